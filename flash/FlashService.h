@@ -1,0 +1,60 @@
+// The software-SMI flash service: the record shared with the board firmware's SMM handler.
+#pragma once
+
+#include "uefi/Library.h"
+
+#pragma pack(push, 1)
+struct SmiCallRecord {
+  UINT64 Header;
+  UINT64 Rax;
+  UINT64 Rbx;
+  UINT64 Rcx;
+  UINT64 Rdx;
+  UINT64 Rsi;
+  UINT64 Rdi;
+  UINT64 Aux0;  // write kind
+  UINT64 Aux1;  // address of the verify flag
+};
+#pragma pack(pop)
+static_assert(sizeof(SmiCallRecord) == 72, "SMI record layout");
+
+#define FLASH_SMI_FUNCTION 0xD0
+#define FLASH_SUBFUNCTION_READ 0x00
+#define FLASH_SUBFUNCTION_WRITE 0x01
+#define FLASH_SUBFUNCTION_REGION_MAP 0x02
+#define FLASH_SUBFUNCTION_ROM_SIZE 0x03
+#define FLASH_SUBFUNCTION_VERIFY 0x05
+#define FLASH_COMMAND(Sub) ((UINT64)(FLASH_SMI_FUNCTION | ((Sub) << 8)))
+
+#define FLASH_BLOCK_SIZE 4096
+#define FLASH_READ_SELECTOR_DEFAULT 1
+#define FLASH_READ_SELECTOR_BACKUP 16
+#define FLASH_WRITE_KIND_BIOS 0
+#define FLASH_WRITE_KIND_DMI 1
+#define FLASH_ROM_SIZE_OFFSET 67
+
+// Status of read and write besides the firmware's own bytes.
+#define FLASH_STATUS_SUCCESS 0
+#define FLASH_STATUS_NO_RECORD 1
+// Status of the region-map call when no call could be made.
+#define FLASH_MAP_NO_RECORD 4
+
+// GetSmiCommandPort's failure values; never a port the service will raise an SMI on.
+#define SMI_PORT_NO_ACPI_SDT 1
+#define SMI_PORT_NO_FADT 2
+
+#define FADT_SMI_CMD_OFFSET 48
+
+extern EFI_GUID gFlashParamBufferGuid;
+
+UINT32 GetSmiCommandPort();
+EFI_STATUS GetFlashParamVariable(UINTN *DataSize);
+EFI_STATUS GetFlashParamBuffer(SmiCallRecord **Record, UINT32 *Size);
+// Forgets the cached record address; the entry point calls it at start-up.
+VOID ResetFlashParamCache();
+
+UINT8 FlashServiceRead(UINT32 Selector, UINT32 Size, UINT32 Offset, VOID *Buffer, UINT32 Port);
+UINT8 FlashServiceWrite(UINT32 Size, UINT32 Offset, CONST VOID *Buffer, UINT32 Port, UINT32 WriteKind);
+UINT8 FlashServiceGetRegionMap(VOID *MapBuffer, UINT32 Port);
+VOID FlashServiceGetRomSize(VOID *ResultBuffer, UINT32 Port);
+BOOLEAN FlashServiceVerify(CONST VOID *Chunk, UINT32 Offset, UINT32 Port, UINT8 *Flag);

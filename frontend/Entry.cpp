@@ -1,0 +1,165 @@
+#include "frontend/Entry.h"
+
+#include "flash/FlashService.h"
+
+EFI_SMM_SYSTEM_TABLE2 *mSmst = nullptr;
+EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
+EFI_RUNTIME_SERVICES *mVarRuntimeServices = nullptr;
+EFI_HANDLE mImageHandle = nullptr;
+
+namespace {
+
+EFI_SHELL_PARAMETERS_PROTOCOL *mShellParameters = nullptr;
+
+EFI_STATUS EFIAPI OnSmmVariableInstalled(CONST EFI_GUID *Protocol, VOID *Interface, EFI_HANDLE Handle) {
+  (VOID) Protocol;
+  (VOID) Interface;
+  (VOID) Handle;
+  return mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
+}
+
+VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
+  (VOID) ImageHandle;
+  Print(u"The graphical shell is not available in this build; use Varnolt -h for the commands.\n");
+}
+
+}  // namespace
+
+CONST COMMAND_HANDLER CommandHandlers[] = {
+    nullptr,
+};
+
+VOID LibrarySetup(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+  gImageHandle = ImageHandle;
+  gST = SystemTable;
+  gBS = SystemTable->BootServices;
+  gRT = SystemTable->RuntimeServices;
+  mSmst = nullptr;
+  mSmmVariable = nullptr;
+  mVarRuntimeServices = nullptr;
+  mShellParameters = nullptr;
+  ResetFlashParamCache();
+
+  EFI_SMM_BASE2_PROTOCOL *SmmBase2 = nullptr;
+  BOOLEAN InSmm = FALSE;
+  if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmmBase2ProtocolGuid, nullptr, reinterpret_cast<VOID **>(&SmmBase2))) &&
+      SmmBase2 != nullptr) {
+    SmmBase2->InSmm(SmmBase2, &InSmm);
+  }
+  if (InSmm) {
+    gBS->LocateProtocol(&gEfiSmmBase2ProtocolGuid, nullptr, reinterpret_cast<VOID **>(&SmmBase2));
+    SmmBase2->GetSmstLocation(SmmBase2, &mSmst);
+    if (mSmst != nullptr) {
+      EFI_STATUS Status =
+          mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
+      if (EFI_ERROR(Status)) {
+        VOID *Registration = nullptr;
+        mSmst->SmmRegisterProtocolNotify(&gEfiSmmVariableProtocolGuid, OnSmmVariableInstalled, &Registration);
+      }
+    }
+    return;
+  }
+  mVarRuntimeServices = gRT;
+}
+
+INTN CompareNoCase(CONST CHAR16 *First, CONST CHAR16 *Second) {
+  while (*First != 0 && CharToUpper(*First) == CharToUpper(*Second)) {
+    ++First;
+    ++Second;
+  }
+  return static_cast<INTN>(CharToUpper(*First)) - static_cast<INTN>(CharToUpper(*Second));
+}
+
+VOID PrintLongText(CONST CHAR16 *Text) {
+  CHAR16 Piece[MAX_PRINT_CHARS + 1];
+  while (*Text != 0) {
+    UINTN Length = 0;
+    UINTN Cut = 0;
+    while (Text[Length] != 0 && Length < MAX_PRINT_CHARS) {
+      if (Text[Length++] == u'\n') Cut = Length;
+    }
+    // A line longer than the buffer is cut where the buffer ends.
+    if (Text[Length] == 0 || Cut == 0) Cut = Length;
+    CopyMem(Piece, Text, Cut * sizeof(CHAR16));
+    Piece[Cut] = 0;
+    Print(u"%s", Piece);
+    Text += Cut;
+  }
+}
+
+VOID PrintUsage() {
+  Print(u" \n Varnolt utility: Update smbios data in the flash chip.\n Varnolt firmware toolset\n \n Varnolt tool v%d.%02d\n\n",
+        VARNOLT_VERSION_MAJOR, VARNOLT_VERSION_MINOR);
+  static CONST CHAR16 *CONST Items[] = {
+      u" Options:\n"
+      u"   -h              --help\n"
+      u"   -v              --version\n"
+      u"   -w  xxxx.bin    --Flash Bios\n"
+      u"   -w -r xxxx.bin  --Flash Bios Retain Setting(ALL)\n"
+      u"   -w -rd xxxx.bin --Flash Bios Retain Dmi Setting\n"
+      u"   -w -rp xxxx.bin --Flash Bios Retain Password Setting\n"
+      u"   -w -rn xxxx.bin --Flash Bios Ratain Nvram Setting\n"
+      u"   -r  xxxx.bin    --Read Bios\n"
+      u"   -PRM            --Get Flash Rommap Info\n",
+      u"   -dmpdmi         -- Dump the current configuration.\n"
+      u"   -clrdmi         -- Clear the current configuration.\n",
+      u" System Information (Type 1):\n"
+      u"  --mfr=Manufacturer                    Set System Manufacturer.\n"
+      u"  --prodname=ProductName                Set System Product Name.\n"
+      u"  --ver=Version                         Set System Version.\n"
+      u"  --sn=SerialNumber                     Set System Serial Number.\n",
+      u"  --sku=SKUNumber                       Set System SKU Number.\n"
+      u"  --family=Family                       Set System Family.\n",
+      u"  --uuid=XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX           \n"
+      u"                                        Set System UUID.\n"
+      u"                                        UUID format: XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX\n"
+      u"                                        'X' should be: 0-9, A-F or a-f.\n",
+      u"  --uuid=auto                           Auto Generate UUID Format Data.\n \n",
+      u" \n",
+      u" Baseboard/Module Information (Type 2):\n"
+      u"  --bdmfr=BaseBoardManufacturer         Set BaseBoard Manufacturer.\n"
+      u"  --bdprodname=BaseBoardProductName     Set BaseBoard Product Name.\n"
+      u"  --bdver=BaseBoardVersion              Set BaseBoard Version.\n"
+      u"  --bdsn=BaseBoardSerialNumber          Set BaseBoard Serial Number.\n",
+      u"  --bdasset=AssetTag                    Set BaseBoard Asset Tag.\n"
+      u"  --bdcha=ChassisLocation               Set Location in Chassis.\n \n",
+      u" System Enclosure or Chassis (Type 3):\n"
+      u"  --chamfr=ChassisManufacturer          Set Chassis Manufacturer.\n"
+      u"  --chaver=ChassisVersion               Set Chassis Version.\n"
+      u"  --chasn=ChassisSerialNumber           Set Chassis Serial Number.\n"
+      u"  --chaasset=ChassisAssetTagNo          Set Chassis Asset Tag Number.\n \n",
+      u" Oem Strings (Type 11):\n"
+      u"  --oemstr1=OemString1                  Set Oem String 1.\n"
+      u"           ...                                ...        \n"
+      u"  --oemstr15=OemString15                Set Oem String 15.\n",
+  };
+  for (CONST CHAR16 *Item : Items) PrintLongText(Item);
+}
+
+EFI_STATUS DispatchCommandLine(UINTN Argc, CHAR16 **Argv) {
+  if (CompareNoCase(Argv[1], u"-h") == 0) {
+    PrintUsage();
+  } else if (CompareNoCase(Argv[1], u"-v") == 0) {
+    Print(u" Varnolt tool  v%d.%02d\n", VARNOLT_VERSION_MAJOR, VARNOLT_VERSION_MINOR);
+  } else {
+    for (UINTN Index = 0; CommandHandlers[Index] != nullptr; ++Index) {
+      if (!EFI_ERROR(CommandHandlers[Index](Argc, Argv))) break;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+extern "C" EFI_STATUS EFIAPI ApplicationEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+  LibrarySetup(ImageHandle, SystemTable);
+  EFI_STATUS Status = gBS->OpenProtocol(ImageHandle, &gEfiShellParametersProtocolGuid,
+                                        reinterpret_cast<VOID **>(&mShellParameters), ImageHandle, nullptr,
+                                        EFI_OPEN_PROTOCOL_GET_PROTOCOL);
+  if (EFI_ERROR(Status)) mShellParameters = nullptr;
+  // Fewer than two entries carry no option to act on.
+  if (mShellParameters != nullptr && mShellParameters->Argc >= 2 && mShellParameters->Argv != nullptr) {
+    DispatchCommandLine(mShellParameters->Argc, mShellParameters->Argv);
+    return EFI_SUCCESS;
+  }
+  StartGraphicalShell(ImageHandle);
+  return EFI_SUCCESS;
+}

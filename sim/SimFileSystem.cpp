@@ -1,0 +1,348 @@
+#include "sim/SimFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+std::string Lower(std::string Text) {
+  for (char &Char : Text) Char = static_cast<char>(tolower(static_cast<unsigned char>(Char)));
+  return Text;
+}
+
+std::string BaseName(const std::string &Path) {
+  size_t Slash = Path.find_last_of('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+struct SimFile {
+  EFI_FILE_PROTOCOL Protocol;  // first, so the protocol pointer is the file
+  Volume *Owner;
+  std::string Path;
+  bool Directory;
+  bool Writable;
+  int Fd;
+  uint64_t Position;
+  std::vector<std::string> Entries;  // directory listing, taken at open
+};
+
+SimFile *FileOf(EFI_FILE_PROTOCOL *This) { return reinterpret_cast<SimFile *>(This); }
+
+// Case-insensitive lookup of one component in a host folder, as FAT does.
+std::string FindEntry(const std::string &Dir, const std::string &Name) {
+  DIR *Handle = opendir(Dir.c_str());
+  if (Handle == nullptr) return "";
+  std::string Found;
+  while (dirent *Entry = readdir(Handle)) {
+    if (Lower(Entry->d_name) == Lower(Name)) {
+      Found = Entry->d_name;
+      break;
+    }
+  }
+  closedir(Handle);
+  return Found;
+}
+
+std::vector<uint8_t> MakeInfo(const std::string &Path, const std::string &Name, bool ReadOnlyVolume) {
+  struct stat St = {};
+  stat(Path.c_str(), &St);
+  std::u16string Name16 = ToUtf16(Name);
+  size_t Size = SIZE_OF_EFI_FILE_INFO + (Name16.size() + 1) * sizeof(CHAR16);
+  std::vector<uint8_t> Bytes(Size, 0);
+  EFI_FILE_INFO *Info = reinterpret_cast<EFI_FILE_INFO *>(Bytes.data());
+  Info->Size = Size;
+  bool Dir = S_ISDIR(St.st_mode);
+  Info->FileSize = Dir ? 0 : static_cast<UINT64>(St.st_size);
+  Info->PhysicalSize = (Info->FileSize + 511) / 512 * 512;
+  Info->Attribute = (Dir ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE) | (ReadOnlyVolume ? EFI_FILE_READ_ONLY : 0);
+  std::memcpy(Info->FileName, Name16.c_str(), (Name16.size() + 1) * sizeof(CHAR16));
+  return Bytes;
+}
+
+EFI_STATUS CopyOut(const std::vector<uint8_t> &Bytes, UINTN *BufferSize, VOID *Buffer) {
+  if (*BufferSize < Bytes.size()) {
+    *BufferSize = Bytes.size();
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  std::memcpy(Buffer, Bytes.data(), Bytes.size());
+  *BufferSize = Bytes.size();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandle, CHAR16 *FileName, UINT64 OpenMode,
+                           UINT64 Attributes);
+
+EFI_STATUS EFIAPI FileClose(EFI_FILE_PROTOCOL *This) {
+  SimFile *File = FileOf(This);
+  if (File->Fd >= 0) close(File->Fd);
+  File->Owner->OpenFiles--;
+  delete File;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL *This) {
+  SimFile *File = FileOf(This);
+  bool Ok = File->Writable && !File->Owner->ReadOnly &&
+            (File->Directory ? rmdir(File->Path.c_str()) == 0 : unlink(File->Path.c_str()) == 0);
+  FileClose(This);
+  return Ok ? EFI_SUCCESS : EFI_WARN_DELETE_FAILURE;
+}
+
+EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
+  SimFile *File = FileOf(This);
+  if (File->Owner->FailRead.count(Lower(BaseName(File->Path)))) return EFI_DEVICE_ERROR;
+  if (File->Directory) {
+    if (File->Position >= File->Entries.size()) {
+      *BufferSize = 0;
+      return EFI_SUCCESS;
+    }
+    const std::string &Name = File->Entries[File->Position];
+    EFI_STATUS Status = CopyOut(MakeInfo(File->Path + "/" + Name, Name, File->Owner->ReadOnly), BufferSize, Buffer);
+    if (!EFI_ERROR(Status)) File->Position++;
+    return Status;
+  }
+  ssize_t Got = pread(File->Fd, Buffer, *BufferSize, static_cast<off_t>(File->Position));
+  if (Got < 0) return EFI_DEVICE_ERROR;
+  *BufferSize = static_cast<UINTN>(Got);
+  File->Position += static_cast<uint64_t>(Got);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
+  SimFile *File = FileOf(This);
+  if (File->Directory) return EFI_UNSUPPORTED;
+  if (!File->Writable) return EFI_ACCESS_DENIED;
+  if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
+  if (File->Owner->FailWrite.count(Lower(BaseName(File->Path)))) {
+    *BufferSize = 0;
+    return EFI_DEVICE_ERROR;
+  }
+  if (*BufferSize > File->Owner->FreeSpace) {
+    *BufferSize = 0;
+    return EFI_VOLUME_FULL;
+  }
+  ssize_t Put = pwrite(File->Fd, Buffer, *BufferSize, static_cast<off_t>(File->Position));
+  if (Put < 0) return EFI_DEVICE_ERROR;
+  *BufferSize = static_cast<UINTN>(Put);
+  File->Position += static_cast<uint64_t>(Put);
+  File->Owner->FreeSpace -= static_cast<uint64_t>(Put);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileGetPosition(EFI_FILE_PROTOCOL *This, UINT64 *Position) {
+  SimFile *File = FileOf(This);
+  if (File->Directory) return EFI_UNSUPPORTED;
+  *Position = File->Position;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileSetPosition(EFI_FILE_PROTOCOL *This, UINT64 Position) {
+  SimFile *File = FileOf(This);
+  if (File->Directory) {
+    if (Position != 0) return EFI_UNSUPPORTED;
+    File->Position = 0;
+    return EFI_SUCCESS;
+  }
+  if (Position == ~0ull) {
+    struct stat St = {};
+    fstat(File->Fd, &St);
+    Position = static_cast<UINT64>(St.st_size);
+  }
+  File->Position = Position;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *BufferSize, VOID *Buffer) {
+  SimFile *File = FileOf(This);
+  Volume *Owner = File->Owner;
+  if (CompareGuid(Type, &gEfiFileInfoGuid)) {
+    std::string Name = File->Path == Owner->HostDir ? "" : BaseName(File->Path);
+    return CopyOut(MakeInfo(File->Path, Name, Owner->ReadOnly), BufferSize, Buffer);
+  }
+  std::u16string Label = ToUtf16(Owner->Label);
+  if (CompareGuid(Type, &gEfiFileSystemInfoGuid)) {
+    size_t Size = SIZE_OF_EFI_FILE_SYSTEM_INFO + (Label.size() + 1) * sizeof(CHAR16);
+    std::vector<uint8_t> Bytes(Size, 0);
+    auto *Info = reinterpret_cast<EFI_FILE_SYSTEM_INFO *>(Bytes.data());
+    Info->Size = Size;
+    Info->ReadOnly = Owner->ReadOnly;
+    Info->VolumeSize = 2ull << 30;
+    Info->FreeSpace = Owner->FreeSpace;
+    Info->BlockSize = 512;
+    std::memcpy(Info->VolumeLabel, Label.c_str(), (Label.size() + 1) * sizeof(CHAR16));
+    return CopyOut(Bytes, BufferSize, Buffer);
+  }
+  if (CompareGuid(Type, &gEfiFileSystemVolumeLabelInfoIdGuid)) {
+    std::vector<uint8_t> Bytes((Label.size() + 1) * sizeof(CHAR16));
+    std::memcpy(Bytes.data(), Label.c_str(), Bytes.size());
+    return CopyOut(Bytes, BufferSize, Buffer);
+  }
+  return EFI_UNSUPPORTED;
+}
+
+EFI_STATUS EFIAPI FileSetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN BufferSize, VOID *Buffer) {
+  SimFile *File = FileOf(This);
+  if (!CompareGuid(Type, &gEfiFileInfoGuid) || BufferSize < SIZE_OF_EFI_FILE_INFO) return EFI_UNSUPPORTED;
+  if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
+  auto *Info = static_cast<EFI_FILE_INFO *>(Buffer);
+  if (File->Directory) return EFI_SUCCESS;
+  if (!File->Writable) return EFI_ACCESS_DENIED;
+  if (ftruncate(File->Fd, static_cast<off_t>(Info->FileSize)) != 0) return EFI_DEVICE_ERROR;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileFlush(EFI_FILE_PROTOCOL *This) {
+  SimFile *File = FileOf(This);
+  if (File->Fd >= 0) fsync(File->Fd);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandle, CHAR16 *FileName, UINT64 OpenMode,
+                           UINT64 Attributes) {
+  SimFile *File = FileOf(This);
+  if (NewHandle == nullptr || FileName == nullptr) return EFI_INVALID_PARAMETER;
+  std::string Path = File->Owner->Resolve(File->Path, FileName);
+  if (Path.empty()) return EFI_NOT_FOUND;
+  if ((OpenMode & EFI_FILE_MODE_CREATE) && (Attributes & EFI_FILE_DIRECTORY)) {
+    struct stat St = {};
+    if (stat(Path.c_str(), &St) != 0) {
+      if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
+      mkdir(Path.c_str(), 0755);
+    }
+  }
+  EFI_STATUS Status = EFI_SUCCESS;
+  *NewHandle = File->Owner->Open(Path, OpenMode, &Status);
+  return Status;
+}
+
+EFI_STATUS EFIAPI OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *This, EFI_FILE_PROTOCOL **Root) {
+  Volume *Owner = reinterpret_cast<Volume::Binding *>(This)->Owner;
+  EFI_STATUS Status = EFI_SUCCESS;
+  *Root = Owner->Open(Owner->HostDir, EFI_FILE_MODE_READ, &Status);
+  return Status;
+}
+
+}  // namespace
+
+Volume::Volume(Machine &Owner, const std::string &Dir, const std::string &VolumeLabel, bool IsRemovable,
+               bool IsReadOnly)
+    : HostDir(Dir), Label(VolumeLabel), Removable(IsRemovable), ReadOnly(IsReadOnly) {
+  while (HostDir.size() > 1 && HostDir.back() == '/') HostDir.pop_back();
+  FileSystem.Protocol.Revision = 0x00010000;
+  FileSystem.Protocol.OpenVolume = OpenVolume;
+  FileSystem.Owner = this;
+  Handle = Owner.NewHandle();
+  Owner.Install(Handle, gEfiSimpleFileSystemProtocolGuid, &FileSystem.Protocol);
+}
+
+std::string Volume::Resolve(const std::string &FromHostDir, const std::u16string &EfiPath) const {
+  std::vector<std::string> Parts;
+  std::string Start = EfiPath.empty() || EfiPath[0] != u'\\' ? FromHostDir : HostDir;
+  if (Start.size() < HostDir.size()) return "";
+  std::string Below = Start.substr(HostDir.size());
+  std::string Part;
+  auto Flush = [&](const std::string &Piece) {
+    if (Piece.empty() || Piece == ".") return true;
+    if (Piece == "..") {
+      if (Parts.empty()) return false;
+      Parts.pop_back();
+      return true;
+    }
+    Parts.push_back(Piece);
+    return true;
+  };
+  for (char Char : Below) {
+    if (Char == '/') {
+      if (!Flush(Part)) return "";
+      Part.clear();
+    } else {
+      Part += Char;
+    }
+  }
+  if (!Flush(Part)) return "";
+  Part.clear();
+  for (char16_t Char : EfiPath) {
+    if (Char == u'\\' || Char == u'/') {
+      if (!Flush(Part)) return "";
+      Part.clear();
+    } else {
+      Part += ToUtf8(std::u16string(1, Char));
+    }
+  }
+  if (!Flush(Part)) return "";
+  std::string Path = HostDir;
+  for (const std::string &Piece : Parts) {
+    std::string Found = FindEntry(Path, Piece);
+    Path += "/" + (Found.empty() ? Piece : Found);
+  }
+  return Path;
+}
+
+EFI_FILE_PROTOCOL *Volume::Open(const std::string &HostPath, UINT64 Mode, EFI_STATUS *Status) {
+  if (FailOpen.count(Lower(BaseName(HostPath)))) {
+    *Status = EFI_DEVICE_ERROR;
+    return nullptr;
+  }
+  bool Write = (Mode & EFI_FILE_MODE_WRITE) != 0;
+  bool Create = (Mode & EFI_FILE_MODE_CREATE) != 0;
+  if ((Write || Create) && ReadOnly) {
+    *Status = EFI_WRITE_PROTECTED;
+    return nullptr;
+  }
+  struct stat St = {};
+  bool Exists = stat(HostPath.c_str(), &St) == 0;
+  if (!Exists && !Create) {
+    *Status = EFI_NOT_FOUND;
+    return nullptr;
+  }
+  auto *File = new SimFile();
+  File->Protocol.Revision = 0x00010000;
+  File->Protocol.Open = FileOpen;
+  File->Protocol.Close = FileClose;
+  File->Protocol.Delete = FileDelete;
+  File->Protocol.Read = FileRead;
+  File->Protocol.Write = FileWrite;
+  File->Protocol.GetPosition = FileGetPosition;
+  File->Protocol.SetPosition = FileSetPosition;
+  File->Protocol.GetInfo = FileGetInfo;
+  File->Protocol.SetInfo = FileSetInfo;
+  File->Protocol.Flush = FileFlush;
+  File->Owner = this;
+  File->Path = HostPath;
+  File->Directory = Exists && S_ISDIR(St.st_mode);
+  File->Writable = Write;
+  File->Fd = -1;
+  File->Position = 0;
+  if (File->Directory) {
+    if (DIR *Handle = opendir(HostPath.c_str())) {
+      while (dirent *Entry = readdir(Handle)) {
+        std::string Name = Entry->d_name;
+        if (Name != "." && Name != "..") File->Entries.push_back(Name);
+      }
+      closedir(Handle);
+    }
+    std::sort(File->Entries.begin(), File->Entries.end());
+    // FAT lists "." and ".." in every folder but the root.
+    if (HostPath != HostDir) File->Entries.insert(File->Entries.begin(), {".", ".."});
+  } else {
+    File->Fd = open(HostPath.c_str(), (Write ? O_RDWR : O_RDONLY) | (Create ? O_CREAT : 0), 0644);
+    if (File->Fd < 0) {
+      delete File;
+      *Status = Exists ? EFI_ACCESS_DENIED : EFI_NOT_FOUND;
+      return nullptr;
+    }
+  }
+  OpenFiles++;
+  *Status = EFI_SUCCESS;
+  return &File->Protocol;
+}
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+// FAT volumes of the simulated firmware, backed by host folders.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "sim/SimMachine.h"
+
+namespace sim {
+
+class Volume {
+ public:
+  Volume(Machine &Owner, const std::string &HostDir, const std::string &Label, bool Removable, bool ReadOnly);
+  EFI_HANDLE Handle = nullptr;
+  std::string HostDir;
+  std::string Label;
+  bool Removable;
+  bool ReadOnly;
+  struct Binding {
+    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL Protocol;  // first, so the protocol pointer finds the volume
+    Volume *Owner;
+  } FileSystem = {};
+
+  // Faults by file name (case-insensitive, last path component).
+  std::set<std::string> FailOpen;
+  std::set<std::string> FailRead;
+  std::set<std::string> FailWrite;
+  uint64_t FreeSpace = 1ull << 30;
+  size_t OpenFiles = 0;
+
+  // Host path of an EFI path below this volume's root; empty when it leaves the root.
+  std::string Resolve(const std::string &FromHostDir, const std::u16string &EfiPath) const;
+  EFI_FILE_PROTOCOL *Open(const std::string &HostPath, UINT64 Mode, EFI_STATUS *Status);
+};
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+// The hardware seam of the host build: every access goes to the current simulated machine.
+#include "sim/SimMachine.h"
+#include "uefi/Hw.h"
+
+using sim::Machine;
+
+UINT8 IoRead8(UINTN Port) { return static_cast<UINT8>(Machine::Current().IoRead(static_cast<uint16_t>(Port), 1)); }
+UINT16 IoRead16(UINTN Port) { return static_cast<UINT16>(Machine::Current().IoRead(static_cast<uint16_t>(Port), 2)); }
+UINT32 IoRead32(UINTN Port) { return Machine::Current().IoRead(static_cast<uint16_t>(Port), 4); }
+UINT8 IoWrite8(UINTN Port, UINT8 Value) {
+  Machine::Current().IoWrite(static_cast<uint16_t>(Port), 1, Value);
+  return Value;
+}
+UINT16 IoWrite16(UINTN Port, UINT16 Value) {
+  Machine::Current().IoWrite(static_cast<uint16_t>(Port), 2, Value);
+  return Value;
+}
+UINT32 IoWrite32(UINTN Port, UINT32 Value) {
+  Machine::Current().IoWrite(static_cast<uint16_t>(Port), 4, Value);
+  return Value;
+}
+
+// Host memory stands in for physical memory.
+UINT8 MmioRead8(UINTN Address) { return *reinterpret_cast<volatile UINT8 *>(Address); }
+UINT16 MmioRead16(UINTN Address) { return *reinterpret_cast<volatile UINT16 *>(Address); }
+UINT32 MmioRead32(UINTN Address) { return *reinterpret_cast<volatile UINT32 *>(Address); }
+UINT8 MmioWrite8(UINTN Address, UINT8 Value) { return *reinterpret_cast<volatile UINT8 *>(Address) = Value; }
+UINT16 MmioWrite16(UINTN Address, UINT16 Value) { return *reinterpret_cast<volatile UINT16 *>(Address) = Value; }
+UINT32 MmioWrite32(UINTN Address, UINT32 Value) { return *reinterpret_cast<volatile UINT32 *>(Address) = Value; }
+
+UINT64 AsmReadTsc() { return Machine::Current().StalledMicroseconds * 1000; }
+UINT64 AsmReadMsr64(UINT32) { return 0; }
+VOID AsmCpuid(UINT32, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx) {
+  if (Eax) *Eax = 0;
+  if (Ebx) *Ebx = 0;
+  if (Ecx) *Ecx = 0;
+  if (Edx) *Edx = 0;
+}
+
+extern "C" VOID SmiRegisterCall(VOID *Record) { Machine::Current().RaiseSmi(Record); }

@@ -1,0 +1,718 @@
+#include "sim/SimMachine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "flash/FlashService.h"
+#include "sim/SimFileSystem.h"
+
+extern VOID (*gDebugSink)(UINTN ErrorLevel, CONST CHAR8 *Text);
+
+namespace sim {
+
+namespace {
+
+Machine *gCurrent = nullptr;
+EFI_TPL gTpl = TPL_APPLICATION;
+
+Machine &M() { return Machine::Current(); }
+
+std::string GuidKey(const EFI_GUID &Guid) { return std::string(reinterpret_cast<const char *>(&Guid), sizeof(Guid)); }
+
+[[noreturn]] void Unimplemented() {
+  std::fprintf(stderr, "sim: the program called a firmware service the simulator does not provide\n");
+  std::abort();
+}
+
+template <typename Fn>
+Fn Missing() {
+  return reinterpret_cast<Fn>(&Unimplemented);
+}
+
+// ---- Boot services ------------------------------------------------------------------
+
+EFI_TPL EFIAPI RaiseTpl(EFI_TPL NewTpl) {
+  EFI_TPL Old = gTpl;
+  gTpl = NewTpl;
+  return Old;
+}
+VOID EFIAPI RestoreTpl(EFI_TPL OldTpl) { gTpl = OldTpl; }
+
+EFI_STATUS EFIAPI AllocatePoolService(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
+  if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  *Buffer = M().PoolAllocate(Size);
+  return *Buffer == nullptr ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FreePoolService(VOID *Buffer) {
+  if (!M().PoolFree(Buffer)) {
+    std::fprintf(stderr, "sim: FreePool of %p, which is not a live pool allocation\n", Buffer);
+    std::abort();
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CreateEventService(UINT32, EFI_TPL, EFI_EVENT_NOTIFY, VOID *, EFI_EVENT *Event) {
+  *Event = M().PoolAllocate(1);
+  return EFI_SUCCESS;
+}
+EFI_STATUS EFIAPI CloseEventService(EFI_EVENT Event) {
+  M().PoolFree(Event);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI InstallProtocolService(EFI_HANDLE *Handle, EFI_GUID *Guid, EFI_INTERFACE_TYPE, VOID *Interface) {
+  if (Handle == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
+  if (*Handle == nullptr) *Handle = M().NewHandle();
+  if (M().Find(*Handle, *Guid) != nullptr) return EFI_INVALID_PARAMETER;
+  M().Install(*Handle, *Guid, Interface);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI UninstallProtocolService(EFI_HANDLE Handle, EFI_GUID *Guid, VOID *Interface) {
+  if (M().Find(Handle, *Guid) != Interface) return EFI_NOT_FOUND;
+  M().Uninstall(Handle, *Guid);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI HandleProtocolService(EFI_HANDLE Handle, EFI_GUID *Guid, VOID **Interface) {
+  if (Interface == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
+  for (auto &Entry : M().mHandles) {
+    if (Entry.get() != Handle) continue;
+    for (auto &Protocol : Entry->Protocols) {
+      if (CompareGuid(&Protocol.first, Guid)) {
+        *Interface = Protocol.second;
+        return EFI_SUCCESS;
+      }
+    }
+    *Interface = nullptr;
+    return EFI_UNSUPPORTED;
+  }
+  *Interface = nullptr;
+  return EFI_INVALID_PARAMETER;
+}
+
+EFI_STATUS EFIAPI OpenProtocolService(EFI_HANDLE Handle, EFI_GUID *Guid, VOID **Interface, EFI_HANDLE, EFI_HANDLE,
+                                      UINT32 Attributes) {
+  VOID *Found = nullptr;
+  EFI_STATUS Status = HandleProtocolService(Handle, Guid, &Found);
+  if (Interface != nullptr && Attributes != EFI_OPEN_PROTOCOL_TEST_PROTOCOL) *Interface = Found;
+  return Status;
+}
+
+EFI_STATUS EFIAPI CloseProtocolService(EFI_HANDLE Handle, EFI_GUID *Guid, EFI_HANDLE, EFI_HANDLE) {
+  return M().Find(Handle, *Guid) != nullptr ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
+
+EFI_STATUS EFIAPI LocateHandleService(EFI_LOCATE_SEARCH_TYPE Type, EFI_GUID *Guid, VOID *, UINTN *BufferSize,
+                                      EFI_HANDLE *Buffer) {
+  std::vector<EFI_HANDLE> Handles;
+  if (Type == AllHandles) {
+    for (auto &Entry : M().mHandles) Handles.push_back(Entry.get());
+  } else if (Type == ByProtocol && Guid != nullptr) {
+    Handles = M().HandlesWith(*Guid);
+  } else {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (Handles.empty()) return EFI_NOT_FOUND;
+  UINTN Needed = Handles.size() * sizeof(EFI_HANDLE);
+  if (*BufferSize < Needed) {
+    *BufferSize = Needed;
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  std::memcpy(Buffer, Handles.data(), Needed);
+  *BufferSize = Needed;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI LocateHandleBufferService(EFI_LOCATE_SEARCH_TYPE Type, EFI_GUID *Guid, VOID *Key, UINTN *Count,
+                                            EFI_HANDLE **Buffer) {
+  if (Count == nullptr || Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  UINTN Size = 0;
+  EFI_STATUS Status = LocateHandleService(Type, Guid, Key, &Size, nullptr);
+  if (Status != EFI_BUFFER_TOO_SMALL) {
+    *Count = 0;
+    *Buffer = nullptr;
+    return Status;
+  }
+  *Buffer = static_cast<EFI_HANDLE *>(M().PoolAllocate(Size));
+  if (*Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
+  LocateHandleService(Type, Guid, Key, &Size, *Buffer);
+  *Count = Size / sizeof(EFI_HANDLE);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI LocateProtocolService(EFI_GUID *Guid, VOID *, VOID **Interface) {
+  if (Interface == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
+  std::vector<EFI_HANDLE> Handles = M().HandlesWith(*Guid);
+  if (Handles.empty()) {
+    *Interface = nullptr;
+    return EFI_NOT_FOUND;
+  }
+  *Interface = M().Find(Handles.front(), *Guid);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI ExitService(EFI_HANDLE, EFI_STATUS Status, UINTN, CHAR16 *) { throw ExitUnwind{Status}; }
+
+EFI_STATUS EFIAPI StallService(UINTN Microseconds) {
+  M().StalledMicroseconds += Microseconds;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SetWatchdogService(UINTN, UINT64, UINTN, CHAR16 *) { return EFI_SUCCESS; }
+EFI_STATUS EFIAPI ConnectControllerService(EFI_HANDLE, EFI_HANDLE *, EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN) {
+  return EFI_SUCCESS;
+}
+VOID EFIAPI CopyMemService(VOID *To, VOID *From, UINTN Length) { std::memmove(To, From, Length); }
+VOID EFIAPI SetMemService(VOID *Buffer, UINTN Size, UINT8 Value) { std::memset(Buffer, Value, Size); }
+
+// ---- Runtime services ---------------------------------------------------------------
+
+EFI_STATUS EFIAPI GetTimeService(EFI_TIME *Time, EFI_TIME_CAPABILITIES *Capabilities) {
+  if (Time == nullptr) return EFI_INVALID_PARAMETER;
+  if (EFI_ERROR(M().GetTimeStatus)) return M().GetTimeStatus;
+  *Time = M().Time;
+  if (Capabilities != nullptr) *Capabilities = {1, 0, FALSE};
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetVariableService(CHAR16 *Name, EFI_GUID *Guid, UINT32 *Attributes, UINTN *DataSize, VOID *Data) {
+  M().GetVariableCalls++;
+  if (Name == nullptr || Guid == nullptr || DataSize == nullptr) return EFI_INVALID_PARAMETER;
+  auto It = M().mVariables.find({std::u16string(Name), GuidKey(*Guid)});
+  if (It == M().mVariables.end()) return EFI_NOT_FOUND;
+  const std::vector<uint8_t> &Value = It->second.second;
+  if (*DataSize < Value.size()) {
+    *DataSize = Value.size();
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  if (Data == nullptr && !Value.empty()) return EFI_INVALID_PARAMETER;
+  if (!Value.empty()) std::memcpy(Data, Value.data(), Value.size());
+  *DataSize = Value.size();
+  if (Attributes != nullptr) *Attributes = It->second.first;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SetVariableService(CHAR16 *Name, EFI_GUID *Guid, UINT32 Attributes, UINTN DataSize, VOID *Data) {
+  if (Name == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
+  auto Key = std::make_pair(std::u16string(Name), GuidKey(*Guid));
+  if (DataSize == 0) {
+    return M().mVariables.erase(Key) ? EFI_SUCCESS : EFI_NOT_FOUND;
+  }
+  const uint8_t *Bytes = static_cast<const uint8_t *>(Data);
+  M().mVariables[Key] = {Attributes, std::vector<uint8_t>(Bytes, Bytes + DataSize)};
+  return EFI_SUCCESS;
+}
+
+VOID EFIAPI ResetSystemService(EFI_RESET_TYPE Type, EFI_STATUS, UINTN, VOID *) { throw ResetUnwind{Type}; }
+
+// ---- Console ------------------------------------------------------------------------
+
+EFI_STATUS EFIAPI OutputStringService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, CHAR16 *String) {
+  std::u16string Text(String);
+  M().mConsole += Text;
+  M().OutputCalls.push_back(ToUtf8(Text));
+  for (char16_t Char : Text) {
+    if (Char == u'\n') {
+      This->Mode->CursorRow++;
+    } else if (Char == u'\r') {
+      This->Mode->CursorColumn = 0;
+    } else {
+      This->Mode->CursorColumn++;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SetAttributeService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN Attribute) {
+  M().Attributes.push_back(Attribute);
+  This->Mode->Attribute = static_cast<INT32>(Attribute);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI ClearScreenService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This) {
+  This->Mode->CursorColumn = 0;
+  This->Mode->CursorRow = 0;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SetCursorService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN Column, UINTN Row) {
+  This->Mode->CursorColumn = static_cast<INT32>(Column);
+  This->Mode->CursorRow = static_cast<INT32>(Row);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI EnableCursorService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, BOOLEAN Visible) {
+  This->Mode->CursorVisible = Visible;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI QueryModeService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *, UINTN Mode, UINTN *Columns, UINTN *Rows) {
+  if (Mode != 0) return EFI_UNSUPPORTED;
+  *Columns = 80;
+  *Rows = 25;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI ReadKeyService(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *, EFI_INPUT_KEY *) { return EFI_NOT_READY; }
+EFI_STATUS EFIAPI ResetInputService(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *, BOOLEAN) { return EFI_SUCCESS; }
+EFI_STATUS EFIAPI ResetOutputService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *, BOOLEAN) { return EFI_SUCCESS; }
+
+// ---- ACPI SDT -----------------------------------------------------------------------
+
+EFI_STATUS EFIAPI GetAcpiTableService(UINTN Index, EFI_ACPI_SDT_HEADER **Table, EFI_ACPI_TABLE_VERSION *Version,
+                                      UINTN *Key) {
+  if (Index >= M().AcpiTables.size()) return EFI_NOT_FOUND;
+  AcpiTableSlot &Slot = M().AcpiTables[Index];
+  if (EFI_ERROR(Slot.Status)) return Slot.Status;
+  *Table = reinterpret_cast<EFI_ACPI_SDT_HEADER *>(Slot.Bytes.data());
+  *Version = 1 << 1;
+  *Key = Index + 1;
+  return EFI_SUCCESS;
+}
+
+// ---- Shell --------------------------------------------------------------------------
+
+CONST CHAR16 *EFIAPI GetCurDirService(CONST CHAR16 *Mapping) {
+  if (Mapping != nullptr) return nullptr;
+  return M().CurrentDir.c_str();
+}
+
+EFI_STATUS EFIAPI OpenFileByNameService(CONST CHAR16 *Name, SHELL_FILE_HANDLE *Handle, UINT64 Mode) {
+  if (Name == nullptr || Handle == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_STATUS Status = EFI_SUCCESS;
+  *Handle = M().OpenPath(Name, Mode, &Status);
+  return Status;
+}
+
+EFI_FILE_INFO *EFIAPI GetFileInfoService(SHELL_FILE_HANDLE Handle) {
+  auto *File = static_cast<EFI_FILE_PROTOCOL *>(Handle);
+  UINTN Size = 0;
+  if (File->GetInfo(File, &gEfiFileInfoGuid, &Size, nullptr) != EFI_BUFFER_TOO_SMALL) return nullptr;
+  VOID *Info = M().PoolAllocate(Size);
+  if (Info == nullptr) return nullptr;
+  if (EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &Size, Info))) {
+    M().PoolFree(Info);
+    return nullptr;
+  }
+  return static_cast<EFI_FILE_INFO *>(Info);
+}
+
+EFI_STATUS EFIAPI ReadFileService(SHELL_FILE_HANDLE Handle, UINTN *Size, VOID *Buffer) {
+  auto *File = static_cast<EFI_FILE_PROTOCOL *>(Handle);
+  return File->Read(File, Size, Buffer);
+}
+
+EFI_STATUS EFIAPI CloseFileService(SHELL_FILE_HANDLE Handle) {
+  auto *File = static_cast<EFI_FILE_PROTOCOL *>(Handle);
+  return File->Close(File);
+}
+
+EFI_STATUS EFIAPI GetFileSizeService(SHELL_FILE_HANDLE Handle, UINT64 *Size) {
+  EFI_FILE_INFO *Info = GetFileInfoService(Handle);
+  if (Info == nullptr) return EFI_DEVICE_ERROR;
+  *Size = Info->FileSize;
+  M().PoolFree(Info);
+  return EFI_SUCCESS;
+}
+
+void DebugSink(UINTN, CONST CHAR8 *Text) {
+  if (gCurrent != nullptr) gCurrent->Debug += Text;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::u16string &Text) {
+  std::string Out;
+  for (char16_t Char : Text) {
+    if (Char < 0x80) {
+      Out += static_cast<char>(Char);
+    } else if (Char < 0x800) {
+      Out += static_cast<char>(0xC0 | (Char >> 6));
+      Out += static_cast<char>(0x80 | (Char & 0x3F));
+    } else {
+      Out += static_cast<char>(0xE0 | (Char >> 12));
+      Out += static_cast<char>(0x80 | ((Char >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (Char & 0x3F));
+    }
+  }
+  return Out;
+}
+
+std::u16string ToUtf16(const std::string &Text) {
+  std::u16string Out;
+  for (size_t Index = 0; Index < Text.size(); ++Index) {
+    unsigned char Char = static_cast<unsigned char>(Text[Index]);
+    if (Char < 0x80) {
+      Out += static_cast<char16_t>(Char);
+    } else if ((Char & 0xE0) == 0xC0 && Index + 1 < Text.size()) {
+      Out += static_cast<char16_t>(((Char & 0x1F) << 6) | (Text[Index + 1] & 0x3F));
+      Index += 1;
+    } else if ((Char & 0xF0) == 0xE0 && Index + 2 < Text.size()) {
+      Out += static_cast<char16_t>(((Char & 0x0F) << 12) | ((Text[Index + 1] & 0x3F) << 6) | (Text[Index + 2] & 0x3F));
+      Index += 2;
+    } else {
+      Out += u'?';
+    }
+  }
+  return Out;
+}
+
+Machine &Machine::Current() {
+  if (gCurrent == nullptr) {
+    std::fprintf(stderr, "sim: no simulated machine is running\n");
+    std::abort();
+  }
+  return *gCurrent;
+}
+
+Machine::Machine() {
+  gCurrent = this;
+  gTpl = TPL_APPLICATION;
+  gDebugSink = DebugSink;
+
+  mBootServices.Hdr.Signature = SIGNATURE_64('B', 'O', 'O', 'T', 'S', 'E', 'R', 'V');
+  mBootServices.Hdr.HeaderSize = sizeof(mBootServices);
+  mBootServices.RaiseTPL = RaiseTpl;
+  mBootServices.RestoreTPL = RestoreTpl;
+  mBootServices.AllocatePages = Missing<decltype(mBootServices.AllocatePages)>();
+  mBootServices.FreePages = Missing<decltype(mBootServices.FreePages)>();
+  mBootServices.GetMemoryMap = Missing<decltype(mBootServices.GetMemoryMap)>();
+  mBootServices.AllocatePool = AllocatePoolService;
+  mBootServices.FreePool = FreePoolService;
+  mBootServices.CreateEvent = CreateEventService;
+  mBootServices.SetTimer = Missing<decltype(mBootServices.SetTimer)>();
+  mBootServices.WaitForEvent = Missing<decltype(mBootServices.WaitForEvent)>();
+  mBootServices.SignalEvent = Missing<decltype(mBootServices.SignalEvent)>();
+  mBootServices.CloseEvent = CloseEventService;
+  mBootServices.CheckEvent = Missing<decltype(mBootServices.CheckEvent)>();
+  mBootServices.InstallProtocolInterface = InstallProtocolService;
+  mBootServices.ReinstallProtocolInterface = Missing<decltype(mBootServices.ReinstallProtocolInterface)>();
+  mBootServices.UninstallProtocolInterface = UninstallProtocolService;
+  mBootServices.HandleProtocol = HandleProtocolService;
+  mBootServices.RegisterProtocolNotify = Missing<decltype(mBootServices.RegisterProtocolNotify)>();
+  mBootServices.LocateHandle = LocateHandleService;
+  mBootServices.LocateDevicePath = Missing<decltype(mBootServices.LocateDevicePath)>();
+  mBootServices.InstallConfigurationTable = Missing<decltype(mBootServices.InstallConfigurationTable)>();
+  mBootServices.LoadImage = Missing<decltype(mBootServices.LoadImage)>();
+  mBootServices.StartImage = Missing<decltype(mBootServices.StartImage)>();
+  mBootServices.Exit = ExitService;
+  mBootServices.UnloadImage = Missing<decltype(mBootServices.UnloadImage)>();
+  mBootServices.ExitBootServices = Missing<decltype(mBootServices.ExitBootServices)>();
+  mBootServices.GetNextMonotonicCount = Missing<decltype(mBootServices.GetNextMonotonicCount)>();
+  mBootServices.Stall = StallService;
+  mBootServices.SetWatchdogTimer = SetWatchdogService;
+  mBootServices.ConnectController = ConnectControllerService;
+  mBootServices.DisconnectController = Missing<decltype(mBootServices.DisconnectController)>();
+  mBootServices.OpenProtocol = OpenProtocolService;
+  mBootServices.CloseProtocol = CloseProtocolService;
+  mBootServices.OpenProtocolInformation = Missing<decltype(mBootServices.OpenProtocolInformation)>();
+  mBootServices.ProtocolsPerHandle = Missing<decltype(mBootServices.ProtocolsPerHandle)>();
+  mBootServices.LocateHandleBuffer = LocateHandleBufferService;
+  mBootServices.LocateProtocol = LocateProtocolService;
+  mBootServices.InstallMultipleProtocolInterfaces = Missing<decltype(mBootServices.InstallMultipleProtocolInterfaces)>();
+  mBootServices.UninstallMultipleProtocolInterfaces =
+      Missing<decltype(mBootServices.UninstallMultipleProtocolInterfaces)>();
+  mBootServices.CalculateCrc32 = Missing<decltype(mBootServices.CalculateCrc32)>();
+  mBootServices.CopyMem = CopyMemService;
+  mBootServices.SetMem = SetMemService;
+  mBootServices.CreateEventEx = Missing<decltype(mBootServices.CreateEventEx)>();
+
+  mRuntimeServices.Hdr.Signature = SIGNATURE_64('R', 'U', 'N', 'T', 'S', 'E', 'R', 'V');
+  mRuntimeServices.Hdr.HeaderSize = sizeof(mRuntimeServices);
+  mRuntimeServices.GetTime = GetTimeService;
+  mRuntimeServices.SetTime = Missing<decltype(mRuntimeServices.SetTime)>();
+  mRuntimeServices.GetWakeupTime = Missing<decltype(mRuntimeServices.GetWakeupTime)>();
+  mRuntimeServices.SetWakeupTime = Missing<decltype(mRuntimeServices.SetWakeupTime)>();
+  mRuntimeServices.SetVirtualAddressMap = Missing<decltype(mRuntimeServices.SetVirtualAddressMap)>();
+  mRuntimeServices.ConvertPointer = Missing<decltype(mRuntimeServices.ConvertPointer)>();
+  mRuntimeServices.GetVariable = GetVariableService;
+  mRuntimeServices.GetNextVariableName = Missing<decltype(mRuntimeServices.GetNextVariableName)>();
+  mRuntimeServices.SetVariable = SetVariableService;
+  mRuntimeServices.GetNextHighMonotonicCount = Missing<decltype(mRuntimeServices.GetNextHighMonotonicCount)>();
+  mRuntimeServices.ResetSystem = ResetSystemService;
+  mRuntimeServices.UpdateCapsule = Missing<decltype(mRuntimeServices.UpdateCapsule)>();
+  mRuntimeServices.QueryCapsuleCapabilities = Missing<decltype(mRuntimeServices.QueryCapsuleCapabilities)>();
+  mRuntimeServices.QueryVariableInfo = Missing<decltype(mRuntimeServices.QueryVariableInfo)>();
+
+  mConOutMode.MaxMode = 1;
+  mConOutMode.Attribute = 0x07;
+  mConOut.Reset = ResetOutputService;
+  mConOut.OutputString = OutputStringService;
+  mConOut.TestString = Missing<decltype(mConOut.TestString)>();
+  mConOut.QueryMode = QueryModeService;
+  mConOut.SetMode = Missing<decltype(mConOut.SetMode)>();
+  mConOut.SetAttribute = SetAttributeService;
+  mConOut.ClearScreen = ClearScreenService;
+  mConOut.SetCursorPosition = SetCursorService;
+  mConOut.EnableCursor = EnableCursorService;
+  mConOut.Mode = &mConOutMode;
+  mConIn.Reset = ResetInputService;
+  mConIn.ReadKeyStroke = ReadKeyService;
+
+  mSystemTable.Hdr.Signature = SIGNATURE_64('I', 'B', 'I', ' ', 'S', 'Y', 'S', 'T');
+  mSystemTable.Hdr.Revision = (2 << 16) | 70;
+  mSystemTable.Hdr.HeaderSize = sizeof(mSystemTable);
+  static CHAR16 Vendor[] = u"Varnolt simulated firmware";
+  mSystemTable.FirmwareVendor = Vendor;
+  mSystemTable.ConIn = &mConIn;
+  mSystemTable.ConOut = &mConOut;
+  mSystemTable.StdErr = &mConOut;
+  mSystemTable.BootServices = &mBootServices;
+  mSystemTable.RuntimeServices = &mRuntimeServices;
+
+  mAcpiSdt.AcpiVersion = (1 << 1) | (1 << 2);
+  mAcpiSdt.GetAcpiTable = GetAcpiTableService;
+
+  mShell.GetCurDir = GetCurDirService;
+  mShell.GetFileInfo = GetFileInfoService;
+  mShell.OpenFileByName = OpenFileByNameService;
+  mShell.CloseFile = CloseFileService;
+  mShell.ReadFile = ReadFileService;
+  mShell.GetFileSize = GetFileSizeService;
+  mShell.MajorVersion = 2;
+  mShell.MinorVersion = 2;
+
+  mFirmwareHandle = NewHandle();
+  mSystemTable.ConsoleOutHandle = mFirmwareHandle;
+  mSystemTable.ConsoleInHandle = mFirmwareHandle;
+}
+
+Machine::~Machine() {
+  mVolumes.clear();
+  for (auto &Entry : mPool) std::free(Entry.first);
+  if (gCurrent == this) gCurrent = nullptr;
+  gDebugSink = nullptr;
+}
+
+EFI_STATUS Machine::Run(Entry EntryPoint, const std::vector<std::string> &Args, bool WithShellParameters) {
+  EFI_HANDLE Image = NewHandle();
+  std::vector<std::u16string> Strings;
+  for (const std::string &Arg : Args) Strings.push_back(ToUtf16(Arg));
+  std::vector<CHAR16 *> Argv;
+  for (std::u16string &Text : Strings) Argv.push_back(Text.data());
+  Argv.push_back(nullptr);
+  EFI_SHELL_PARAMETERS_PROTOCOL Parameters = {Argv.data(), Args.size(), nullptr, nullptr, nullptr};
+  EFI_LOADED_IMAGE_PROTOCOL Loaded = {};
+  Loaded.Revision = 0x1000;
+  Loaded.SystemTable = &mSystemTable;
+  Install(Image, gEfiLoadedImageProtocolGuid, &Loaded);
+  if (WithShellParameters) Install(Image, gEfiShellParametersProtocolGuid, &Parameters);
+
+  Exited = false;
+  WasReset = false;
+  EFI_STATUS Status;
+  try {
+    Status = EntryPoint(Image, &mSystemTable);
+  } catch (const ExitUnwind &Exit) {
+    Exited = true;
+    Status = Exit.Status;
+  } catch (const ResetUnwind &Reset) {
+    WasReset = true;
+    ResetType = Reset.Type;
+    Status = EFI_SUCCESS;
+  }
+  Uninstall(Image, gEfiLoadedImageProtocolGuid);
+  Uninstall(Image, gEfiShellParametersProtocolGuid);
+  return Status;
+}
+
+EFI_HANDLE Machine::NewHandle() {
+  mHandles.push_back(std::make_unique<Handle>());
+  return mHandles.back().get();
+}
+
+void Machine::Install(EFI_HANDLE H, const EFI_GUID &Guid, VOID *Interface) {
+  for (auto &Entry : mHandles) {
+    if (Entry.get() == H) {
+      Entry->Protocols.push_back({Guid, Interface});
+      return;
+    }
+  }
+}
+
+void Machine::Uninstall(EFI_HANDLE H, const EFI_GUID &Guid) {
+  for (auto &Entry : mHandles) {
+    if (Entry.get() != H) continue;
+    auto &List = Entry->Protocols;
+    for (auto It = List.begin(); It != List.end(); ++It) {
+      if (CompareGuid(&It->first, &Guid)) {
+        List.erase(It);
+        return;
+      }
+    }
+  }
+}
+
+VOID *Machine::Find(EFI_HANDLE H, const EFI_GUID &Guid) const {
+  for (auto &Entry : mHandles) {
+    if (Entry.get() != H) continue;
+    for (auto &Protocol : Entry->Protocols) {
+      if (CompareGuid(&Protocol.first, &Guid)) return Protocol.second;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<EFI_HANDLE> Machine::HandlesWith(const EFI_GUID &Guid) const {
+  std::vector<EFI_HANDLE> Handles;
+  for (auto &Entry : mHandles) {
+    for (auto &Protocol : Entry->Protocols) {
+      if (CompareGuid(&Protocol.first, &Guid)) {
+        Handles.push_back(Entry.get());
+        break;
+      }
+    }
+  }
+  return Handles;
+}
+
+VOID *Machine::PoolAllocate(size_t Size) {
+  if (Size > FailAllocationsAbove) return nullptr;
+  if (FailAllocationAfter == 0) return nullptr;
+  if (FailAllocationAfter > 0) FailAllocationAfter--;
+  VOID *Buffer = std::malloc(Size == 0 ? 1 : Size);
+  if (Buffer == nullptr) return nullptr;
+  // Fresh pool memory is not zero on real firmware either.
+  std::memset(Buffer, 0xAF, Size);
+  mPool[Buffer] = Size;
+  return Buffer;
+}
+
+bool Machine::PoolFree(VOID *Buffer) {
+  auto It = mPool.find(Buffer);
+  if (It == mPool.end()) return false;
+  std::free(Buffer);
+  mPool.erase(It);
+  return true;
+}
+
+size_t Machine::AllocationSize(const VOID *Buffer) const {
+  auto It = mPool.find(const_cast<VOID *>(Buffer));
+  return It == mPool.end() ? 0 : It->second;
+}
+
+void Machine::SetVariable(const std::string &Name, const EFI_GUID &Guid, const std::vector<uint8_t> &Data,
+                          uint32_t Attributes) {
+  mVariables[{ToUtf16(Name), GuidKey(Guid)}] = {Attributes, Data};
+}
+
+bool Machine::HasVariable(const std::string &Name, const EFI_GUID &Guid) const {
+  return mVariables.count({ToUtf16(Name), GuidKey(Guid)}) != 0;
+}
+
+void Machine::InstallAcpiSdt() {
+  if (Find(mFirmwareHandle, gEfiAcpiSdtProtocolGuid) == nullptr) Install(mFirmwareHandle, gEfiAcpiSdtProtocolGuid, &mAcpiSdt);
+}
+void Machine::UninstallAcpiSdt() { Uninstall(mFirmwareHandle, gEfiAcpiSdtProtocolGuid); }
+
+std::vector<uint8_t> Machine::MakeTable(const char Signature[4], uint32_t Length) {
+  std::vector<uint8_t> Bytes(Length, 0);
+  std::memcpy(Bytes.data(), Signature, 4);
+  std::memcpy(Bytes.data() + 4, &Length, 4);
+  Bytes[8] = 1;
+  std::memcpy(Bytes.data() + 10, "VARNLT", 6);
+  return Bytes;
+}
+
+std::vector<uint8_t> Machine::MakeFadt(uint32_t SmiCommandPort) {
+  std::vector<uint8_t> Bytes = MakeTable("FACP", 276);
+  std::memcpy(Bytes.data() + FADT_SMI_CMD_OFFSET, &SmiCommandPort, 4);
+  return Bytes;
+}
+
+void Machine::InstallShell() {
+  if (Find(mFirmwareHandle, gEfiShellProtocolGuid) == nullptr) Install(mFirmwareHandle, gEfiShellProtocolGuid, &mShell);
+}
+void Machine::UninstallShell() { Uninstall(mFirmwareHandle, gEfiShellProtocolGuid); }
+
+EFI_HANDLE Machine::AddVolume(const std::string &HostDir, const std::string &Label, bool Removable, bool ReadOnly) {
+  mVolumes.push_back(std::make_unique<Volume>(*this, HostDir, Label, Removable, ReadOnly));
+  return mVolumes.back()->Handle;
+}
+
+EFI_FILE_PROTOCOL *Machine::OpenPath(const std::u16string &Path, UINT64 Mode, EFI_STATUS *Status) {
+  // "FSn:" names a volume by its mapping; anything else is relative to the current directory.
+  std::u16string Full = Path;
+  size_t Colon = Full.find(u':');
+  if (Colon == std::u16string::npos) {
+    std::u16string Dir = CurrentDir;
+    if (!Full.empty() && Full[0] == u'\\') {
+      Full = Dir.substr(0, Dir.find(u':') + 1) + Full;
+    } else {
+      if (!Dir.empty() && Dir.back() != u'\\') Dir += u'\\';
+      Full = Dir + Full;
+    }
+    Colon = Full.find(u':');
+  }
+  if (Colon == std::u16string::npos) {
+    *Status = EFI_NOT_FOUND;
+    return nullptr;
+  }
+  std::string Map = ToUtf8(Full.substr(0, Colon));
+  for (char &Char : Map) Char = static_cast<char>(toupper(static_cast<unsigned char>(Char)));
+  if (Map.size() < 3 || Map.compare(0, 2, "FS") != 0) {
+    *Status = EFI_NOT_FOUND;
+    return nullptr;
+  }
+  size_t Index = std::strtoul(Map.c_str() + 2, nullptr, 10);
+  Volume *Target = VolumeAt(Index);
+  if (Target == nullptr) {
+    *Status = EFI_NOT_FOUND;
+    return nullptr;
+  }
+  std::u16string Rest = Full.substr(Colon + 1);
+  if (Rest.empty() || Rest[0] != u'\\') Rest = u"\\" + Rest;
+  std::string HostPath = Target->Resolve(Target->HostDir, Rest);
+  if (HostPath.empty()) {
+    *Status = EFI_NOT_FOUND;
+    return nullptr;
+  }
+  return Target->Open(HostPath, Mode, Status);
+}
+
+uint32_t Machine::IoRead(uint16_t Port, uint8_t Width) {
+  uint32_t Value = OnIoRead ? OnIoRead(Port, Width) : (Width == 1 ? 0xFF : Width == 2 ? 0xFFFF : 0xFFFFFFFFu);
+  IoLog.push_back({false, Port, Width, Value});
+  return Value;
+}
+
+void Machine::IoWrite(uint16_t Port, uint8_t Width, uint32_t Value) {
+  IoLog.push_back({true, Port, Width, Value});
+  if (OnIoWrite) OnIoWrite(Port, Width, Value);
+}
+
+void Machine::InstallFlashBoard(uint32_t FlashSize, uint16_t SmiPort) {
+  Flash.assign(FlashSize, 0xFF);
+  Board.Attach(Flash.data(), FlashSize);
+  Board.SetDefaultMap();
+  BoardSmiPort = SmiPort;
+  uint64_t Address = reinterpret_cast<uintptr_t>(Record);
+  std::vector<uint8_t> Data(8);
+  std::memcpy(Data.data(), &Address, 8);
+  SetVariable("FlashParamBuffer", gFlashParamBufferGuid, Data);
+  InstallAcpiSdt();
+  AcpiTables.push_back({MakeTable("APIC", 44)});
+  AcpiTables.push_back({MakeFadt(SmiPort)});
+}
+
+void Machine::RaiseSmi(VOID *RecordAddress) {
+  auto *Words = static_cast<uint64_t *>(RecordAddress);
+  board::SmiRegisters Regs = {Words[1], Words[2], Words[3], Words[4], Words[5], Words[6]};
+  uint16_t Port = static_cast<uint16_t>(Regs.Rdx);
+  Smis.push_back({Port, Regs, Words[7], Words[8]});
+  IoWrite(Port, 1, static_cast<uint8_t>(Regs.Rax));
+  if (BoardSmiPort != 0 && Port == BoardSmiPort && static_cast<uint8_t>(Regs.Rax) == 0xD0) {
+    Board.HandleSmi(Regs, static_cast<const uint8_t *>(RecordAddress));
+  }
+  Words[1] = Regs.Rax;
+  Words[2] = Regs.Rbx;
+  Words[3] = Regs.Rcx;
+  Words[4] = Regs.Rdx;
+  Words[5] = Regs.Rsi;
+  Words[6] = Regs.Rdi;
+}
+
+}  // namespace sim

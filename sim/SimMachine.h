@@ -1,0 +1,165 @@
+// The simulated firmware: a real EFI_SYSTEM_TABLE whose services are C++ functions, for host
+// tests. One machine is current at a time; each test builds its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/FlashBoard.h"
+#include "uefi/Library.h"
+
+namespace sim {
+
+// Thrown by Exit and ResetSystem so the run unwinds to the test.
+struct ExitUnwind {
+  EFI_STATUS Status;
+};
+struct ResetUnwind {
+  EFI_RESET_TYPE Type;
+};
+
+struct IoAccess {
+  bool Write;
+  uint16_t Port;
+  uint8_t Width;
+  uint32_t Value;
+  bool operator==(const IoAccess &Other) const {
+    return Write == Other.Write && Port == Other.Port && Width == Other.Width && Value == Other.Value;
+  }
+};
+
+struct SmiCall {
+  uint16_t Port;
+  board::SmiRegisters In;
+  uint64_t Aux0;
+  uint64_t Aux1;
+};
+
+struct AcpiTableSlot {
+  std::vector<uint8_t> Bytes;
+  EFI_STATUS Status = EFI_SUCCESS;  // an error here makes GetAcpiTable fail at this index
+};
+
+class Volume;
+
+std::string ToUtf8(const std::u16string &Text);
+std::u16string ToUtf16(const std::string &Text);
+
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine &) = delete;
+  Machine &operator=(const Machine &) = delete;
+  static Machine &Current();
+
+  EFI_SYSTEM_TABLE *SystemTable() { return &mSystemTable; }
+
+  // ---- Images --------------------------------------------------------------------
+  using Entry = EFI_STATUS(EFIAPI *)(EFI_HANDLE, EFI_SYSTEM_TABLE *);
+  // Starts Entry with Args as the shell's argument list (the program name first; none
+  // installs no shell parameters). Returns the image's status, or the Exit status.
+  EFI_STATUS Run(Entry EntryPoint, const std::vector<std::string> &Args, bool WithShellParameters = true);
+  bool Exited = false;
+  bool WasReset = false;
+  EFI_RESET_TYPE ResetType = EfiResetCold;
+
+  // ---- Handles and protocols ---------------------------------------------------------
+  EFI_HANDLE NewHandle();
+  void Install(EFI_HANDLE Handle, const EFI_GUID &Guid, VOID *Interface);
+  void Uninstall(EFI_HANDLE Handle, const EFI_GUID &Guid);
+  VOID *Find(EFI_HANDLE Handle, const EFI_GUID &Guid) const;
+  std::vector<EFI_HANDLE> HandlesWith(const EFI_GUID &Guid) const;
+
+  // ---- Console -------------------------------------------------------------------
+  std::string Console() const { return ToUtf8(mConsole); }
+  std::vector<std::string> OutputCalls;  // one entry per OutputString call
+  std::vector<UINTN> Attributes;         // every SetAttribute
+  void ClearConsole() {
+    mConsole.clear();
+    OutputCalls.clear();
+    Attributes.clear();
+  }
+  std::string Debug;  // the DEBUG channel
+
+  // ---- Pool ----------------------------------------------------------------------
+  size_t LiveAllocations() const { return mPool.size(); }
+  size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
+  size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
+  int FailAllocationAfter = -1;                     // this many more succeed, then all fail
+
+  // ---- Variables -----------------------------------------------------------------
+  void SetVariable(const std::string &Name, const EFI_GUID &Guid, const std::vector<uint8_t> &Data,
+                   uint32_t Attributes = EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS);
+  bool HasVariable(const std::string &Name, const EFI_GUID &Guid) const;
+  int GetVariableCalls = 0;
+
+  // ---- Time ----------------------------------------------------------------------
+  EFI_TIME Time = {2026, 12, 31, 12, 0, 0, 0, 0, 0, 0, 0};
+  EFI_STATUS GetTimeStatus = EFI_SUCCESS;
+  uint64_t StalledMicroseconds = 0;
+
+  // ---- ACPI ----------------------------------------------------------------------
+  void InstallAcpiSdt();
+  void UninstallAcpiSdt();
+  std::vector<AcpiTableSlot> AcpiTables;
+  static std::vector<uint8_t> MakeTable(const char Signature[4], uint32_t Length);
+  static std::vector<uint8_t> MakeFadt(uint32_t SmiCommandPort);
+
+  // ---- Shell ---------------------------------------------------------------------
+  void InstallShell();
+  void UninstallShell();
+  std::u16string CurrentDir = u"FS0:\\";
+  // Mounts a host folder as a FAT volume; mapped FS0:, FS1:, ... in the order added.
+  EFI_HANDLE AddVolume(const std::string &HostDir, const std::string &Label = "VOLUME", bool Removable = false,
+                       bool ReadOnly = false);
+  Volume *VolumeAt(size_t Index) { return Index < mVolumes.size() ? mVolumes[Index].get() : nullptr; }
+  size_t VolumeCount() const { return mVolumes.size(); }
+  EFI_FILE_PROTOCOL *OpenPath(const std::u16string &Path, UINT64 Mode, EFI_STATUS *Status);
+
+  // ---- Hardware ------------------------------------------------------------------
+  std::vector<IoAccess> IoLog;
+  std::function<uint32_t(uint16_t Port, uint8_t Width)> OnIoRead;
+  std::function<void(uint16_t Port, uint8_t Width, uint32_t Value)> OnIoWrite;
+  uint32_t IoRead(uint16_t Port, uint8_t Width);
+  void IoWrite(uint16_t Port, uint8_t Width, uint32_t Value);
+
+  // ---- Flash board behind the software SMI ---------------------------------------------
+  // Gives the board a flash part, publishes FlashParamBuffer and an FADT naming SmiPort.
+  void InstallFlashBoard(uint32_t FlashSize = board::kDefaultFlashSize, uint16_t SmiPort = 0xB2);
+  board::FlashBoard Board;
+  std::vector<uint8_t> Flash;
+  std::vector<SmiCall> Smis;
+  uint16_t BoardSmiPort = 0;
+  alignas(8) uint8_t Record[72] = {};
+  void RaiseSmi(VOID *Record);
+
+  // Internals used by the service functions.
+  struct Handle {
+    std::vector<std::pair<EFI_GUID, VOID *>> Protocols;
+  };
+  VOID *PoolAllocate(size_t Size);
+  bool PoolFree(VOID *Buffer);
+  std::u16string mConsole;
+  std::map<std::pair<std::u16string, std::string>, std::pair<uint32_t, std::vector<uint8_t>>> mVariables;
+  std::vector<std::unique_ptr<Handle>> mHandles;
+  std::vector<std::unique_ptr<Volume>> mVolumes;
+
+ private:
+  EFI_SYSTEM_TABLE mSystemTable = {};
+  EFI_BOOT_SERVICES mBootServices = {};
+  EFI_RUNTIME_SERVICES mRuntimeServices = {};
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL mConOut = {};
+  SIMPLE_TEXT_OUTPUT_MODE mConOutMode = {};
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL mConIn = {};
+  EFI_ACPI_SDT_PROTOCOL mAcpiSdt = {};
+  EFI_SHELL_PROTOCOL mShell = {};
+  EFI_HANDLE mFirmwareHandle = nullptr;
+  std::map<VOID *, size_t> mPool;
+};
+
+}  // namespace sim

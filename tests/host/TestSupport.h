@@ -1,0 +1,53 @@
+// Helpers shared by the host tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/SimMachine.h"
+
+namespace testing_support {
+
+// A fresh host folder per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    char Template[] = "/tmp/varnolt-test-XXXXXX";
+    mPath = mkdtemp(Template);
+  }
+  ~TempDir() { std::filesystem::remove_all(mPath); }
+  const std::string &Path() const { return mPath; }
+  std::string File(const std::string &Name) const { return mPath + "/" + Name; }
+  void Write(const std::string &Name, const std::vector<uint8_t> &Bytes) const {
+    std::ofstream Out(File(Name), std::ios::binary);
+    Out.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  }
+  void Write(const std::string &Name, const std::string &Text) const {
+    Write(Name, std::vector<uint8_t>(Text.begin(), Text.end()));
+  }
+
+ private:
+  std::string mPath;
+};
+
+inline std::vector<std::string> Lines(const std::string &Text) {
+  std::vector<std::string> Out;
+  size_t Start = 0;
+  while (Start <= Text.size()) {
+    size_t End = Text.find('\n', Start);
+    if (End == std::string::npos) {
+      if (Start < Text.size()) Out.push_back(Text.substr(Start));
+      break;
+    }
+    Out.push_back(Text.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return Out;
+}
+
+}  // namespace testing_support

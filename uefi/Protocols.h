@@ -1,0 +1,250 @@
+// Protocol interfaces the tools use, written from the UEFI, UEFI Shell and PI specifications.
+#pragma once
+
+#include "Uefi.h"
+
+extern EFI_GUID gEfiLoadedImageProtocolGuid;
+extern EFI_GUID gEfiDevicePathProtocolGuid;
+extern EFI_GUID gEfiSimpleFileSystemProtocolGuid;
+extern EFI_GUID gEfiFileInfoGuid;
+extern EFI_GUID gEfiFileSystemInfoGuid;
+extern EFI_GUID gEfiFileSystemVolumeLabelInfoIdGuid;
+extern EFI_GUID gEfiShellParametersProtocolGuid;
+extern EFI_GUID gEfiShellProtocolGuid;
+extern EFI_GUID gEfiShellInterfaceGuid;
+extern EFI_GUID gEfiAcpiSdtProtocolGuid;
+extern EFI_GUID gEfiSmmBase2ProtocolGuid;
+extern EFI_GUID gEfiSmmVariableProtocolGuid;
+extern EFI_GUID gEfiGlobalVariableGuid;
+
+// ---- Loaded image --------------------------------------------------------------
+
+struct EFI_LOADED_IMAGE_PROTOCOL {
+  UINT32 Revision;
+  EFI_HANDLE ParentHandle;
+  struct EFI_SYSTEM_TABLE *SystemTable;
+  EFI_HANDLE DeviceHandle;
+  EFI_DEVICE_PATH_PROTOCOL *FilePath;
+  VOID *Reserved;
+  UINT32 LoadOptionsSize;
+  VOID *LoadOptions;
+  VOID *ImageBase;
+  UINT64 ImageSize;
+  EFI_MEMORY_TYPE ImageCodeType;
+  EFI_MEMORY_TYPE ImageDataType;
+  EFI_STATUS(EFIAPI *Unload)(EFI_HANDLE ImageHandle);
+};
+
+// ---- Files ---------------------------------------------------------------------
+
+#define EFI_FILE_MODE_READ 0x0000000000000001ULL
+#define EFI_FILE_MODE_WRITE 0x0000000000000002ULL
+#define EFI_FILE_MODE_CREATE 0x8000000000000000ULL
+
+#define EFI_FILE_READ_ONLY 0x01ULL
+#define EFI_FILE_HIDDEN 0x02ULL
+#define EFI_FILE_SYSTEM 0x04ULL
+#define EFI_FILE_RESERVED 0x08ULL
+#define EFI_FILE_DIRECTORY 0x10ULL
+#define EFI_FILE_ARCHIVE 0x20ULL
+#define EFI_FILE_VALID_ATTR 0x37ULL
+
+struct EFI_FILE_PROTOCOL {
+  UINT64 Revision;
+  EFI_STATUS(EFIAPI *Open)(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandle, CHAR16 *FileName, UINT64 OpenMode, UINT64 Attributes);
+  EFI_STATUS(EFIAPI *Close)(EFI_FILE_PROTOCOL *This);
+  EFI_STATUS(EFIAPI *Delete)(EFI_FILE_PROTOCOL *This);
+  EFI_STATUS(EFIAPI *Read)(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *Write)(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *GetPosition)(EFI_FILE_PROTOCOL *This, UINT64 *Position);
+  EFI_STATUS(EFIAPI *SetPosition)(EFI_FILE_PROTOCOL *This, UINT64 Position);
+  EFI_STATUS(EFIAPI *GetInfo)(EFI_FILE_PROTOCOL *This, EFI_GUID *InformationType, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *SetInfo)(EFI_FILE_PROTOCOL *This, EFI_GUID *InformationType, UINTN BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *Flush)(EFI_FILE_PROTOCOL *This);
+};
+
+struct EFI_FILE_INFO {
+  UINT64 Size;
+  UINT64 FileSize;
+  UINT64 PhysicalSize;
+  EFI_TIME CreateTime;
+  EFI_TIME LastAccessTime;
+  EFI_TIME ModificationTime;
+  UINT64 Attribute;
+  CHAR16 FileName[1];
+};
+#define SIZE_OF_EFI_FILE_INFO offsetof(EFI_FILE_INFO, FileName)
+
+struct EFI_FILE_SYSTEM_INFO {
+  UINT64 Size;
+  BOOLEAN ReadOnly;
+  UINT64 VolumeSize;
+  UINT64 FreeSpace;
+  UINT32 BlockSize;
+  CHAR16 VolumeLabel[1];
+};
+#define SIZE_OF_EFI_FILE_SYSTEM_INFO offsetof(EFI_FILE_SYSTEM_INFO, VolumeLabel)
+
+struct EFI_FILE_SYSTEM_VOLUME_LABEL {
+  CHAR16 VolumeLabel[1];
+};
+
+struct EFI_SIMPLE_FILE_SYSTEM_PROTOCOL {
+  UINT64 Revision;
+  EFI_STATUS(EFIAPI *OpenVolume)(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *This, EFI_FILE_PROTOCOL **Root);
+};
+
+// ---- Shell ---------------------------------------------------------------------
+
+typedef VOID *SHELL_FILE_HANDLE;
+
+struct EFI_SHELL_PARAMETERS_PROTOCOL {
+  CHAR16 **Argv;
+  UINTN Argc;
+  SHELL_FILE_HANDLE StdIn;
+  SHELL_FILE_HANDLE StdOut;
+  SHELL_FILE_HANDLE StdErr;
+};
+
+// The EFI 1.1 shell's per-image interface, still met on old boards.
+struct EFI_SHELL_INTERFACE {
+  EFI_HANDLE ImageHandle;
+  EFI_LOADED_IMAGE_PROTOCOL *Info;
+  CHAR16 **Argv;
+  UINTN Argc;
+  CHAR16 **RedirArgv;
+  UINTN RedirArgc;
+  EFI_FILE_PROTOCOL *StdIn;
+  EFI_FILE_PROTOCOL *StdOut;
+  EFI_FILE_PROTOCOL *StdErr;
+  VOID *ArgInfo;
+  BOOLEAN EchoOn;
+};
+
+typedef VOID *EFI_SHELL_UNUSED;
+
+struct EFI_SHELL_PROTOCOL {
+  EFI_SHELL_UNUSED Execute;
+  EFI_SHELL_UNUSED GetEnv;
+  EFI_SHELL_UNUSED SetEnv;
+  EFI_SHELL_UNUSED GetAlias;
+  EFI_SHELL_UNUSED SetAlias;
+  EFI_SHELL_UNUSED GetHelpText;
+  EFI_SHELL_UNUSED GetDevicePathFromMap;
+  EFI_SHELL_UNUSED GetMapFromDevicePath;
+  EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *GetDevicePathFromFilePath)(CONST CHAR16 *Path);
+  EFI_SHELL_UNUSED GetFilePathFromDevicePath;
+  EFI_SHELL_UNUSED SetMap;
+  CONST CHAR16 *(EFIAPI *GetCurDir)(CONST CHAR16 *FileSystemMapping);
+  EFI_SHELL_UNUSED SetCurDir;
+  EFI_SHELL_UNUSED OpenFileList;
+  EFI_SHELL_UNUSED FreeFileList;
+  EFI_SHELL_UNUSED RemoveDupInFileList;
+  EFI_SHELL_UNUSED BatchIsActive;
+  EFI_SHELL_UNUSED IsRootShell;
+  EFI_SHELL_UNUSED EnablePageBreak;
+  EFI_SHELL_UNUSED DisablePageBreak;
+  EFI_SHELL_UNUSED GetPageBreak;
+  EFI_SHELL_UNUSED GetDeviceName;
+  EFI_FILE_INFO *(EFIAPI *GetFileInfo)(SHELL_FILE_HANDLE FileHandle);
+  EFI_SHELL_UNUSED SetFileInfo;
+  EFI_STATUS(EFIAPI *OpenFileByName)(CONST CHAR16 *FileName, SHELL_FILE_HANDLE *FileHandle, UINT64 OpenMode);
+  EFI_STATUS(EFIAPI *CloseFile)(SHELL_FILE_HANDLE FileHandle);
+  EFI_SHELL_UNUSED CreateFile;
+  EFI_STATUS(EFIAPI *ReadFile)(SHELL_FILE_HANDLE FileHandle, UINTN *ReadSize, VOID *Buffer);
+  EFI_SHELL_UNUSED WriteFile;
+  EFI_SHELL_UNUSED DeleteFile;
+  EFI_SHELL_UNUSED DeleteFileByName;
+  EFI_SHELL_UNUSED GetFilePosition;
+  EFI_SHELL_UNUSED SetFilePosition;
+  EFI_SHELL_UNUSED FlushFile;
+  EFI_SHELL_UNUSED FindFiles;
+  EFI_SHELL_UNUSED FindFilesInDir;
+  EFI_STATUS(EFIAPI *GetFileSize)(SHELL_FILE_HANDLE FileHandle, UINT64 *Size);
+  EFI_SHELL_UNUSED OpenRoot;
+  EFI_SHELL_UNUSED OpenRootByHandle;
+  EFI_EVENT ExecutionBreak;
+  UINT32 MajorVersion;
+  UINT32 MinorVersion;
+};
+static_assert(offsetof(EFI_SHELL_PROTOCOL, GetCurDir) == 11 * 8, "shell protocol layout");
+static_assert(offsetof(EFI_SHELL_PROTOCOL, OpenFileByName) == 24 * 8, "shell protocol layout");
+static_assert(offsetof(EFI_SHELL_PROTOCOL, GetFileSize) == 36 * 8, "shell protocol layout");
+
+// ---- ACPI ----------------------------------------------------------------------
+
+#pragma pack(push, 1)
+struct EFI_ACPI_SDT_HEADER {
+  UINT32 Signature;
+  UINT32 Length;
+  UINT8 Revision;
+  UINT8 Checksum;
+  CHAR8 OemId[6];
+  CHAR8 OemTableId[8];
+  UINT32 OemRevision;
+  UINT32 CreatorId;
+  UINT32 CreatorRevision;
+};
+#pragma pack(pop)
+static_assert(sizeof(EFI_ACPI_SDT_HEADER) == 36, "ACPI header");
+
+typedef UINT32 EFI_ACPI_TABLE_VERSION;
+
+struct EFI_ACPI_SDT_PROTOCOL {
+  EFI_ACPI_TABLE_VERSION AcpiVersion;
+  EFI_STATUS(EFIAPI *GetAcpiTable)(UINTN Index, EFI_ACPI_SDT_HEADER **Table, EFI_ACPI_TABLE_VERSION *Version, UINTN *TableKey);
+  EFI_SHELL_UNUSED RegisterNotify;
+  EFI_SHELL_UNUSED Open;
+  EFI_SHELL_UNUSED OpenSdt;
+  EFI_SHELL_UNUSED Close;
+  EFI_SHELL_UNUSED GetChild;
+  EFI_SHELL_UNUSED GetOption;
+  EFI_SHELL_UNUSED SetOption;
+  EFI_SHELL_UNUSED FindPath;
+};
+
+// ---- SMM (PI specification, volume 4) -------------------------------------------
+
+struct EFI_SMM_SYSTEM_TABLE2;
+
+struct EFI_SMM_BASE2_PROTOCOL {
+  EFI_STATUS(EFIAPI *InSmm)(EFI_SMM_BASE2_PROTOCOL *This, BOOLEAN *InSmram);
+  EFI_STATUS(EFIAPI *GetSmstLocation)(EFI_SMM_BASE2_PROTOCOL *This, EFI_SMM_SYSTEM_TABLE2 **Smst);
+};
+
+typedef EFI_STATUS(EFIAPI *EFI_SMM_NOTIFY_FN)(CONST EFI_GUID *Protocol, VOID *Interface, EFI_HANDLE Handle);
+
+struct EFI_SMM_SYSTEM_TABLE2 {
+  EFI_TABLE_HEADER Hdr;
+  CHAR16 *SmmFirmwareVendor;
+  UINT32 SmmFirmwareRevision;
+  EFI_SHELL_UNUSED SmmInstallConfigurationTable;
+  EFI_SHELL_UNUSED SmmIo[4];  // EFI_SMM_CPU_IO2_PROTOCOL: Mem.Read, Mem.Write, Io.Read, Io.Write
+  EFI_SHELL_UNUSED SmmAllocatePool;
+  EFI_SHELL_UNUSED SmmFreePool;
+  EFI_SHELL_UNUSED SmmAllocatePages;
+  EFI_SHELL_UNUSED SmmFreePages;
+  EFI_SHELL_UNUSED SmmStartupThisAp;
+  UINTN CurrentlyExecutingCpu;
+  UINTN NumberOfCpus;
+  UINTN *CpuSaveStateSize;
+  VOID **CpuSaveState;
+  UINTN NumberOfTableEntries;
+  VOID *SmmConfigurationTable;
+  EFI_SHELL_UNUSED SmmInstallProtocolInterface;
+  EFI_SHELL_UNUSED SmmUninstallProtocolInterface;
+  EFI_SHELL_UNUSED SmmHandleProtocol;
+  EFI_STATUS(EFIAPI *SmmRegisterProtocolNotify)(CONST EFI_GUID *Protocol, EFI_SMM_NOTIFY_FN Function, VOID **Registration);
+  EFI_SHELL_UNUSED SmmLocateHandle;
+  EFI_STATUS(EFIAPI *SmmLocateProtocol)(EFI_GUID *Protocol, VOID *Registration, VOID **Interface);
+  EFI_SHELL_UNUSED SmmiManage;
+  EFI_SHELL_UNUSED SmmiHandlerRegister;
+  EFI_SHELL_UNUSED SmmiHandlerUnRegister;
+};
+
+struct EFI_SMM_VARIABLE_PROTOCOL {
+  EFI_STATUS(EFIAPI *SmmGetVariable)(CHAR16 *VariableName, EFI_GUID *VendorGuid, UINT32 *Attributes, UINTN *DataSize, VOID *Data);
+  EFI_SHELL_UNUSED SmmGetNextVariableName;
+  EFI_SHELL_UNUSED SmmSetVariable;
+  EFI_SHELL_UNUSED SmmQueryVariableInfo;
+};
