@@ -46,6 +46,16 @@ void FlashBoard::SetDefaultMap() {
   AddRegion("END", REGION_END, 0, 0);
 }
 
+void FlashBoard::FormatDefault() {
+  for (uint32_t Index = 0; Index < mSize; ++Index) mData[Index] = 0xFF;
+  CopyBytes(mData + kBoardIdOffset, kBoardId, kBoardIdLength);
+  uint32_t Offset = 0, Size = 0;
+  if (FindRegion(REGION_DMI, &Offset, &Size) && Size >= 32) {
+    CopyBytes(mData + Offset, kDmiSignature, 8);
+    for (uint32_t Index = 8; Index < 32; ++Index) mData[Offset + Index] = 0;
+  }
+}
+
 bool FlashBoard::FindRegion(uint8_t Type, uint32_t *Offset, uint32_t *Size) const {
   uint32_t BiosBase = 0;
   for (uint32_t Index = 0; Index < mRegionCount; ++Index) {
@@ -92,10 +102,14 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
       Count.BytesWritten += static_cast<uint32_t>(Regs.Rcx);
       return SetStatus(Regs, STATUS_OK);
     }
-    case 0x02:  // region map
+    case 0x02: {  // region map
       ++Count.MapCalls;
-      CopyBytes(Buffer, mRegions, mRegionCount * sizeof(RegionEntry));
+      size_t Bytes = mRegionCount * sizeof(RegionEntry);
+      size_t Room = BufferCapacity != nullptr ? BufferCapacity(Buffer) : 0;
+      if (Room != 0 && Bytes > Room) Bytes = Room - Room % sizeof(RegionEntry);
+      CopyBytes(Buffer, mRegions, Bytes);
       return;
+    }
     case 0x03: {  // ROM size at byte 67 of the result
       ++Count.RomSizeCalls;
       CopyBytes(Buffer + 67, &mSize, sizeof(mSize));
@@ -104,7 +118,17 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
     case 0x05: {  // verify one chunk; the answer goes to the flag, RSI points at it
       ++Count.Verifies;
       uint8_t *Flag = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Word(Record, 64)));
-      bool Accepted = Fault.RefuseVerifyOffset < 0 || static_cast<uint64_t>(Fault.RefuseVerifyOffset) != Regs.Rdi;
+      if (Regs.Rdi == 0) {
+        mVerifyGood = Regs.Rcx >= kBoardIdOffset + kBoardIdLength;
+        for (uint32_t Index = 0; mVerifyGood && Index < kBoardIdLength; ++Index) {
+          mVerifyGood = Buffer[kBoardIdOffset + Index] == static_cast<uint8_t>(kBoardId[Index]);
+        }
+        mVerifyNext = 0;
+      }
+      bool InOrder = Regs.Rdi == mVerifyNext;
+      mVerifyNext = Regs.Rdi + Regs.Rcx;
+      bool Accepted = mVerifyGood && InOrder &&
+                      (Fault.RefuseVerifyOffset < 0 || static_cast<uint64_t>(Fault.RefuseVerifyOffset) != Regs.Rdi);
       if (Flag != nullptr) *Flag = Accepted ? 1 : 0;
       Regs.Rsi = reinterpret_cast<uintptr_t>(Flag);
       return;

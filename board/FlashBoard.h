@@ -47,12 +47,22 @@ constexpr uint32_t kDefaultFlashSize = 16u << 20;
 constexpr uint32_t kBiosBase = 0xFF000000u;
 constexpr uint32_t kMaxRegions = 24;
 constexpr uint32_t kBlockSize = 4096;
+// Every image made for this board carries this identification at this offset; the
+// verification refuses images without it.
+constexpr uint32_t kBoardIdOffset = 0x40;
+constexpr char kBoardId[] = "VARNOLT-BOARD-01";
+constexpr uint32_t kBoardIdLength = 16;
+constexpr char kDmiSignature[] = "$QZ_DMI$";
 
 struct Faults {
   uint8_t ReadStatus = STATUS_OK;   // answered by every read when not STATUS_OK
   uint8_t WriteStatus = STATUS_OK;  // answered by every write when not STATUS_OK
   int64_t RefuseVerifyOffset = -1;  // the verify chunk at this image offset is refused
 };
+
+// Bytes the caller's buffer can take, or 0 when unknown; lets a test stand in for firmware
+// that fills a map past the caller's capacity without corrupting the test itself.
+typedef size_t (*BufferCapacityFn)(const void *Buffer);
 
 struct Counters {
   uint32_t Reads = 0;
@@ -70,6 +80,8 @@ class FlashBoard {
   // The default layout: the BIOS region is the whole part; DMI, NVRAM and password inside it,
   // an absent EC region of size 0, and the end marker.
   void SetDefaultMap();
+  // Fresh part contents: erased (0xFF) with the board identification and an empty DMI region.
+  void FormatDefault();
   void ClearMap() { mRegionCount = 0; }
   void AddRegion(const char *Name, uint8_t Type, uint32_t Base, uint32_t Size);
   const RegionEntry *Regions() const { return mRegions; }
@@ -84,6 +96,7 @@ class FlashBoard {
   uint32_t Size() const { return mSize; }
   Faults Fault;
   Counters Count;
+  BufferCapacityFn BufferCapacity = nullptr;
 
  private:
   bool InRange(uint64_t Offset, uint64_t Length) const { return Offset <= mSize && Length <= mSize - Offset; }
@@ -91,6 +104,9 @@ class FlashBoard {
   uint32_t mSize = 0;
   RegionEntry mRegions[kMaxRegions] = {};
   uint32_t mRegionCount = 0;
+  // Verification state: the first chunk must identify the board, the others follow it in order.
+  bool mVerifyGood = false;
+  uint64_t mVerifyNext = 0;
 };
 
 }  // namespace board

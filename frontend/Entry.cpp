@@ -1,6 +1,8 @@
 #include "frontend/Entry.h"
 
 #include "flash/FlashService.h"
+#include "frontend/DmiCommand.h"
+#include "frontend/FlashCommand.h"
 
 EFI_SMM_SYSTEM_TABLE2 *mSmst = nullptr;
 EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
@@ -26,6 +28,8 @@ VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
 }  // namespace
 
 CONST COMMAND_HANDLER CommandHandlers[] = {
+    FlashCommandHandler,
+    DmiCommandHandler,
     nullptr,
 };
 

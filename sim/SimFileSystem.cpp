@@ -241,6 +241,15 @@ Volume::Volume(Machine &Owner, const std::string &Dir, const std::string &Volume
   FileSystem.Owner = this;
   Handle = Owner.NewHandle();
   Owner.Install(Handle, gEfiSimpleFileSystemProtocolGuid, &FileSystem.Protocol);
+  Media.MediaId = 1;
+  Media.RemovableMedia = Removable;
+  Media.MediaPresent = TRUE;
+  Media.ReadOnly = ReadOnly;
+  Media.BlockSize = 512;
+  Media.LastBlock = (2ull << 30) / 512 - 1;
+  BlockIo.Revision = 0x00010000;
+  BlockIo.Media = &Media;
+  Owner.Install(Handle, gEfiBlockIoProtocolGuid, &BlockIo);
 }
 
 std::string Volume::Resolve(const std::string &FromHostDir, const std::u16string &EfiPath) const {

@@ -688,6 +688,8 @@ void Machine::InstallFlashBoard(uint32_t FlashSize, uint16_t SmiPort) {
   Flash.assign(FlashSize, 0xFF);
   Board.Attach(Flash.data(), FlashSize);
   Board.SetDefaultMap();
+  Board.FormatDefault();
+  Board.BufferCapacity = [](const void *Buffer) { return Machine::Current().AllocationSize(Buffer); };
   BoardSmiPort = SmiPort;
   uint64_t Address = reinterpret_cast<uintptr_t>(Record);
   std::vector<uint8_t> Data(8);

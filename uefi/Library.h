@@ -81,6 +81,10 @@ class PoolBuffer {
   T *operator->() const { return mPointer; }
   T &operator[](UINTN Index) const { return mPointer[Index]; }
   explicit operator bool() const { return mPointer != nullptr; }
+  void Reset(T *Pointer) {
+    if (mPointer != nullptr) FreePool(mPointer);
+    mPointer = Pointer;
+  }
   T *Release() {
     T *Pointer = mPointer;
     mPointer = nullptr;

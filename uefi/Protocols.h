@@ -16,6 +16,7 @@ extern EFI_GUID gEfiAcpiSdtProtocolGuid;
 extern EFI_GUID gEfiSmmBase2ProtocolGuid;
 extern EFI_GUID gEfiSmmVariableProtocolGuid;
 extern EFI_GUID gEfiGlobalVariableGuid;
+extern EFI_GUID gEfiBlockIoProtocolGuid;
 
 // ---- Loaded image --------------------------------------------------------------
 
@@ -247,4 +248,30 @@ struct EFI_SMM_VARIABLE_PROTOCOL {
   EFI_SHELL_UNUSED SmmGetNextVariableName;
   EFI_SHELL_UNUSED SmmSetVariable;
   EFI_SHELL_UNUSED SmmQueryVariableInfo;
+};
+
+// ---- Block I/O -------------------------------------------------------------------
+
+struct EFI_BLOCK_IO_MEDIA {
+  UINT32 MediaId;
+  BOOLEAN RemovableMedia;
+  BOOLEAN MediaPresent;
+  BOOLEAN LogicalPartition;
+  BOOLEAN ReadOnly;
+  BOOLEAN WriteCaching;
+  UINT32 BlockSize;
+  UINT32 IoAlign;
+  UINT64 LastBlock;
+  UINT64 LowestAlignedLba;
+  UINT32 LogicalBlocksPerPhysicalBlock;
+  UINT32 OptimalTransferLengthGranularity;
+};
+
+struct EFI_BLOCK_IO_PROTOCOL {
+  UINT64 Revision;
+  EFI_BLOCK_IO_MEDIA *Media;
+  EFI_STATUS(EFIAPI *Reset)(EFI_BLOCK_IO_PROTOCOL *This, BOOLEAN ExtendedVerification);
+  EFI_STATUS(EFIAPI *ReadBlocks)(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *WriteBlocks)(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *FlushBlocks)(EFI_BLOCK_IO_PROTOCOL *This);
 };

@@ -81,8 +81,9 @@ TEST_F(FlashService, RomSizeLandsAtByte67) {
 }
 
 TEST_F(FlashService, VerifyReadsTheAnswerThroughRsi) {
-  std::vector<uint8_t> Chunk(4096, 0);
+  std::vector<uint8_t> Chunk(Machine.Flash.begin(), Machine.Flash.begin() + 4096);
   UINT8 Flag = 1;
+  EXPECT_TRUE(FlashServiceVerify(Chunk.data(), 0, 0xB2, &Flag));
   EXPECT_TRUE(FlashServiceVerify(Chunk.data(), 0x1000, 0xB2, &Flag));
   const sim::SmiCall &Call = Machine.Smis.back();
   EXPECT_EQ(Call.In.Rax, 0x05D0u);
