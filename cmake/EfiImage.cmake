@@ -14,9 +14,12 @@ if(VARNOLT_DEBUG_CHANNEL)
   list(APPEND EFI_COMPILE_FLAGS -DVARNOLT_DEBUG_CHANNEL)
 endif()
 
-# add_efi_image(<Name> ENTRY <symbol> SOURCES <files...> [DEFINES <macros...>])
+# add_efi_image(<Name> ENTRY <symbol> SOURCES <files...> [SUBSYSTEM <s>] [DEFINES <m...>] [FLAGS <f...>])
 function(add_efi_image NAME)
-  cmake_parse_arguments(ARG "" "ENTRY" "SOURCES;DEFINES" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENTRY;SUBSYSTEM" "SOURCES;DEFINES;FLAGS" ${ARGN})
+  if(NOT ARG_SUBSYSTEM)
+    set(ARG_SUBSYSTEM efi_application)
+  endif()
   set(objects)
   set(defines)
   foreach(define ${ARG_DEFINES})
@@ -29,7 +32,7 @@ function(add_efi_image NAME)
     set(obj ${EFI_OUTPUT_DIR}/obj/${NAME}/${stem}.obj)
     add_custom_command(
       OUTPUT ${obj}
-      COMMAND ${EFI_CLANG} ${EFI_COMPILE_FLAGS} ${defines} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      COMMAND ${EFI_CLANG} ${EFI_COMPILE_FLAGS} ${ARG_FLAGS} ${defines} -MD -MF ${obj}.d -c ${abs} -o ${obj}
       DEPENDS ${abs}
       DEPFILE ${obj}.d
       COMMENT "EFI compile ${rel}"
@@ -39,7 +42,7 @@ function(add_efi_image NAME)
   set(image ${EFI_OUTPUT_DIR}/${NAME}.efi)
   add_custom_command(
     OUTPUT ${image}
-    COMMAND ${EFI_LLD_LINK} -subsystem:efi_application -entry:${ARG_ENTRY} -nodefaultlib -machine:x64
+    COMMAND ${EFI_LLD_LINK} -subsystem:${ARG_SUBSYSTEM} -entry:${ARG_ENTRY} -nodefaultlib -machine:x64
             -out:${image} ${objects}
     DEPENDS ${objects}
     COMMENT "EFI link ${NAME}.efi"

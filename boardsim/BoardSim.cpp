@@ -1,0 +1,303 @@
+// BoardSim: turns QEMU's stock OVMF into the emulated board. A boot-service driver loaded
+// from the shell: it owns the flash part and the SMI parameter record, answers the software
+// SMI through a debug-register I/O breakpoint, writes the flash back to a file on reset, and
+// applies the DMI overrides to the SMBIOS table as the real board firmware does at boot.
+#include "board/DmiApply.h"
+#include "board/FlashBoard.h"
+#include "boardsim/Smbios.h"
+#include "uefi/Hw.h"
+#include "uefi/Library.h"
+
+EFI_GUID gEfiSmbiosProtocolGuid = {0x03583FF6, 0xCB36, 0x4940, {0x94, 0x7E, 0xB9, 0xB3, 0x9F, 0x4A, 0xFA, 0xF7}};
+EFI_GUID gEfiAcpi20TableGuid = {0x8868E871, 0xE4F1, 0x11D3, {0xBC, 0x22, 0x00, 0x80, 0xC7, 0x3C, 0x88, 0x81}};
+EFI_GUID gFlashParamGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x93, 0x8E, 0xFC, 0x33, 0x5D, 0x11, 0xFF, 0xF4}};
+
+namespace {
+
+constexpr CHAR16 kFlashFile[] = u"\\flash.bin";
+
+board::FlashBoard mBoard;
+UINT8 *mFlash = nullptr;
+UINT32 mFlashSize = 0;
+UINT64 *mRecord = nullptr;
+UINT16 mSmiPort = 0;
+BOOLEAN mDirty = FALSE;
+EFI_FILE_PROTOCOL *mVolume = nullptr;
+VOID(EFIAPI *mOriginalReset)(EFI_RESET_TYPE, EFI_STATUS, UINTN, VOID *) = nullptr;
+
+struct TrapFrame {
+  UINT64 R15, R14, R13, R12, R11, R10, R9, R8, Rbp, Rdi, Rsi, Rdx, Rcx, Rbx, Rax;
+  UINT64 Rip, Cs, Rflags, Rsp, Ss;
+};
+
+// ---- Flash file ---------------------------------------------------------------------
+
+VOID LoadFlash() {
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (mVolume != nullptr &&
+      !EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFlashFile), EFI_FILE_MODE_READ, 0))) {
+    UINTN Size = mFlashSize;
+    EFI_STATUS Status = File->Read(File, &Size, mFlash);
+    File->Close(File);
+    if (!EFI_ERROR(Status) && Size == mFlashSize) {
+      Print(u"BoardSim: flash loaded from %s\n", kFlashFile);
+      return;
+    }
+    Print(u"BoardSim: %s is not a %d KiB flash image; starting from the default layout\n", kFlashFile,
+          mFlashSize / 1024);
+  }
+  mBoard.FormatDefault();
+  mDirty = TRUE;
+}
+
+VOID SaveFlash() {
+  if (!mDirty || mVolume == nullptr) return;
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFlashFile),
+                              EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0))) {
+    Print(u"BoardSim: cannot write %s\n", kFlashFile);
+    return;
+  }
+  UINTN Size = mFlashSize;
+  File->SetPosition(File, 0);
+  File->Write(File, &Size, mFlash);
+  File->Flush(File);
+  File->Close(File);
+  mVolume->Flush(mVolume);
+  mDirty = FALSE;
+}
+
+VOID EFIAPI ResetHook(EFI_RESET_TYPE Type, EFI_STATUS Status, UINTN DataSize, VOID *Data) {
+  SaveFlash();
+  mOriginalReset(Type, Status, DataSize, Data);
+}
+
+// ---- The software SMI -----------------------------------------------------------------
+
+extern "C" VOID EFIAPI BoardSimOnDebugTrap(TrapFrame *Frame) {
+  UINT64 Dr6;
+  __asm__ __volatile__("mov %%dr6, %0" : "=r"(Dr6));
+  __asm__ __volatile__("mov %0, %%dr6" : : "r"(0xFFFF0FF0ull));
+  if ((Dr6 & 1) == 0) return;
+  if (static_cast<UINT16>(Frame->Rdx) != mSmiPort || static_cast<UINT8>(Frame->Rax) != 0xD0) return;
+  board::SmiRegisters Regs = {Frame->Rax, Frame->Rbx, Frame->Rcx, Frame->Rdx, Frame->Rsi, Frame->Rdi};
+  UINT32 WritesBefore = mBoard.Count.Writes;
+  mBoard.HandleSmi(Regs, reinterpret_cast<const uint8_t *>(mRecord));
+  if (mBoard.Count.Writes != WritesBefore) mDirty = TRUE;
+  Frame->Rax = Regs.Rax;
+  Frame->Rbx = Regs.Rbx;
+  Frame->Rcx = Regs.Rcx;
+  Frame->Rdx = Regs.Rdx;
+  Frame->Rsi = Regs.Rsi;
+  Frame->Rdi = Regs.Rdi;
+}
+
+extern "C" VOID BoardSimDebugStub();
+__asm__(
+    ".text\n"
+    ".globl BoardSimDebugStub\n"
+    "BoardSimDebugStub:\n"
+    "  pushq %rax\n  pushq %rbx\n  pushq %rcx\n  pushq %rdx\n  pushq %rsi\n  pushq %rdi\n  pushq %rbp\n"
+    "  pushq %r8\n  pushq %r9\n  pushq %r10\n  pushq %r11\n  pushq %r12\n  pushq %r13\n  pushq %r14\n  pushq %r15\n"
+    "  movq %rsp, %rcx\n"
+    "  movq %rsp, %rbp\n"
+    "  andq $-16, %rsp\n"
+    "  subq $32, %rsp\n"
+    "  cld\n"
+    "  callq BoardSimOnDebugTrap\n"
+    "  movq %rbp, %rsp\n"
+    "  popq %r15\n  popq %r14\n  popq %r13\n  popq %r12\n  popq %r11\n  popq %r10\n  popq %r9\n  popq %r8\n"
+    "  popq %rbp\n  popq %rdi\n  popq %rsi\n  popq %rdx\n  popq %rcx\n  popq %rbx\n  popq %rax\n"
+    "  iretq\n");
+
+#pragma pack(push, 1)
+struct IdtDescriptor {
+  UINT16 Limit;
+  UINT64 Base;
+};
+struct IdtGate {
+  UINT16 OffsetLow;
+  UINT16 Selector;
+  UINT8 Ist;
+  UINT8 TypeAttributes;
+  UINT16 OffsetMiddle;
+  UINT32 OffsetHigh;
+  UINT32 Reserved;
+};
+#pragma pack(pop)
+
+VOID InstallSmiTrap(UINT16 Port) {
+  IdtDescriptor Idt;
+  __asm__ __volatile__("sidt %0" : "=m"(Idt));
+  UINT16 Cs;
+  __asm__ __volatile__("mov %%cs, %0" : "=r"(Cs));
+  IdtGate *Gate = reinterpret_cast<IdtGate *>(Idt.Base) + 1;
+  UINT64 Handler = reinterpret_cast<UINT64>(&BoardSimDebugStub);
+  Gate->OffsetLow = static_cast<UINT16>(Handler);
+  Gate->Selector = Cs;
+  Gate->Ist = 0;
+  Gate->TypeAttributes = 0x8E;
+  Gate->OffsetMiddle = static_cast<UINT16>(Handler >> 16);
+  Gate->OffsetHigh = static_cast<UINT32>(Handler >> 32);
+  Gate->Reserved = 0;
+  UINT64 Cr4;
+  __asm__ __volatile__("mov %%cr4, %0" : "=r"(Cr4));
+  Cr4 |= 1u << 3;  // DE: debug registers may watch I/O ports
+  __asm__ __volatile__("mov %0, %%cr4" : : "r"(Cr4));
+  UINT64 Dr0 = Port;
+  __asm__ __volatile__("mov %0, %%dr0" : : "r"(Dr0));
+  UINT64 Dr7 = 1ull | (2ull << 16);  // L0, RW0 = I/O, LEN0 = 1 byte
+  __asm__ __volatile__("mov %0, %%dr7" : : "r"(Dr7));
+}
+
+// q35's ICH9 turns a write to the APM port into a real SMI while APMC_EN is set; with no SMM
+// code in this firmware that would jump into empty SMRAM.
+VOID DisableApmcSmi() {
+  IoWrite32(0xCF8, 0x80000000u | (0x1Fu << 11) | 0x40);  // LPC bridge 00:1F.0, PMBASE
+  UINT32 PmBase = IoRead32(0xCFC) & 0xFF80;
+  if (PmBase == 0 || PmBase == 0xFF80) return;
+  UINT32 SmiEn = IoRead32(PmBase + 0x30);
+  IoWrite32(PmBase + 0x30, SmiEn & ~(1u << 5));
+}
+
+// ---- ACPI -----------------------------------------------------------------------------
+
+VOID *FindConfigurationTable(CONST EFI_GUID *Guid) {
+  for (UINTN Index = 0; Index < gST->NumberOfTableEntries; ++Index) {
+    if (CompareGuid(&gST->ConfigurationTable[Index].VendorGuid, Guid)) return gST->ConfigurationTable[Index].VendorTable;
+  }
+  return nullptr;
+}
+
+CONST EFI_ACPI_SDT_HEADER *mTables[64];
+UINTN mTableCount = 0;
+
+VOID CollectAcpiTables() {
+  CONST UINT8 *Rsdp = static_cast<CONST UINT8 *>(FindConfigurationTable(&gEfiAcpi20TableGuid));
+  if (Rsdp == nullptr || Rsdp[15] < 2) return;
+  auto *Xsdt = reinterpret_cast<CONST EFI_ACPI_SDT_HEADER *>(static_cast<UINTN>(ReadUnaligned64(Rsdp + 24)));
+  if (Xsdt == nullptr) return;
+  UINTN Entries = (Xsdt->Length - sizeof(EFI_ACPI_SDT_HEADER)) / 8;
+  CONST UINT8 *List = reinterpret_cast<CONST UINT8 *>(Xsdt) + sizeof(EFI_ACPI_SDT_HEADER);
+  for (UINTN Index = 0; Index < Entries && mTableCount < ARRAY_SIZE(mTables); ++Index) {
+    mTables[mTableCount++] = reinterpret_cast<CONST EFI_ACPI_SDT_HEADER *>(static_cast<UINTN>(ReadUnaligned64(List + 8 * Index)));
+  }
+}
+
+EFI_STATUS EFIAPI GetAcpiTable(UINTN Index, EFI_ACPI_SDT_HEADER **Table, EFI_ACPI_TABLE_VERSION *Version,
+                               UINTN *Key) {
+  if (Index >= mTableCount) return EFI_NOT_FOUND;
+  *Table = const_cast<EFI_ACPI_SDT_HEADER *>(mTables[Index]);
+  *Version = 1 << 1;
+  *Key = Index + 1;
+  return EFI_SUCCESS;
+}
+
+EFI_ACPI_SDT_PROTOCOL mAcpiSdt = {(1 << 1) | (1 << 2), GetAcpiTable, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// QEMU leaves SMI_CMD at 0 without SMM; the board has SMM, so its FADT names the APM port.
+UINT16 FindSmiCommandPort() {
+  constexpr UINT32 kApmPort = 0xB2;
+  for (UINTN Index = 0; Index < mTableCount; ++Index) {
+    if (mTables[Index]->Signature != SIGNATURE_32('F', 'A', 'C', 'P') || mTables[Index]->Length < 52) continue;
+    UINT8 *Fadt = reinterpret_cast<UINT8 *>(const_cast<EFI_ACPI_SDT_HEADER *>(mTables[Index]));
+    UINT32 Port = ReadUnaligned32(Fadt + 48);
+    if (Port == 0) {
+      WriteUnaligned32(Fadt + 48, kApmPort);
+      UINT8 Sum = 0;
+      Fadt[9] = 0;
+      for (UINT32 Byte = 0; Byte < mTables[Index]->Length; ++Byte) Sum = static_cast<UINT8>(Sum + Fadt[Byte]);
+      Fadt[9] = static_cast<UINT8>(0 - Sum);
+      Port = kApmPort;
+    }
+    return static_cast<UINT16>(Port);
+  }
+  return 0;
+}
+
+// ---- SMBIOS -----------------------------------------------------------------------------
+
+VOID ApplyDmiRecords() {
+  uint32_t Offset = 0, Size = 0;
+  if (!mBoard.FindRegion(board::REGION_DMI, &Offset, &Size)) return;
+  EFI_SMBIOS_PROTOCOL *Smbios = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&gEfiSmbiosProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Smbios)))) return;
+  CONST UINT8 *Region = mFlash + Offset;
+  static UINT8 Built[4096];
+  static CONST UINT8 Types[] = {1, 2, 3, 11};
+  for (UINT8 Type : Types) {
+    if (!board::DmiHasRecordsFor(Region, Size, Type)) continue;
+    EFI_SMBIOS_HANDLE Handle = SMBIOS_HANDLE_PI_RESERVED;
+    EFI_SMBIOS_TYPE Wanted = Type;
+    EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
+    BOOLEAN Exists = !EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Wanted, &Record, nullptr));
+    size_t OriginalSize = Exists ? board::SmbiosStructureSize(reinterpret_cast<UINT8 *>(Record), 4096) : 0;
+    size_t BuiltSize = board::DmiApplyToStructure(Type, Exists ? Handle : 0, Exists ? reinterpret_cast<UINT8 *>(Record) : nullptr,
+                                                  OriginalSize, Region, Size, Built, sizeof(Built));
+    if (BuiltSize == 0) continue;
+    if (Exists) Smbios->Remove(Smbios, Handle);
+    EFI_SMBIOS_HANDLE NewHandle = Exists ? Handle : SMBIOS_HANDLE_PI_RESERVED;
+    EFI_STATUS Status = Smbios->Add(Smbios, nullptr, &NewHandle, reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Built));
+    Print(u"BoardSim: SMBIOS type %d overrides applied: %r\n", Type, Status);
+  }
+}
+
+}  // namespace
+
+extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+  gImageHandle = ImageHandle;
+  gST = SystemTable;
+  gBS = SystemTable->BootServices;
+  gRT = SystemTable->RuntimeServices;
+
+  EFI_LOADED_IMAGE_PROTOCOL *Loaded = nullptr;
+  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
+  if (!EFI_ERROR(gBS->HandleProtocol(ImageHandle, &gEfiLoadedImageProtocolGuid, reinterpret_cast<VOID **>(&Loaded))) &&
+      !EFI_ERROR(gBS->HandleProtocol(Loaded->DeviceHandle, &gEfiSimpleFileSystemProtocolGuid,
+                                     reinterpret_cast<VOID **>(&FileSystem)))) {
+    FileSystem->OpenVolume(FileSystem, &mVolume);
+  }
+
+  mFlashSize = board::kDefaultFlashSize;
+  EFI_PHYSICAL_ADDRESS Pages = 0;
+  if (EFI_ERROR(gBS->AllocatePages(AllocateAnyPages, EfiBootServicesData, mFlashSize / 4096, &Pages))) {
+    Print(u"BoardSim: no memory for the flash part\n");
+    return EFI_OUT_OF_RESOURCES;
+  }
+  mFlash = reinterpret_cast<UINT8 *>(static_cast<UINTN>(Pages));
+  mBoard.Attach(mFlash, mFlashSize);
+  mBoard.SetDefaultMap();
+  LoadFlash();
+
+  mRecord = static_cast<UINT64 *>(AllocateZeroPool(72));
+  if (mRecord == nullptr) return EFI_OUT_OF_RESOURCES;
+  UINT64 Address = reinterpret_cast<UINTN>(mRecord);
+  CHAR16 Name[] = u"FlashParamBuffer";
+  gRT->SetVariable(Name, &gFlashParamGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS, sizeof(Address),
+                   &Address);
+
+  CollectAcpiTables();
+  EFI_ACPI_SDT_PROTOCOL *Existing = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&gEfiAcpiSdtProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Existing)))) {
+    EFI_HANDLE Handle = nullptr;
+    gBS->InstallProtocolInterface(&Handle, &gEfiAcpiSdtProtocolGuid, EFI_NATIVE_INTERFACE, &mAcpiSdt);
+    Print(u"BoardSim: the firmware has no ACPI SDT protocol; the board's own is installed\n");
+  }
+  mSmiPort = FindSmiCommandPort();
+  if (mSmiPort == 0) {
+    Print(u"BoardSim: the FADT names no SMI command port\n");
+  } else {
+    DisableApmcSmi();
+    InstallSmiTrap(mSmiPort);
+  }
+
+  mOriginalReset = gRT->ResetSystem;
+  gRT->ResetSystem = ResetHook;
+  gRT->Hdr.CRC32 = 0;
+  gBS->CalculateCrc32(gRT, gRT->Hdr.HeaderSize, &gRT->Hdr.CRC32);
+
+  ApplyDmiRecords();
+  Print(u"BoardSim: %d KiB flash, SMI port 0x%x, FlashParamBuffer at 0x%lx\n", mFlashSize / 1024, mSmiPort, Address);
+  return EFI_SUCCESS;
+}
