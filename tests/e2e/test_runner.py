@@ -1,0 +1,85 @@
+"""The QEMU runner on real OVMF firmware (one boot per RunnerTest test) and its
+console cleaning."""
+
+import runpy
+import sys
+import tempfile
+import time
+import unittest
+import uuid
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from e2e_common import RUNNER, output_lines, run_in_qemu  # noqa: E402
+
+
+class RunnerTest(unittest.TestCase):
+    def setUp(self):
+        # A fresh token per run: nothing left over from another run can match.
+        self.token = uuid.uuid4().hex[:12]
+
+    def test_commands_run_in_order_on_fs0_with_files(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            files = Path(tmp)
+            (files / "top-e2e.txt").write_text("top\n")
+            (files / "sub").mkdir()
+            (files / "sub" / "nested-e2e.txt").write_text(f"nested-{self.token}\n")
+            code, transcript = run_in_qemu(
+                f"echo first-{self.token}", "ls", r"type sub\nested-e2e.txt",
+                f"echo last-{self.token}", files=files)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertNotRegex(transcript, "[\x1b\r]", "escape sequences or CRs left")
+        lines = output_lines(transcript)
+        marks = (f"first-{self.token}", "Directory of: FS0:\\",
+                 f"nested-{self.token}", f"last-{self.token}")
+        for mark in marks:
+            self.assertIn(mark, lines, transcript)
+        first, listing, nested, last = (lines.index(mark) for mark in marks)
+        self.assertTrue(first < listing < nested < last, transcript)
+        listed = lines[listing:nested]
+        for name in ("Varnolt.efi", "CheckSum.efi", "SioActivate.efi", "top-e2e.txt"):
+            self.assertTrue(any(line.endswith(" " + name) for line in listed), name)
+        self.assertTrue(any("<DIR>" in line and line.endswith(" sub") for line in listed))
+
+    def test_timeout_stops_the_run_and_keeps_the_transcript(self):
+        started = time.monotonic()
+        # pause waits for a key that never comes.
+        code, transcript = run_in_qemu(
+            f"echo before-{self.token}", "pause", f"echo after-{self.token}", timeout=15)
+        elapsed = time.monotonic() - started
+
+        self.assertEqual(code, 124, transcript)
+        lines = output_lines(transcript)
+        self.assertIn(f"before-{self.token}", lines)
+        self.assertNotIn(f"after-{self.token}", lines)
+        self.assertLess(elapsed, 15 + 20)
+
+    def test_reset_instead_of_power_off_fails(self):
+        # A guest that resets (as a crashing image does) must not pass as a clean run.
+        code, transcript = run_in_qemu("reset", f"echo after-{self.token}")
+
+        self.assertEqual(code, 3, transcript)
+        self.assertNotIn(f"after-{self.token}", output_lines(transcript))
+
+
+class TranscriptCleanerTest(unittest.TestCase):
+    """No boot: console bytes arrive in arbitrary pieces, the text must not depend on them."""
+
+    def test_split_points_do_not_change_the_text(self):
+        cleaner_class = runpy.run_path(str(RUNNER), run_name="run_in_qemu")["TranscriptCleaner"]
+        # As OVMF draws the shell banner and the countdown over a serial line.
+        raw = (b"\x1b[2J\x1b[01;01H\x1b[=3hShell v2.2\r\n\x1b[07;01HPress \x1b[1m\x1b[37m"
+               b"\x1b[40mESC\x1b[0m in 5\x1b[07;01HPress ESC in 4\r\nprogress 1\rprogress 2"
+               b"\n\r\xc4\xc4 \xe2\x82\xac\r\n")
+        expected = ["Shell v2.2", "Press ESC in 5", "Press ESC in 4",
+                    "progress 1", "progress 2", "\u2500\u2500 \u20ac"]
+        for size in (len(raw), 1, 2, 3):
+            cleaner = cleaner_class()
+            text = "".join(cleaner.feed(raw[i:i + size]) for i in range(0, len(raw), size))
+            text += cleaner.finish()
+            self.assertEqual(text.splitlines(), expected, f"chunks of {size}")
+
+
+if __name__ == "__main__":
+    unittest.main()
