@@ -5,6 +5,7 @@
 #include "board/DmiApply.h"
 #include "board/FlashBoard.h"
 #include "boardsim/Smbios.h"
+#include "boardsim/Tablet.h"
 #include "uefi/Hw.h"
 #include "uefi/Library.h"
 
@@ -298,6 +299,8 @@ extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   gBS->CalculateCrc32(gRT, gRT->Hdr.HeaderSize, &gRT->Hdr.CRC32);
 
   ApplyDmiRecords();
+  UINT32 Tablets = StartTabletDrivers();
+  if (Tablets != 0) Print(u"BoardSim: %d USB tablet(s) bound as absolute pointer\n", Tablets);
   Print(u"BoardSim: %d KiB flash, SMI port 0x%x, FlashParamBuffer at 0x%lx\n", mFlashSize / 1024, mSmiPort, Address);
   return EFI_SUCCESS;
 }

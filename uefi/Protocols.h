@@ -17,6 +17,10 @@ extern EFI_GUID gEfiSmmBase2ProtocolGuid;
 extern EFI_GUID gEfiSmmVariableProtocolGuid;
 extern EFI_GUID gEfiGlobalVariableGuid;
 extern EFI_GUID gEfiBlockIoProtocolGuid;
+extern EFI_GUID gEfiGraphicsOutputProtocolGuid;
+extern EFI_GUID gEfiSimplePointerProtocolGuid;
+extern EFI_GUID gEfiAbsolutePointerProtocolGuid;
+extern EFI_GUID gEfiUsbIoProtocolGuid;
 
 // ---- Loaded image --------------------------------------------------------------
 
@@ -274,4 +278,173 @@ struct EFI_BLOCK_IO_PROTOCOL {
   EFI_STATUS(EFIAPI *ReadBlocks)(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer);
   EFI_STATUS(EFIAPI *WriteBlocks)(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer);
   EFI_STATUS(EFIAPI *FlushBlocks)(EFI_BLOCK_IO_PROTOCOL *This);
+};
+
+// ---- Graphics output -------------------------------------------------------------
+
+enum EFI_GRAPHICS_PIXEL_FORMAT {
+  PixelRedGreenBlueReserved8BitPerColor,
+  PixelBlueGreenRedReserved8BitPerColor,
+  PixelBitMask,
+  PixelBltOnly,
+  PixelFormatMax
+};
+
+struct EFI_PIXEL_BITMASK {
+  UINT32 RedMask;
+  UINT32 GreenMask;
+  UINT32 BlueMask;
+  UINT32 ReservedMask;
+};
+
+struct EFI_GRAPHICS_OUTPUT_MODE_INFORMATION {
+  UINT32 Version;
+  UINT32 HorizontalResolution;
+  UINT32 VerticalResolution;
+  EFI_GRAPHICS_PIXEL_FORMAT PixelFormat;
+  EFI_PIXEL_BITMASK PixelInformation;
+  UINT32 PixelsPerScanLine;
+};
+
+struct EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE {
+  UINT32 MaxMode;
+  UINT32 Mode;
+  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION *Info;
+  UINTN SizeOfInfo;
+  EFI_PHYSICAL_ADDRESS FrameBufferBase;
+  UINTN FrameBufferSize;
+};
+
+struct EFI_GRAPHICS_OUTPUT_BLT_PIXEL {
+  UINT8 Blue;
+  UINT8 Green;
+  UINT8 Red;
+  UINT8 Reserved;
+};
+
+enum EFI_GRAPHICS_OUTPUT_BLT_OPERATION {
+  EfiBltVideoFill,
+  EfiBltVideoToBltBuffer,
+  EfiBltBufferToVideo,
+  EfiBltVideoToVideo,
+  EfiGraphicsOutputBltOperationMax
+};
+
+struct EFI_GRAPHICS_OUTPUT_PROTOCOL {
+  EFI_STATUS(EFIAPI *QueryMode)(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber, UINTN *SizeOfInfo,
+                                EFI_GRAPHICS_OUTPUT_MODE_INFORMATION **Info);
+  EFI_STATUS(EFIAPI *SetMode)(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber);
+  EFI_STATUS(EFIAPI *Blt)(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
+                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX, UINTN SourceY,
+                          UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height, UINTN Delta);
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode;
+};
+
+// ---- Pointers --------------------------------------------------------------------
+
+struct EFI_SIMPLE_POINTER_STATE {
+  INT32 RelativeMovementX;
+  INT32 RelativeMovementY;
+  INT32 RelativeMovementZ;
+  BOOLEAN LeftButton;
+  BOOLEAN RightButton;
+};
+
+struct EFI_SIMPLE_POINTER_MODE {
+  UINT64 ResolutionX;
+  UINT64 ResolutionY;
+  UINT64 ResolutionZ;
+  BOOLEAN LeftButton;
+  BOOLEAN RightButton;
+};
+
+struct EFI_SIMPLE_POINTER_PROTOCOL {
+  EFI_STATUS(EFIAPI *Reset)(EFI_SIMPLE_POINTER_PROTOCOL *This, BOOLEAN ExtendedVerification);
+  EFI_STATUS(EFIAPI *GetState)(EFI_SIMPLE_POINTER_PROTOCOL *This, EFI_SIMPLE_POINTER_STATE *State);
+  EFI_EVENT WaitForInput;
+  EFI_SIMPLE_POINTER_MODE *Mode;
+};
+
+struct EFI_ABSOLUTE_POINTER_MODE {
+  UINT64 AbsoluteMinX;
+  UINT64 AbsoluteMinY;
+  UINT64 AbsoluteMinZ;
+  UINT64 AbsoluteMaxX;
+  UINT64 AbsoluteMaxY;
+  UINT64 AbsoluteMaxZ;
+  UINT32 Attributes;
+};
+
+struct EFI_ABSOLUTE_POINTER_STATE {
+  UINT64 CurrentX;
+  UINT64 CurrentY;
+  UINT64 CurrentZ;
+  UINT32 ActiveButtons;
+};
+
+#define EFI_ABSP_TOUCH_ACTIVE 0x00000001
+
+struct EFI_ABSOLUTE_POINTER_PROTOCOL {
+  EFI_STATUS(EFIAPI *Reset)(EFI_ABSOLUTE_POINTER_PROTOCOL *This, BOOLEAN ExtendedVerification);
+  EFI_STATUS(EFIAPI *GetState)(EFI_ABSOLUTE_POINTER_PROTOCOL *This, EFI_ABSOLUTE_POINTER_STATE *State);
+  EFI_EVENT WaitForInput;
+  EFI_ABSOLUTE_POINTER_MODE *Mode;
+};
+
+// ---- USB I/O ---------------------------------------------------------------------
+
+#pragma pack(push, 1)
+struct EFI_USB_DEVICE_REQUEST {
+  UINT8 RequestType;
+  UINT8 Request;
+  UINT16 Value;
+  UINT16 Index;
+  UINT16 Length;
+};
+
+struct EFI_USB_INTERFACE_DESCRIPTOR {
+  UINT8 Length;
+  UINT8 DescriptorType;
+  UINT8 InterfaceNumber;
+  UINT8 AlternateSetting;
+  UINT8 NumEndpoints;
+  UINT8 InterfaceClass;
+  UINT8 InterfaceSubClass;
+  UINT8 InterfaceProtocol;
+  UINT8 Interface;
+};
+
+struct EFI_USB_ENDPOINT_DESCRIPTOR {
+  UINT8 Length;
+  UINT8 DescriptorType;
+  UINT8 EndpointAddress;
+  UINT8 Attributes;
+  UINT16 MaxPacketSize;
+  UINT8 Interval;
+};
+#pragma pack(pop)
+
+enum EFI_USB_DATA_DIRECTION { EfiUsbDataIn, EfiUsbDataOut, EfiUsbNoData };
+
+typedef EFI_STATUS(EFIAPI *EFI_ASYNC_USB_TRANSFER_CALLBACK)(VOID *Data, UINTN DataLength, VOID *Context, UINT32 Status);
+
+struct EFI_USB_IO_PROTOCOL {
+  EFI_STATUS(EFIAPI *UsbControlTransfer)(EFI_USB_IO_PROTOCOL *This, EFI_USB_DEVICE_REQUEST *Request,
+                                         EFI_USB_DATA_DIRECTION Direction, UINT32 Timeout, VOID *Data,
+                                         UINTN DataLength, UINT32 *Status);
+  EFI_SHELL_UNUSED UsbBulkTransfer;
+  EFI_STATUS(EFIAPI *UsbAsyncInterruptTransfer)(EFI_USB_IO_PROTOCOL *This, UINT8 DeviceEndpoint,
+                                                BOOLEAN IsNewTransfer, UINTN PollingInterval, UINTN DataLength,
+                                                EFI_ASYNC_USB_TRANSFER_CALLBACK InterruptCallBack, VOID *Context);
+  EFI_SHELL_UNUSED UsbSyncInterruptTransfer;
+  EFI_SHELL_UNUSED UsbIsochronousTransfer;
+  EFI_SHELL_UNUSED UsbAsyncIsochronousTransfer;
+  EFI_SHELL_UNUSED UsbGetDeviceDescriptor;
+  EFI_SHELL_UNUSED UsbGetConfigDescriptor;
+  EFI_STATUS(EFIAPI *UsbGetInterfaceDescriptor)(EFI_USB_IO_PROTOCOL *This, EFI_USB_INTERFACE_DESCRIPTOR *Descriptor);
+  EFI_STATUS(EFIAPI *UsbGetEndpointDescriptor)(EFI_USB_IO_PROTOCOL *This, UINT8 EndpointIndex,
+                                               EFI_USB_ENDPOINT_DESCRIPTOR *Descriptor);
+  EFI_SHELL_UNUSED UsbGetStringDescriptor;
+  EFI_SHELL_UNUSED UsbGetSupportedLanguages;
+  EFI_SHELL_UNUSED UsbPortReset;
 };
