@@ -157,6 +157,7 @@ EFI_STATUS EFIAPI LocateProtocolService(EFI_GUID *Guid, VOID *, VOID **Interface
 EFI_STATUS EFIAPI ExitService(EFI_HANDLE, EFI_STATUS Status, UINTN, CHAR16 *) { throw ExitUnwind{Status}; }
 
 EFI_STATUS EFIAPI StallService(UINTN Microseconds) {
+  if (M().OnStall) M().OnStall();
   M().StalledMicroseconds += Microseconds;
   return EFI_SUCCESS;
 }
@@ -233,6 +234,7 @@ EFI_STATUS EFIAPI SetAttributeService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UIN
 }
 
 EFI_STATUS EFIAPI ClearScreenService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This) {
+  M().ClearScreens++;
   This->Mode->CursorColumn = 0;
   This->Mode->CursorRow = 0;
   return EFI_SUCCESS;
@@ -256,7 +258,84 @@ EFI_STATUS EFIAPI QueryModeService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *, UINTN Mode
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI ReadKeyService(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *, EFI_INPUT_KEY *) { return EFI_NOT_READY; }
+EFI_STATUS EFIAPI ReadKeyService(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *, EFI_INPUT_KEY *Key) {
+  if (M().Keys.empty()) return EFI_NOT_READY;
+  *Key = M().Keys.front();
+  M().Keys.erase(M().Keys.begin());
+  return EFI_SUCCESS;
+}
+
+// ---- Graphics and pointers ------------------------------------------------------------
+
+EFI_STATUS EFIAPI GopQueryMode(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 Mode, UINTN *Size,
+                               EFI_GRAPHICS_OUTPUT_MODE_INFORMATION **Info) {
+  if (Mode != 0) return EFI_INVALID_PARAMETER;
+  *Size = sizeof(EFI_GRAPHICS_OUTPUT_MODE_INFORMATION);
+  *Info = static_cast<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION *>(M().PoolAllocate(*Size));
+  **Info = *This->Mode->Info;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GopSetMode(EFI_GRAPHICS_OUTPUT_PROTOCOL *, UINT32 Mode) {
+  return Mode == 0 ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
+EFI_STATUS EFIAPI GopBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
+                         EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN SourceX, UINTN SourceY, UINTN DestX,
+                         UINTN DestY, UINTN Width, UINTN Height, UINTN Delta) {
+  Machine &Sim = M();
+  Sim.Blts.push_back({Operation, Operation == EfiBltVideoToBltBuffer ? SourceX : DestX,
+                      Operation == EfiBltVideoToBltBuffer ? SourceY : DestY, Width, Height});
+  if (Width == 0 || Height == 0) return EFI_INVALID_PARAMETER;
+  uint32_t W = Sim.ScreenWidth, H = Sim.ScreenHeight;
+  auto *Pixels = reinterpret_cast<uint32_t *>(Buffer);
+  if (Delta == 0) Delta = Width * 4;
+  switch (Operation) {
+    case EfiBltVideoFill:
+      if (DestX + Width > W || DestY + Height > H) return EFI_INVALID_PARAMETER;
+      for (UINTN Y = 0; Y < Height; ++Y)
+        for (UINTN X = 0; X < Width; ++X) Sim.Screen[(DestY + Y) * W + DestX + X] = Pixels[0];
+      return EFI_SUCCESS;
+    case EfiBltBufferToVideo:
+      if (DestX + Width > W || DestY + Height > H) return EFI_INVALID_PARAMETER;
+      for (UINTN Y = 0; Y < Height; ++Y)
+        for (UINTN X = 0; X < Width; ++X)
+          Sim.Screen[(DestY + Y) * W + DestX + X] = Pixels[(SourceY + Y) * (Delta / 4) + SourceX + X];
+      return EFI_SUCCESS;
+    case EfiBltVideoToBltBuffer:
+      if (SourceX + Width > W || SourceY + Height > H) return EFI_INVALID_PARAMETER;
+      for (UINTN Y = 0; Y < Height; ++Y)
+        for (UINTN X = 0; X < Width; ++X)
+          Pixels[(DestY + Y) * (Delta / 4) + DestX + X] = Sim.Screen[(SourceY + Y) * W + SourceX + X];
+      return EFI_SUCCESS;
+    default:
+      return EFI_UNSUPPORTED;
+  }
+}
+
+EFI_STATUS EFIAPI AbsoluteReset(EFI_ABSOLUTE_POINTER_PROTOCOL *, BOOLEAN) {
+  M().AbsoluteResets++;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI AbsoluteGetState(EFI_ABSOLUTE_POINTER_PROTOCOL *, EFI_ABSOLUTE_POINTER_STATE *State) {
+  if (M().AbsoluteStates.empty()) return EFI_NOT_READY;
+  *State = M().AbsoluteStates.front();
+  M().AbsoluteStates.erase(M().AbsoluteStates.begin());
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SimpleReset(EFI_SIMPLE_POINTER_PROTOCOL *, BOOLEAN) {
+  M().SimpleResets++;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SimpleGetState(EFI_SIMPLE_POINTER_PROTOCOL *, EFI_SIMPLE_POINTER_STATE *State) {
+  if (M().SimpleStates.empty()) return EFI_NOT_READY;
+  *State = M().SimpleStates.front();
+  M().SimpleStates.erase(M().SimpleStates.begin());
+  return EFI_SUCCESS;
+}
 EFI_STATUS EFIAPI ResetInputService(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *, BOOLEAN) { return EFI_SUCCESS; }
 EFI_STATUS EFIAPI ResetOutputService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *, BOOLEAN) { return EFI_SUCCESS; }
 
@@ -671,6 +750,81 @@ EFI_FILE_PROTOCOL *Machine::OpenPath(const std::u16string &Path, UINT64 Mode, EF
     return nullptr;
   }
   return Target->Open(HostPath, Mode, Status);
+}
+
+void Machine::InstallGop(uint32_t Width, uint32_t Height) {
+  ScreenWidth = Width;
+  ScreenHeight = Height;
+  Screen.assign(size_t(Width) * Height, 0);
+  mGopInfo = {};
+  mGopInfo.HorizontalResolution = Width;
+  mGopInfo.VerticalResolution = Height;
+  mGopInfo.PixelFormat = PixelBlueGreenRedReserved8BitPerColor;
+  mGopInfo.PixelsPerScanLine = Width;
+  mGopMode = {};
+  mGopMode.MaxMode = 1;
+  mGopMode.Info = &mGopInfo;
+  mGopMode.SizeOfInfo = sizeof(mGopInfo);
+  mGopMode.FrameBufferBase = reinterpret_cast<uintptr_t>(Screen.data());
+  mGopMode.FrameBufferSize = Screen.size() * 4;
+  mGop.QueryMode = GopQueryMode;
+  mGop.SetMode = GopSetMode;
+  mGop.Blt = GopBlt;
+  mGop.Mode = &mGopMode;
+  if (mGopHandle == nullptr) {
+    mGopHandle = NewHandle();
+    Install(mGopHandle, gEfiGraphicsOutputProtocolGuid, &mGop);
+  }
+}
+
+void Machine::UninstallGop() {
+  if (mGopHandle != nullptr) Uninstall(mGopHandle, gEfiGraphicsOutputProtocolGuid);
+  mGopHandle = nullptr;
+}
+
+namespace {
+// A hardware device path node followed by the end node.
+std::vector<uint8_t> DevicePathFor(size_t Index) {
+  return {0x01, 0x01, 0x06, 0x00, static_cast<uint8_t>(Index), 0x00, 0x7F, 0xFF, 0x04, 0x00};
+}
+}  // namespace
+
+void Machine::InstallAbsolutePointer(uint64_t MinX, uint64_t MaxX, uint64_t MinY, uint64_t MaxY, bool WithDevicePath) {
+  AbsoluteMode = {};
+  AbsoluteMode.AbsoluteMinX = MinX;
+  AbsoluteMode.AbsoluteMaxX = MaxX;
+  AbsoluteMode.AbsoluteMinY = MinY;
+  AbsoluteMode.AbsoluteMaxY = MaxY;
+  AbsolutePointer.Reset = AbsoluteReset;
+  AbsolutePointer.GetState = AbsoluteGetState;
+  AbsolutePointer.Mode = &AbsoluteMode;
+  EFI_HANDLE Device = NewHandle();
+  Install(Device, gEfiAbsolutePointerProtocolGuid, &AbsolutePointer);
+  if (WithDevicePath) {
+    mDevicePaths.push_back(DevicePathFor(mDevicePaths.size()));
+    Install(Device, gEfiDevicePathProtocolGuid, mDevicePaths.back().data());
+  }
+  if (Find(mFirmwareHandle, gEfiAbsolutePointerProtocolGuid) == nullptr)
+    Install(mFirmwareHandle, gEfiAbsolutePointerProtocolGuid, &AbsolutePointer);
+}
+
+void Machine::InstallSimplePointer(uint64_t ResolutionX, uint64_t ResolutionY, bool WithDevicePath) {
+  SimpleMode = {};
+  SimpleMode.ResolutionX = ResolutionX;
+  SimpleMode.ResolutionY = ResolutionY;
+  SimpleMode.LeftButton = TRUE;
+  SimpleMode.RightButton = TRUE;
+  SimplePointer.Reset = SimpleReset;
+  SimplePointer.GetState = SimpleGetState;
+  SimplePointer.Mode = &SimpleMode;
+  EFI_HANDLE Device = NewHandle();
+  Install(Device, gEfiSimplePointerProtocolGuid, &SimplePointer);
+  if (WithDevicePath) {
+    mDevicePaths.push_back(DevicePathFor(mDevicePaths.size()));
+    Install(Device, gEfiDevicePathProtocolGuid, mDevicePaths.back().data());
+  }
+  if (Find(mFirmwareHandle, gEfiSimplePointerProtocolGuid) == nullptr)
+    Install(mFirmwareHandle, gEfiSimplePointerProtocolGuid, &SimplePointer);
 }
 
 uint32_t Machine::IoRead(uint16_t Port, uint8_t Width) {

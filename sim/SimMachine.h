@@ -121,6 +121,41 @@ class Machine {
   size_t VolumeCount() const { return mVolumes.size(); }
   EFI_FILE_PROTOCOL *OpenPath(const std::u16string &Path, UINT64 Mode, EFI_STATUS *Status);
 
+  // ---- Graphics and input ---------------------------------------------------------
+  // A GOP of Width x Height in the current mode; the framebuffer is XRGB8888.
+  void InstallGop(uint32_t Width, uint32_t Height);
+  void UninstallGop();
+  std::vector<uint32_t> Screen;
+  uint32_t ScreenWidth = 0;
+  uint32_t ScreenHeight = 0;
+  struct BltCall {
+    EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation;
+    UINTN X, Y, Width, Height;
+  };
+  std::vector<BltCall> Blts;
+  uint32_t PixelAt(uint32_t X, uint32_t Y) const { return Screen[size_t(Y) * ScreenWidth + X] & 0xFFFFFF; }
+
+  // Pointer devices: each has its own handle (with a device path unless told otherwise);
+  // the console-input handle carries the merged protocol, as the firmware's splitter does.
+  void InstallAbsolutePointer(uint64_t MinX, uint64_t MaxX, uint64_t MinY, uint64_t MaxY, bool WithDevicePath = true);
+  void InstallSimplePointer(uint64_t ResolutionX, uint64_t ResolutionY, bool WithDevicePath = true);
+  // States the next GetState calls return, one per call; an empty queue answers EFI_NOT_READY.
+  std::vector<EFI_ABSOLUTE_POINTER_STATE> AbsoluteStates;
+  std::vector<EFI_SIMPLE_POINTER_STATE> SimpleStates;
+  int AbsoluteResets = 0;
+  int SimpleResets = 0;
+  EFI_ABSOLUTE_POINTER_PROTOCOL AbsolutePointer = {};
+  EFI_ABSOLUTE_POINTER_MODE AbsoluteMode = {};
+  EFI_SIMPLE_POINTER_PROTOCOL SimplePointer = {};
+  EFI_SIMPLE_POINTER_MODE SimpleMode = {};
+
+  // Keys ReadKeyStroke returns, one per call; with none waiting it answers EFI_NOT_READY.
+  std::vector<EFI_INPUT_KEY> Keys;
+  // Runs before every Stall: lets a test act between turns of a program's loop.
+  std::function<void()> OnStall;
+  bool CursorVisible() const { return mConOutMode.CursorVisible; }
+  int ClearScreens = 0;
+
   // ---- Hardware ------------------------------------------------------------------
   std::vector<IoAccess> IoLog;
   std::function<uint32_t(uint16_t Port, uint8_t Width)> OnIoRead;
@@ -159,6 +194,11 @@ class Machine {
   EFI_ACPI_SDT_PROTOCOL mAcpiSdt = {};
   EFI_SHELL_PROTOCOL mShell = {};
   EFI_HANDLE mFirmwareHandle = nullptr;
+  EFI_GRAPHICS_OUTPUT_PROTOCOL mGop = {};
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE mGopMode = {};
+  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION mGopInfo = {};
+  EFI_HANDLE mGopHandle = nullptr;
+  std::vector<std::vector<uint8_t>> mDevicePaths;
   std::map<VOID *, size_t> mPool;
 };
 
