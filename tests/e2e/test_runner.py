@@ -2,6 +2,7 @@
 console cleaning."""
 
 import runpy
+import subprocess
 import sys
 import tempfile
 import time
@@ -41,6 +42,9 @@ class RunnerTest(unittest.TestCase):
         for name in ("Varnolt.efi", "CheckSum.efi", "SioActivate.efi", "top-e2e.txt"):
             self.assertTrue(any(line.endswith(" " + name) for line in listed), name)
         self.assertTrue(any("<DIR>" in line and line.endswith(" sub") for line in listed))
+        # The board is loaded before the commands; only its own lines show.
+        self.assertTrue(any(line.startswith("BoardSim: ") for line in lines[:first]), transcript)
+        self.assertNotIn("Image '", transcript)
 
     def test_timeout_stops_the_run_and_keeps_the_transcript(self):
         started = time.monotonic()
@@ -61,6 +65,48 @@ class RunnerTest(unittest.TestCase):
 
         self.assertEqual(code, 3, transcript)
         self.assertNotIn(f"after-{self.token}", output_lines(transcript))
+
+
+class UsageTest(unittest.TestCase):
+    """No boot: contradictory options are refused before anything is built or started."""
+
+    def test_bad_option_combinations_exit_2(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            missing = Path(tmp) / "no-such-dir"
+            cases = {
+                "flash without the board": ["--stock", "--flash", str(Path(tmp) / "f.bin")],
+                "usb not a directory": ["--usb", str(missing)],
+                "flash in a missing directory": ["--flash", str(missing / "f.bin")],
+            }
+            for what, args in cases.items():
+                with self.subTest(what):
+                    proc = subprocess.run([str(RUNNER), *args, "--", "echo x"],
+                                          stdin=subprocess.DEVNULL, capture_output=True,
+                                          text=True, timeout=60)
+                    self.assertEqual(proc.returncode, 2, proc.stderr)
+                    self.assertIn("error:", proc.stderr)
+
+
+class LoadLineFilterTest(unittest.TestCase):
+    """No boot: the shell's load line is dropped however the text is split."""
+
+    def test_only_the_drivers_load_line_goes(self):
+        filter_class = runpy.run_path(str(RUNNER), run_name="run_in_qemu")["LoadLineFilter"]
+        text = ("BoardSim: flash loaded\n"
+                "Image 'FS0:\\BoardSim.efi' loaded at 1E3F5000 - Success\n"
+                "Image 'FS0:\\Other.efi' loaded at 1E3F5000 - Success\n"
+                "Imagery\nprogress 10%")
+        expected = ("BoardSim: flash loaded\n"
+                    "Image 'FS0:\\Other.efi' loaded at 1E3F5000 - Success\n"
+                    "Imagery\nprogress 10%")
+        for size in (len(text), 1, 2, 7):
+            line_filter = filter_class()
+            pieces = [text[i:i + size] for i in range(0, len(text), size)]
+            out = "".join(line_filter.feed(piece) for piece in pieces)
+            out += line_filter.feed("", final=True)
+            self.assertEqual(out, expected, f"pieces of {size}")
+        # A line that cannot be the load line is passed on before its end arrives.
+        self.assertEqual(filter_class().feed("progress 5%"), "progress 5%")
 
 
 class TranscriptCleanerTest(unittest.TestCase):
