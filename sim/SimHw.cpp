@@ -28,13 +28,21 @@ UINT8 MmioWrite8(UINTN Address, UINT8 Value) { return *reinterpret_cast<volatile
 UINT16 MmioWrite16(UINTN Address, UINT16 Value) { return *reinterpret_cast<volatile UINT16 *>(Address) = Value; }
 UINT32 MmioWrite32(UINTN Address, UINT32 Value) { return *reinterpret_cast<volatile UINT32 *>(Address) = Value; }
 
-UINT64 AsmReadTsc() { return Machine::Current().StalledMicroseconds * 1000; }
-UINT64 AsmReadMsr64(UINT32) { return 0; }
-VOID AsmCpuid(UINT32, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx) {
-  if (Eax) *Eax = 0;
-  if (Ebx) *Ebx = 0;
-  if (Ecx) *Ecx = 0;
-  if (Edx) *Edx = 0;
+UINT64 AsmReadTsc() { return Machine::Current().Tsc; }
+UINT64 AsmReadMsr64(UINT32 Index) {
+  Machine &Sim = Machine::Current();
+  Sim.MsrReads.push_back(Index);
+  auto It = Sim.Msrs.find(Index);
+  return It == Sim.Msrs.end() ? 0 : It->second;
+}
+VOID AsmCpuid(UINT32 Leaf, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx) {
+  Machine &Sim = Machine::Current();
+  auto It = Sim.CpuidLeaves.find(Leaf);
+  std::array<uint32_t, 4> Values = It == Sim.CpuidLeaves.end() ? std::array<uint32_t, 4>{0, 0, 0, 0} : It->second;
+  if (Eax) *Eax = Values[0];
+  if (Ebx) *Ebx = Values[1];
+  if (Ecx) *Ecx = Values[2];
+  if (Edx) *Edx = Values[3];
 }
 
 extern "C" VOID SmiRegisterCall(VOID *Record) { Machine::Current().RaiseSmi(Record); }

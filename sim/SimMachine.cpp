@@ -159,6 +159,7 @@ EFI_STATUS EFIAPI ExitService(EFI_HANDLE, EFI_STATUS Status, UINTN, CHAR16 *) { 
 EFI_STATUS EFIAPI StallService(UINTN Microseconds) {
   if (M().OnStall) M().OnStall();
   M().StalledMicroseconds += Microseconds;
+  M().Tsc += Microseconds * M().TscPerMicrosecond;
   return EFI_SUCCESS;
 }
 

@@ -2,6 +2,7 @@
 // tests. One machine is current at a time; each test builds its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -158,6 +159,13 @@ class Machine {
 
   // ---- Hardware ------------------------------------------------------------------
   std::vector<IoAccess> IoLog;
+  // Model-specific registers and CPUID leaves the simulated processor answers (0 otherwise).
+  std::map<uint32_t, uint64_t> Msrs;
+  std::map<uint32_t, std::array<uint32_t, 4>> CpuidLeaves;  // EAX, EBX, ECX, EDX
+  std::vector<uint32_t> MsrReads;
+  // The time-stamp counter; it also advances with every Stall at TscPerMicrosecond.
+  uint64_t Tsc = 1;
+  uint64_t TscPerMicrosecond = 2000;
   std::function<uint32_t(uint16_t Port, uint8_t Width)> OnIoRead;
   std::function<void(uint16_t Port, uint8_t Width, uint32_t Value)> OnIoWrite;
   uint32_t IoRead(uint16_t Port, uint8_t Width);

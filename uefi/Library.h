@@ -60,6 +60,42 @@ VOID WriteUnaligned32(VOID *Buffer, UINT32 Value);
 // EFI_UNSUPPORTED when the text is not exactly that form.
 EFI_STATUS StrToGuid(CONST CHAR16 *String, EFI_GUID *Guid);
 
+// ---- Lists (EDK2's circular doubly linked list) --------------------------------
+
+struct LIST_ENTRY {
+  LIST_ENTRY *ForwardLink;
+  LIST_ENTRY *BackLink;
+};
+
+#define INITIALIZE_LIST_HEAD_VARIABLE(Head) {&(Head), &(Head)}
+#define BASE_CR(Record, Type, Field) \
+  (reinterpret_cast<Type *>(reinterpret_cast<UINT8 *>(Record) - offsetof(Type, Field)))
+
+inline LIST_ENTRY *InitializeListHead(LIST_ENTRY *Head) {
+  Head->ForwardLink = Head;
+  Head->BackLink = Head;
+  return Head;
+}
+inline LIST_ENTRY *InsertTailList(LIST_ENTRY *Head, LIST_ENTRY *Entry) {
+  Entry->ForwardLink = Head;
+  Entry->BackLink = Head->BackLink;
+  Head->BackLink->ForwardLink = Entry;
+  Head->BackLink = Entry;
+  return Head;
+}
+inline LIST_ENTRY *RemoveEntryList(LIST_ENTRY *Entry) {
+  Entry->ForwardLink->BackLink = Entry->BackLink;
+  Entry->BackLink->ForwardLink = Entry->ForwardLink;
+  return Entry->ForwardLink;
+}
+inline BOOLEAN IsListEmpty(CONST LIST_ENTRY *Head) { return Head->ForwardLink == Head; }
+inline BOOLEAN IsNull(CONST LIST_ENTRY *Head, CONST LIST_ENTRY *Node) { return Head == Node; }
+inline LIST_ENTRY *GetFirstNode(CONST LIST_ENTRY *Head) { return Head->ForwardLink; }
+inline LIST_ENTRY *GetNextNode(CONST LIST_ENTRY *Head, CONST LIST_ENTRY *Node) {
+  (VOID) Head;
+  return Node->ForwardLink;
+}
+
 // ---- Pool ----------------------------------------------------------------------
 
 VOID *AllocatePool(UINTN AllocationSize);

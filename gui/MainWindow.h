@@ -1,0 +1,33 @@
+// The tool registry, the "Toolset" window and the message box every tool uses.
+#pragma once
+
+#include "lvgl/lvgl.h"
+#include "uefi/Library.h"
+
+#define TOOL_ENTRY_SIGNATURE SIGNATURE_32('t', 'h', 'c', 'e')
+#define TOOL_NAME_SIZE 48
+
+#define TOOL_CATEGORY_FACTORY 1
+#define TOOL_CATEGORY_DEBUG 2
+#define TOOL_CATEGORY_DIAGNOSTIC 3
+
+typedef EFI_STATUS (*TOOL_OPEN)(lv_obj_t *Button);
+
+struct ToolEntry {
+  UINT64 Signature;
+  TOOL_OPEN Callback;
+  CHAR8 Name[TOOL_NAME_SIZE];
+  INT32 Category;
+  LIST_ENTRY Link;
+};
+
+extern LIST_ENTRY mToolList;
+
+EFI_STATUS RegisterTool(TOOL_OPEN Callback, CONST CHAR8 *Name, INT32 Category);
+// Frees every entry; the list is empty again.
+VOID ClearTools();
+VOID BuildMainWindow();
+lv_obj_t *ShowMessageBox(const char *Title, const char *Text);
+
+// Open functions of the tools this build does not have yet.
+EFI_STATUS ShowToolNotAvailable(lv_obj_t *Button);
