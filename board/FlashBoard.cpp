@@ -27,12 +27,15 @@ void FlashBoard::Attach(uint8_t *Data, uint32_t Size) {
 
 void FlashBoard::AddRegion(const char *Name, uint8_t Type, uint32_t Base, uint32_t Size) {
   if (mRegionCount >= kMaxRegions) return;
-  RegionEntry &Entry = mRegions[mRegionCount++];
-  for (auto &Char : Entry.Name) Char = 0;
-  for (size_t Index = 0; Name[Index] != 0 && Index < 31; ++Index) Entry.Name[Index] = static_cast<char16_t>(Name[Index]);
+  // Entries are 73 bytes apart, so their fields are not aligned: build the entry aside.
+  RegionEntry Entry;
+  char16_t Wide[32] = {};
+  for (size_t Index = 0; Name[Index] != 0 && Index < 31; ++Index) Wide[Index] = static_cast<char16_t>(Name[Index]);
+  CopyBytes(Entry.Name, Wide, sizeof(Wide));
   Entry.Type = Type;
   Entry.Base = Base;
   Entry.Size = Size;
+  CopyBytes(&mRegions[mRegionCount++], &Entry, sizeof(Entry));
 }
 
 void FlashBoard::SetDefaultMap() {
