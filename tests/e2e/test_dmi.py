@@ -1,0 +1,100 @@
+"""The DMI commands on the emulated board: the region bytes in the flash file after each
+command, the dump text, and the SMBIOS table that the board builds from the region on the
+next boot."""
+
+import sys
+import tempfile
+import unittest
+import uuid
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from e2e_common import (DMI_HEADER, DMI_OFFSET, DMI_SIZE, FLASH_SIZE, default_flash,  # noqa: E402
+                        dmi_record, output_of, run_in_qemu)
+
+SERIAL = "SER-E2E"
+UUID = "00112233-4455-6677-8899-aabbccddeeff"
+SET_COMMAND = f"Varnolt.efi --sn={SERIAL} --uuid={UUID}"
+SMBIOS_COMMAND = "smbiosview -t 1"
+
+
+def dump_line(smbios_type, offset, data):
+    """One line of -dmpdmi for a record; text is shown only when all of it prints."""
+    line = (f"Type = 0x{smbios_type:02X}, Offset = 0x{offset:02X}, Length = 0x{len(data):02X}, "
+            "Data = {" + "".join(f"{byte:02X} " for byte in data) + "}")
+    if all(0x20 <= byte <= 0x7E for byte in data):
+        line += f' String = "{data.decode()}"'
+    return line
+
+
+def smbios_fields(lines):
+    """The 'Name: value' lines of smbiosview's detail view, and the UUID dump's bytes."""
+    fields = {}
+    for line in lines:
+        name, colon, value = line.partition(": ")
+        if not colon and line.endswith(":"):
+            # An empty string field: the line's trailing blank is gone.
+            name, value = line[:-1], ""
+        elif not colon:
+            continue
+        fields.setdefault(name.strip(), value.strip())
+    if "size=16:" in lines:
+        hex_line = lines[lines.index("size=16:") + 1]
+        fields["uuid bytes"] = hex_line.split(": ", 1)[1].split("  *")[0].replace("-", " ")
+    return fields
+
+
+class DmiTest(unittest.TestCase):
+    def test_set_dump_apply_and_clear(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            uuid_bytes = uuid.UUID(UUID).bytes_le
+            records = [(1, 0x07, SERIAL.encode()), (1, 0x08, uuid_bytes)]
+
+            # No flash file yet: the board starts from its default layout.
+            code, first = run_in_qemu(SMBIOS_COMMAND, SET_COMMAND, "Varnolt.efi -dmpdmi",
+                                      flash=flash)
+
+            self.assertEqual(code, 0, first)
+            self.assertNotIn("BoardSim: flash loaded", first)
+            expected = default_flash()
+            region = DMI_HEADER + b"".join(dmi_record(*r) for r in records) + b"\xff"
+            expected[DMI_OFFSET:DMI_OFFSET + len(region)] = region
+            self.assertEqual(flash.stat().st_size, FLASH_SIZE)
+            actual = flash.read_bytes()
+            self.assertEqual(actual[DMI_OFFSET:DMI_OFFSET + 256].hex(),
+                             bytes(expected[DMI_OFFSET:DMI_OFFSET + 256]).hex())
+            self.assertTrue(actual == expected, "bytes outside the DMI records changed")
+            set_output = output_of(first, SET_COMMAND)
+            for text in (f"        Data: {SERIAL}", f"        Data: {UUID}",
+                         "        Name: System UUID", "[qzdmi] Update dmi data OK."):
+                self.assertIn(text, set_output)
+            self.assertEqual(output_of(first, "Varnolt.efi -dmpdmi"),
+                             ["[qzdmi] Dump dmi region..."] + [dump_line(*r) for r in records])
+            before = smbios_fields(output_of(first, SMBIOS_COMMAND))
+            self.assertEqual(before.get("Structure Type"), "System Information", before)
+            self.assertNotEqual(before.get("SerialNumber"), SERIAL)
+
+            # The next boot applies the region to the SMBIOS table; then the region is cleared.
+            code, second = run_in_qemu(SMBIOS_COMMAND, "Varnolt.efi -clrdmi", "Varnolt.efi -dmpdmi",
+                                       flash=flash)
+
+            self.assertEqual(code, 0, second)
+            self.assertIn("BoardSim: SMBIOS type 1 overrides applied: Success",
+                          output_of(second, None), second)
+            after = smbios_fields(output_of(second, SMBIOS_COMMAND))
+            self.assertEqual(after.get("SerialNumber"), SERIAL, second)
+            self.assertEqual(after.get("uuid bytes"), " ".join(f"{b:02X}" for b in uuid_bytes))
+            for name in ("Manufacturer", "ProductName", "Version", "SKUNumber", "Family",
+                         "System Wakeup Type"):
+                self.assertEqual(after.get(name), before.get(name), name)
+            self.assertIn("Mission accomplished ...", output_of(second, "Varnolt.efi -clrdmi"))
+            self.assertEqual(output_of(second, "Varnolt.efi -dmpdmi"), ["[qzdmi] Dump dmi region..."])
+            cleared = flash.read_bytes()
+            self.assertEqual(cleared[DMI_OFFSET:DMI_OFFSET + DMI_SIZE],
+                             DMI_HEADER + b"\xff" * (DMI_SIZE - len(DMI_HEADER)))
+            self.assertTrue(cleared == default_flash(), "bytes outside the DMI records changed")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,134 @@
+"""Flashing and backup on the emulated board: the flash file the runner keeps is compared
+byte for byte with what the commands must have left in the part."""
+
+import os
+import sys
+import tempfile
+import unittest
+import uuid
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from e2e_common import (BLOCK_SIZE, BOARD_ID, BOARD_ID_OFFSET, DMI_OFFSET, DMI_SIZE,  # noqa: E402
+                        FLASH_SIZE, NVRAM_OFFSET, PASSWORD_OFFSET, changed_blocks, default_flash,
+                        dmi_record, output_of, run_in_qemu)
+
+REGION_MAP = [
+    "Flash Regions Map:",
+    "\tFV Type      Base         Size",
+    "\t=========  ==========  ==========",
+    "\tBIOS 0xFF000000  0x01000000",
+    "\tNVRAM 0xFFF80000  0x00040000",
+    "\tDMI 0xFFFC0000  0x00010000",
+    "\tEC    - NOT PRESENT",
+    "\tPASSWORD 0xFFFD0000  0x00001000",
+    "\tEND    - NOT PRESENT",
+]
+
+# Blocks the new image changes: outside every region, in NVRAM and the password area
+# (not kept by -rd), and in the DMI region (kept by -rd).
+WRITTEN_BLOCKS = [0x1000, 0x7FF000, NVRAM_OFFSET + 0x2000, PASSWORD_OFFSET, FLASH_SIZE - BLOCK_SIZE]
+DMI_BLOCKS = [DMI_OFFSET, DMI_OFFSET + 0x3000]
+
+
+def board_with_dmi_record():
+    """The part before flashing: default layout with a serial number in its DMI region."""
+    flash = default_flash()
+    record = dmi_record(1, 7, b"KEEP-ME") + b"\xff"
+    flash[DMI_OFFSET + 32:DMI_OFFSET + 32 + len(record)] = record
+    return flash
+
+
+def new_image():
+    image = default_flash()
+    # Block 0 changes too, but keeps the identification that verification looks for.
+    image[0x100:0x200] = os.urandom(0x100)
+    for offset in WRITTEN_BLOCKS + DMI_BLOCKS:
+        image[offset + 16:offset + BLOCK_SIZE - 16] = os.urandom(BLOCK_SIZE - 32)
+    return image
+
+
+def lines_text(lines):
+    return "\n".join(lines)
+
+
+class FlashTest(unittest.TestCase):
+    def setUp(self):
+        self.token = uuid.uuid4().hex[:12]
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.tmp = Path(tmp.name)
+        self.files = self.tmp / "files"
+        self.files.mkdir()
+        self.flash = self.tmp / "flash.bin"
+
+    def assertFlashEqual(self, expected, what):
+        actual = self.flash.read_bytes()
+        self.assertEqual(len(actual), FLASH_SIZE, what)
+        differing = [hex(offset) for offset in changed_blocks(expected, actual)]
+        self.assertEqual(differing, [], f"{what}: blocks that differ from the expected flash")
+
+    def test_map_write_keeping_dmi_then_rewrite_foreign_and_backup(self):
+        before = board_with_dmi_record()
+        image = new_image()
+        self.flash.write_bytes(before)
+        (self.files / "new.bin").write_bytes(image)
+        expected = bytearray(image)
+        expected[DMI_OFFSET:DMI_OFFSET + DMI_SIZE] = before[DMI_OFFSET:DMI_OFFSET + DMI_SIZE]
+        self.assertEqual(set(changed_blocks(before, expected)), {0} | set(WRITTEN_BLOCKS),
+                         "the test's own image is not what it means to be")
+
+        code, transcript = run_in_qemu("Varnolt.efi -PRM", "Varnolt.efi -w -rd new.bin",
+                                       files=self.files, flash=self.flash)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertEqual(output_of(transcript, "Varnolt.efi -PRM"), REGION_MAP)
+        written = lines_text(output_of(transcript, "Varnolt.efi -w -rd new.bin"))
+        self.assertIn("Firmware update completed !", written)
+        self.assertNotIn("Failed", written)
+        self.assertFlashEqual(expected, "after -w -rd")
+
+        # The same image again, then one made for another board, then a backup.
+        foreign = bytearray(image)
+        foreign[BOARD_ID_OFFSET:BOARD_ID_OFFSET + len(BOARD_ID)] = b"OTHER-BOARD-0002"
+        for offset in range(0, FLASH_SIZE, 0x100000):
+            foreign[offset + 0x200:offset + 0x300] = os.urandom(0x100)
+        (self.files / "foreign.bin").write_bytes(foreign)
+        usb = self.tmp / "usb"
+        usb.mkdir()
+        code, transcript = run_in_qemu("Varnolt.efi -w -rd new.bin", "Varnolt.efi -w foreign.bin",
+                                       "Varnolt.efi -r back.bin", f"echo done-{self.token}",
+                                       files=self.files, flash=self.flash, usb=usb)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertIn("Firmware update completed !",
+                      lines_text(output_of(transcript, "Varnolt.efi -w -rd new.bin")))
+        refused = lines_text(output_of(transcript, "Varnolt.efi -w foreign.bin"))
+        self.assertIn("Failed", refused)
+        self.assertNotIn("completed", refused)
+        self.assertIn("read BIOS Success !", lines_text(output_of(transcript, "Varnolt.efi -r back.bin")))
+        self.assertFlashEqual(expected, "after rewriting the same image and refusing a foreign one")
+        backup = usb / "back.bin"
+        self.assertTrue(backup.is_file(), sorted(p.name for p in usb.iterdir()))
+        self.assertEqual(backup.stat().st_size, FLASH_SIZE)
+        self.assertEqual(backup.read_bytes(), self.flash.read_bytes(), "backup is not the BIOS region")
+
+    def test_write_with_reboot_saves_the_flash_and_resets(self):
+        before = board_with_dmi_record()
+        image = new_image()
+        self.flash.write_bytes(before)
+        (self.files / "new.bin").write_bytes(image)
+
+        code, transcript = run_in_qemu("Varnolt.efi -w -reboot new.bin", f"echo after-{self.token}",
+                                       files=self.files, flash=self.flash, allow_reset=True)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertIn("Firmware update completed, Automatic Reboot !",
+                      lines_text(output_of(transcript, "Varnolt.efi -w -reboot new.bin")))
+        self.assertNotIn(f"after-{self.token}", transcript, "the machine did not reset")
+        # Nothing is retained without -r*: the DMI region is the image's too.
+        self.assertFlashEqual(image, "after -w -reboot")
+
+
+if __name__ == "__main__":
+    unittest.main()
