@@ -47,24 +47,59 @@ class RunnerTest(unittest.TestCase):
         self.assertNotIn("Image '", transcript)
 
     def test_timeout_stops_the_run_and_keeps_the_transcript(self):
-        started = time.monotonic()
-        # pause waits for a key that never comes.
-        code, transcript = run_in_qemu(
-            f"echo before-{self.token}", "pause", f"echo after-{self.token}", timeout=15)
-        elapsed = time.monotonic() - started
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            contents = self.token.encode() * ((16 << 20) // len(self.token))
+            flash.write_bytes(contents)
+            started = time.monotonic()
+            # pause waits for a key that never comes.
+            code, transcript = run_in_qemu(
+                f"echo before-{self.token}", "pause", f"echo after-{self.token}", timeout=15,
+                flash=flash)
+            elapsed = time.monotonic() - started
+            # A run that did not end by itself brings nothing back.
+            kept = flash.read_bytes() == contents
 
         self.assertEqual(code, 124, transcript)
         lines = output_lines(transcript)
         self.assertIn(f"before-{self.token}", lines)
         self.assertNotIn(f"after-{self.token}", lines)
         self.assertLess(elapsed, 15 + 20)
+        self.assertTrue(kept, "the flash file changed after a timeout")
 
     def test_reset_instead_of_power_off_fails(self):
-        # A guest that resets (as a crashing image does) must not pass as a clean run.
-        code, transcript = run_in_qemu("reset", f"echo after-{self.token}")
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            # A guest that resets (as a crashing image does) must not pass as a clean run.
+            code, transcript = run_in_qemu("reset", f"echo after-{self.token}", flash=flash)
+            # The board saves its flash on any reset; the runner brings it back even so.
+            saved = flash.is_file() and flash.stat().st_size == 16 << 20
 
         self.assertEqual(code, 3, transcript)
         self.assertNotIn(f"after-{self.token}", output_lines(transcript))
+        self.assertTrue(saved, "no flash file after the reset")
+
+    def test_stock_firmware_with_a_usb_stick(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            stick = Path(tmp)
+            (stick / "sub").mkdir()
+            (stick / "sub" / "old-e2e.txt").write_text(f"old-{self.token}\n")
+            code, transcript = run_in_qemu(
+                "ls", r"type FS1:\sub\old-e2e.txt", rf"echo new-{self.token} > FS1:\sub\new.txt",
+                rf"echo top-{self.token} > FS1:\top.txt", usb=stick, stock=True)
+            found = sorted(str(p.relative_to(stick)) for p in stick.rglob("*") if p.is_file())
+            new_text = (stick / "sub" / "new.txt").read_bytes().decode("utf-16", "replace") \
+                if (stick / "sub" / "new.txt").is_file() else ""
+
+        self.assertEqual(code, 0, transcript)
+        self.assertNotIn("BoardSim", transcript)
+        lines = output_lines(transcript)
+        listing = lines[lines.index("Directory of: FS0:\\"):]
+        self.assertFalse(any(line.endswith(" BoardSim.efi") for line in listing), transcript)
+        # The stick is FS1:, after the tools disk.
+        self.assertIn(f"old-{self.token}", lines)
+        self.assertEqual(found, ["sub/new.txt", "sub/old-e2e.txt", "top.txt"])
+        self.assertIn(f"new-{self.token}", new_text)
 
 
 class UsageTest(unittest.TestCase):
