@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "board/DmiApply.h"
 
 namespace {
@@ -18,16 +19,8 @@ std::vector<uint8_t> Region(std::initializer_list<std::vector<uint8_t>> Records)
   return Bytes;
 }
 
-std::vector<uint8_t> Record(uint8_t Marker, uint8_t Type, uint8_t Offset, const std::string &Data) {
-  std::vector<uint8_t> Bytes(8 + Data.size(), 0);
-  Bytes[0] = Marker;
-  Bytes[1] = Type;
-  Bytes[2] = Offset;
-  Bytes[4] = static_cast<uint8_t>(Data.size());
-  Bytes[6] = static_cast<uint8_t>(Data.size() + 8);
-  std::copy(Data.begin(), Data.end(), Bytes.begin() + 8);
-  return Bytes;
-}
+using testing_support::DmiRecordBytes;
+const auto &Record = DmiRecordBytes;
 
 // A type 1 structure as QEMU builds it: manufacturer and product, no serial number.
 std::vector<uint8_t> QemuType1() {

@@ -8,16 +8,8 @@ namespace {
 
 std::vector<uint8_t> Blank(size_t Size) { return std::vector<uint8_t>(Size, 0xFF); }
 
-std::vector<uint8_t> RecordBytes(uint8_t Marker, uint8_t Type, uint8_t Offset, const std::string &Data) {
-  std::vector<uint8_t> Bytes(8 + Data.size(), 0);
-  Bytes[0] = Marker;
-  Bytes[1] = Type;
-  Bytes[2] = Offset;
-  Bytes[4] = static_cast<uint8_t>(Data.size());
-  Bytes[6] = static_cast<uint8_t>(Data.size() + 8);
-  std::copy(Data.begin(), Data.end(), Bytes.begin() + 8);
-  return Bytes;
-}
+using testing_support::DmiRecordBytes;
+const auto &RecordBytes = DmiRecordBytes;
 
 std::vector<uint8_t> WithRecords(size_t Size, std::initializer_list<std::vector<uint8_t>> Records) {
   std::vector<uint8_t> Image = Blank(Size);

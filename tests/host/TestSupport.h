@@ -50,4 +50,16 @@ inline std::vector<std::string> Lines(const std::string &Text) {
   return Out;
 }
 
+// One DMI override record as the region stores it.
+inline std::vector<uint8_t> DmiRecordBytes(uint8_t Marker, uint8_t Type, uint8_t Offset, const std::string &Data) {
+  std::vector<uint8_t> Bytes(8 + Data.size(), 0);
+  Bytes[0] = Marker;
+  Bytes[1] = Type;
+  Bytes[2] = Offset;
+  Bytes[4] = static_cast<uint8_t>(Data.size());
+  Bytes[6] = static_cast<uint8_t>(Data.size() + 8);
+  std::copy(Data.begin(), Data.end(), Bytes.begin() + 8);
+  return Bytes;
+}
+
 }  // namespace testing_support
