@@ -10,8 +10,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from e2e_common import (BLOCK_SIZE, BOARD_ID, BOARD_ID_OFFSET, DMI_OFFSET, DMI_SIZE,  # noqa: E402
-                        FLASH_SIZE, NVRAM_OFFSET, PASSWORD_OFFSET, changed_blocks, default_flash,
-                        dmi_record, output_of, run_in_qemu)
+                        FLASH_SIZE, NVRAM_OFFSET, NVRAM_SIZE, PASSWORD_OFFSET, PASSWORD_SIZE,
+                        changed_blocks, default_flash, dmi_record, output_of, run_in_qemu)
 
 REGION_MAP = [
     "Flash Regions Map:",
@@ -112,6 +112,51 @@ class FlashTest(unittest.TestCase):
         self.assertTrue(backup.is_file(), sorted(p.name for p in usb.iterdir()))
         self.assertEqual(backup.stat().st_size, FLASH_SIZE)
         self.assertEqual(backup.read_bytes(), self.flash.read_bytes(), "backup is not the BIOS region")
+
+    def test_each_retain_option_keeps_its_regions(self):
+        regions = {"DMI": (DMI_OFFSET, DMI_SIZE), "NVRAM": (NVRAM_OFFSET, NVRAM_SIZE),
+                   "PASSWORD": (PASSWORD_OFFSET, PASSWORD_SIZE)}
+
+        def keep(image, state, names):
+            expected = bytearray(image)
+            for name in names:
+                start, size = regions[name]
+                expected[start:start + size] = state[start:start + size]
+            return expected
+
+        state = board_with_dmi_record()
+        state[NVRAM_OFFSET:NVRAM_OFFSET + BLOCK_SIZE] = os.urandom(BLOCK_SIZE)
+        state[PASSWORD_OFFSET + 8:PASSWORD_OFFSET + 24] = b"old password e2e"
+        self.flash.write_bytes(state)
+        # Each step writes a new image, keeping what its option names, then backs the part up.
+        steps = [("-rn", ["NVRAM"]), ("-rp", ["PASSWORD"]), ("-r", ["DMI", "NVRAM", "PASSWORD"])]
+        commands, expectations = [], []
+        for index, (option, kept) in enumerate(steps):
+            image = new_image()
+            (self.files / f"new{index}.bin").write_bytes(image)
+            expected = keep(image, state, kept)
+            for name in kept:
+                start, size = regions[name]
+                self.assertNotEqual(image[start:start + size], state[start:start + size],
+                                    f"step {option}: {name} would be kept by chance")
+            commands += [f"Varnolt.efi -w {option} new{index}.bin", f"Varnolt.efi -r step{index}.bin"]
+            expectations.append(expected)
+            state = expected
+        usb = self.tmp / "usb"
+        usb.mkdir()
+
+        code, transcript = run_in_qemu(*commands, files=self.files, flash=self.flash, usb=usb)
+
+        self.assertEqual(code, 0, transcript)
+        for index, ((option, kept), expected) in enumerate(zip(steps, expectations)):
+            with self.subTest(option=option):
+                self.assertIn("Firmware update completed !",
+                              lines_text(output_of(transcript, commands[2 * index])))
+                backup = usb / f"step{index}.bin"
+                self.assertTrue(backup.is_file(), sorted(p.name for p in usb.iterdir()))
+                differing = [hex(o) for o in changed_blocks(expected, backup.read_bytes())]
+                self.assertEqual(differing, [], f"after -w {option}: blocks that differ")
+        self.assertFlashEqual(expectations[-1], "after the last step")
 
     def test_write_with_reboot_saves_the_flash_and_resets(self):
         before = board_with_dmi_record()

@@ -132,7 +132,8 @@ class FoundationTest(unittest.TestCase):
         image = bytearray(b"\xff" * (16 << 20))
         image[0x40:0x50] = b"VARNOLT-BOARD-01"
         (self.files / "img.bin").write_bytes(image)
-        failing = ["Varnolt.efi -PRM", "Varnolt.efi -w img.bin", "Varnolt.efi --sn=1"]
+        failing = ["Varnolt.efi -PRM", "Varnolt.efi -w img.bin", "Varnolt.efi --sn=1",
+                   "Varnolt.efi -r back.bin", "Varnolt.efi -dmpdmi"]
         commands = self.common_commands()
         for index, command in enumerate(failing):
             commands += [command, f"echo next-{index}-{self.token}"]
