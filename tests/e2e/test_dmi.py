@@ -95,6 +95,41 @@ class DmiTest(unittest.TestCase):
                              DMI_HEADER + b"\xff" * (DMI_SIZE - len(DMI_HEADER)))
             self.assertTrue(cleared == default_flash(), "bytes outside the DMI records changed")
 
+    def test_baseboard_chassis_and_oem_strings_reach_smbios(self):
+        values = {"--mfr=": "ACME-E2E", "--bdsn=": "BD-SN-E2E", "--chasn=": "CH-SN-E2E",
+                  "--oemstr3=": "OEM-THREE-E2E"}
+        set_command = "Varnolt.efi " + " ".join(option + value for option, value in values.items())
+        views = [f"smbiosview -t {t}" for t in (1, 2, 3, 11)]
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            code, first = run_in_qemu(*views, set_command, flash=flash)
+            self.assertEqual(code, 0, first)
+            region = flash.read_bytes()[DMI_OFFSET:DMI_OFFSET + 256]
+            code, second = run_in_qemu(*views, flash=flash)
+
+        self.assertEqual(code, 0, second)
+        records = [(1, 0x04, b"ACME-E2E"), (2, 0x07, b"BD-SN-E2E"), (3, 0x07, b"CH-SN-E2E"),
+                   (11, 0x07, b"OEM-THREE-E2E")]
+        expected = DMI_HEADER + b"".join(dmi_record(*r) for r in records) + b"\xff"
+        self.assertEqual(region[:len(expected)].hex(), expected.hex())
+        for smbios_type in (1, 2, 3, 11):
+            self.assertIn(f"BoardSim: SMBIOS type {smbios_type} overrides applied: Success",
+                          output_of(second, None))
+        before = {t: smbios_fields(output_of(first, f"smbiosview -t {t}")) for t in (1, 3)}
+        after = {t: smbios_fields(output_of(second, f"smbiosview -t {t}")) for t in (1, 2, 3)}
+        self.assertEqual(after[1].get("Manufacturer"), "ACME-E2E")
+        self.assertEqual(after[1].get("ProductName"), before[1].get("ProductName"))
+        self.assertEqual(after[2].get("Structure Type"), "Base Board Information", second)
+        self.assertEqual(after[2].get("SerialNumber"), "BD-SN-E2E")
+        self.assertEqual(after[3].get("SerialNumber"), "CH-SN-E2E")
+        self.assertEqual(after[3].get("Manufacturer"), before[3].get("Manufacturer"))
+        oem = output_of(second, "smbiosview -t 11")
+        self.assertIn("Structure Type: OEM Strings", oem)
+        # Strings 1 and 2 did not exist; they are filled so that the third is string 3.
+        count_line = oem.index("StringCount: 3")
+        self.assertEqual([line.strip() for line in oem[count_line + 1:count_line + 4]],
+                         ["", "", "OEM-THREE-E2E"])
+
 
 if __name__ == "__main__":
     unittest.main()
