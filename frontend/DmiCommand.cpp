@@ -1,6 +1,7 @@
 #include "frontend/DmiCommand.h"
 
 #include "flash/DmiRegion.h"
+#include "flash/FlashService.h"
 #include "frontend/Entry.h"
 #include "uefi/Sha256.h"
 
@@ -111,7 +112,10 @@ EFI_STATUS DmiSetUuid(UINT8 *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
 }
 
 EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
-  EFI_STATUS Status = DmiRegionLocate();
+  SmiCallRecord *Record = nullptr;
+  UINT32 RecordSize = 0;
+  BOOLEAN HaveService = !EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize));
+  EFI_STATUS Status = HaveService ? DmiRegionLocate() : EFI_NOT_FOUND;
   if (Status == EFI_OUT_OF_RESOURCES) return EFI_SUCCESS;
   BOOLEAN HaveRegion = !EFI_ERROR(Status) && mDmiSize != 0;
   PoolBuffer<UINT8> Image;
@@ -119,6 +123,8 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
     Image.Reset(static_cast<UINT8 *>(AllocateZeroPool(mDmiSize)));
     if (!Image) return EFI_SUCCESS;
     DmiRegionLoad(Image.Get());
+  } else if (!HaveService) {
+    Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); the flash was not touched.\n");
   } else {
     Print(u"[qzdmi] No DMI region in the flash region map; the flash was not touched.\n");
   }

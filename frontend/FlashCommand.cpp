@@ -379,7 +379,12 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   Print(u"\b\b\b\b\b\b\b\b");
   Print(u"%02d%%", 100);
   Print(u"\nread BIOS Success !\n");
-  return WriteBackupFile(Image.Get(), Read, Path.Get());
+  Status = WriteBackupFile(Image.Get(), Read, Path.Get());
+  // The read succeeded; a backup that never reached a medium must not pass for one.
+  if (EFI_ERROR(Status)) {
+    Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
+  }
+  return Status;
 }
 
 EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv) {

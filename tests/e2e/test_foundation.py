@@ -145,7 +145,7 @@ class FoundationTest(unittest.TestCase):
         for index, command in enumerate(failing):
             with self.subTest(command=command):
                 lines = [line for line in output_of(transcript, command) if line.strip()]
-                self.assertTrue(any("Error" in line or "No DMI region" in line for line in lines),
+                self.assertTrue(any("Error" in line or "no flash service" in line for line in lines),
                                 lines)
                 self.assertFalse(any("completed" in line or "Update dmi data OK" in line
                                      for line in lines), lines)

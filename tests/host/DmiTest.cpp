@@ -274,6 +274,13 @@ TEST_F(DmiCommand, WithoutADmiRegionTheFlashIsNotTouched) {
   EXPECT_EQ(Run({"-clrdmi"}), NoRegion);
   EXPECT_EQ(Run({"-dmpdmi"}), NoRegion);
   EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
+
+  Machine.mVariables.clear();
+  Machine.Smis.clear();
+  EXPECT_EQ(Run({"--sn=1", "--nope=2"}),
+            "[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); the flash was not "
+            "touched.\n\nThe parameter 2 is wrong!!!\n\n");
+  EXPECT_TRUE(Machine.Smis.empty());
 }
 
 }  // namespace

@@ -225,10 +225,13 @@ TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
   }
 }
 
-TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysNothingMore) {
+TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSo) {
   Machine.VolumeAt(1)->Media.ReadOnly = TRUE;
   std::string Out = Run({"-r", "backup.bin"});
-  EXPECT_EQ(Out.substr(Out.size() - 21), "\nread BIOS Success !\n");
+  EXPECT_NE(Out.find("\nread BIOS Success !\nError: The backup \\backup.bin could not be written to a removable, "
+                     "writable medium: Not Found\n"),
+            std::string::npos)
+      << Out;
   EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin")));
 }
 
