@@ -3,11 +3,14 @@
 #include "flash/FlashService.h"
 #include "frontend/DmiCommand.h"
 #include "frontend/FlashCommand.h"
+#include "gui/MainWindow.h"
+#include "gui/port/LvglPort.h"
 
 EFI_SMM_SYSTEM_TABLE2 *mSmst = nullptr;
 EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
 EFI_RUNTIME_SERVICES *mVarRuntimeServices = nullptr;
 EFI_HANDLE mImageHandle = nullptr;
+lv_group_t *mInputGroup = nullptr;
 
 namespace {
 
@@ -21,8 +24,13 @@ EFI_STATUS EFIAPI OnSmmVariableInstalled(CONST EFI_GUID *Protocol, VOID *Interfa
 }
 
 VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
-  (VOID) ImageHandle;
-  Print(u"The graphical shell is not available in this build; use Varnolt -h for the commands.\n");
+  if (EFI_ERROR(LvglPortInit())) return;
+  mImageHandle = ImageHandle;
+  mInputGroup = lv_group_create();
+  for (lv_indev_t *Device = lv_indev_get_next(nullptr); Device != nullptr; Device = lv_indev_get_next(Device)) {
+    if (lv_indev_get_type(Device) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Device, mInputGroup);
+  }
+  if (!EFI_ERROR(LvglPortRun(BuildMainWindow))) LvglPortDeinit();
 }
 
 }  // namespace

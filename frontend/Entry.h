@@ -1,6 +1,7 @@
 // Varnolt's entry point, start-up state and command-line dispatch.
 #pragma once
 
+#include "lvgl/lvgl.h"
 #include "uefi/Library.h"
 
 #define VARNOLT_VERSION_MAJOR 1
@@ -10,6 +11,8 @@ extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
 extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 extern EFI_HANDLE mImageHandle;
+// Every keypad input device of the graphical shell feeds this group.
+extern lv_group_t *mInputGroup;
 
 typedef EFI_STATUS (*COMMAND_HANDLER)(UINTN Argc, CHAR16 **Argv);
 extern CONST COMMAND_HANDLER CommandHandlers[];

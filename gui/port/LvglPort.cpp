@@ -452,9 +452,15 @@ VOID EfiInputInit(lv_display_t *Display) {
   lv_indev_set_read_cb(mPointerIndev, EfiMouseRead);
   lv_indev_set_display(mPointerIndev, Display);
   BuildCursorImage();
-  lv_obj_t *Cursor = lv_image_create(lv_screen_active());
-  lv_image_set_src(Cursor, &mCursorImage);
-  lv_indev_set_cursor(mPointerIndev, Cursor);
+  // Without a display there is no screen to put the cursor on.
+  lv_obj_t *Screen = lv_screen_active();
+  if (Screen != nullptr) {
+    lv_obj_t *Cursor = lv_image_create(Screen);
+    if (Cursor != nullptr) {
+      lv_image_set_src(Cursor, &mCursorImage);
+      lv_indev_set_cursor(mPointerIndev, Cursor);
+    }
+  }
   mKeypadIndev = lv_indev_create();
   lv_indev_set_type(mKeypadIndev, LV_INDEV_TYPE_KEYPAD);
   lv_indev_set_read_cb(mKeypadIndev, EfiKeyboardRead);
@@ -465,8 +471,7 @@ VOID EfiInputInit(lv_display_t *Display) {
 namespace {
 
 void OnLvglLog(lv_log_level_t Level, const char *Text) {
-  UINTN DebugLevel = Level >= LV_LOG_LEVEL_ERROR ? DEBUG_ERROR : DEBUG_INFO;
-  DEBUG((DebugLevel, "[LVGL] %a\n", Text));
+  DEBUG((Level >= LV_LOG_LEVEL_ERROR ? DEBUG_ERROR : DEBUG_INFO, "[LVGL] %a\n", Text));
 }
 
 }  // namespace

@@ -67,11 +67,11 @@ TEST(Dispatch, OnlyTheSecondArgumentDecides) {
   EXPECT_EQ(Out.find("Options:"), std::string::npos);
 }
 
-TEST(Dispatch, NoArgumentsOrNoShellStartsTheGraphicalShell) {
+TEST(Dispatch, NoArgumentsOrNoShellStartsTheGraphicalShellWhichNeedsAScreen) {
   for (bool Shell : {true, false}) {
     sim::Machine Machine;
     std::string Out = RunVarnolt(Machine, {"Varnolt.efi"}, Shell);
-    EXPECT_NE(Out.find("graphical shell is not available"), std::string::npos);
+    EXPECT_NE(Out.find("The graphical shell needs a graphics output"), std::string::npos) << Out;
     EXPECT_EQ(Machine.LiveAllocations(), 0u);
   }
 }

@@ -1,0 +1,217 @@
+// Internal structures shared by the library's modules and by widgets built on the core.
+#pragma once
+#include "lv_display.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct {
+  const lv_style_t *style;
+  lv_style_selector_t selector;
+  uint32_t is_local : 1;
+  uint32_t is_theme : 1;
+} lv_obj_style_t;
+
+struct _lv_obj_t {
+  const lv_obj_class_t *class_p;
+  lv_obj_t *parent;
+  lv_obj_t **children;
+  uint32_t child_cnt;
+  lv_group_t *group;
+  lv_event_dsc_t *events;
+  uint32_t event_cnt;
+  lv_obj_style_t *styles;
+  uint32_t style_cnt;
+  void *user_data;
+  lv_area_t coords;
+  lv_area_t last_coords;  // coords when last rendered, to invalidate what moved
+  lv_point_t scroll;
+  int32_t ext_click_pad;
+  int32_t ext_draw_size;
+  lv_obj_flag_t flags;
+  lv_state_t state;
+  int32_t layout_w;  // size imposed by a flex parent (grow / stretch), -1 when not imposed
+  int32_t layout_h;
+  uint16_t layout_inv : 1;
+  uint16_t is_deleting : 1;
+  uint16_t readjust_scroll : 1;
+  uint16_t scrollbar_mode : 2;
+  uint16_t scroll_snap_x : 2;
+  uint16_t scroll_snap_y : 2;
+  uint16_t scroll_dir : 4;
+};
+
+struct _lv_event_t {
+  void *current_target;
+  void *original_target;
+  lv_event_code_t code;
+  void *user_data;
+  void *param;
+  lv_event_t *prev;
+  uint8_t deleted : 1;
+  uint8_t stop_processing : 1;
+  uint8_t stop_bubbling : 1;
+};
+
+struct _lv_timer_t {
+  uint32_t period;
+  uint32_t last_run;
+  lv_timer_cb_t timer_cb;
+  void *user_data;
+  int32_t repeat_count;
+  uint32_t paused : 1;
+  uint32_t auto_delete : 1;
+  lv_timer_t *next;
+};
+
+struct _lv_display_t {
+  int32_t hor_res;
+  int32_t ver_res;
+  uint8_t *buf1;
+  uint8_t *buf2;
+  uint8_t *buf_act;
+  uint32_t buf_size;
+  lv_display_render_mode_t render_mode;
+  lv_display_flush_cb_t flush_cb;
+  volatile int flushing;
+  volatile int flushing_last;
+  lv_area_t inv_areas[LV_INV_BUF_SIZE];
+  uint8_t inv_area_joined[LV_INV_BUF_SIZE];
+  uint32_t inv_p;
+  int32_t inv_en_cnt;
+  lv_obj_t **screens;
+  uint32_t screen_cnt;
+  lv_obj_t *act_scr;
+  lv_obj_t *bottom_layer;
+  lv_obj_t *top_layer;
+  lv_obj_t *sys_layer;
+  lv_theme_t *theme;
+  lv_timer_t *refr_timer;
+  void *driver_data;
+  void *user_data;
+  lv_event_dsc_t *events;
+  uint32_t event_cnt;
+  bool rendering_in_progress;
+  lv_color_format_t color_format;
+  lv_display_t *next;
+};
+
+struct _lv_indev_t {
+  lv_indev_type_t type;
+  lv_indev_read_cb_t read_cb;
+  lv_indev_state_t state;
+  lv_display_t *disp;
+  lv_timer_t *read_timer;
+  lv_obj_t *cursor;
+  lv_group_t *group;
+  void *driver_data;
+  void *user_data;
+  lv_event_dsc_t *events;
+  uint32_t event_cnt;
+  uint16_t long_press_time;
+  uint16_t long_press_repeat_time;
+  uint8_t scroll_limit;
+  uint8_t disabled : 1;
+  uint8_t long_pr_sent : 1;
+  uint8_t reset_query : 1;
+  uint8_t stop_processing_query : 1;
+  uint8_t wait_until_release : 1;
+  uint32_t pr_timestamp;
+  uint32_t longpr_rep_timestamp;
+  // pointer
+  lv_point_t act_point;
+  lv_point_t last_point;
+  lv_point_t press_point;
+  lv_point_t scroll_sum;
+  lv_point_t vect;
+  lv_obj_t *act_obj;
+  lv_obj_t *last_obj;
+  lv_obj_t *scroll_obj;
+  lv_obj_t *last_pressed;
+  lv_dir_t scroll_dir;
+  // keypad
+  lv_indev_state_t last_state;
+  uint32_t last_key;
+  lv_indev_t *next;
+};
+
+struct _lv_group_t {
+  lv_obj_t **objs;
+  uint32_t obj_cnt;
+  lv_obj_t *obj_focus;
+  lv_group_focus_cb_t focus_cb;
+  void *user_data;
+  uint8_t frozen : 1;
+  uint8_t editing : 1;
+  uint8_t wrap : 1;
+  lv_group_t *next;
+};
+
+struct _lv_theme_t {
+  lv_theme_apply_cb_t apply_cb;
+  lv_theme_t *parent;
+  void *user_data;
+  lv_display_t *disp;
+  lv_color_t color_primary;
+  lv_color_t color_secondary;
+  const lv_font_t *font_small;
+  const lv_font_t *font_normal;
+  const lv_font_t *font_large;
+  uint32_t flags;
+};
+
+// All mutable library state lives in one zero-initialised aggregate (no global constructors).
+typedef struct {
+  bool inited;
+  lv_display_t *disp_head;
+  lv_display_t *disp_default;
+  lv_indev_t *indev_head;
+  lv_indev_t *indev_active;
+  lv_obj_t *indev_obj_act;
+  lv_group_t *group_head;
+  lv_group_t *group_default;
+  lv_timer_t *timer_head;
+  lv_timer_t *timer_act;
+  bool timer_deleted;
+  bool timer_created;
+  bool timer_run;
+  bool timer_handler_running;
+  uint32_t tick_sys;
+  lv_tick_get_cb_t tick_cb;
+  lv_fs_drv_t **fs_drvs;
+  uint32_t fs_drv_cnt;
+  lv_event_t *event_head;
+  lv_log_print_g_cb_t log_cb;
+  uint32_t rand_seed;
+  lv_display_t *disp_refresh;
+  lv_theme_t *theme_default;
+  bool layout_running;
+} lv_global_t;
+
+extern lv_global_t lv_global;
+
+// Internal helpers used across modules and by widgets.
+void lv_event_mark_deleted(void *target);
+lv_result_t lv_event_send_list(lv_event_dsc_t *list, uint32_t cnt, lv_event_t *e, bool preprocess);
+void lv_obj_destruct(lv_obj_t *obj);
+void lv_obj_style_init_obj(lv_obj_t *obj);
+void lv_obj_style_deinit_obj(lv_obj_t *obj);
+void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj);
+void lv_obj_layout_screen(lv_obj_t *scr);
+void lv_obj_scrollbar_invalidate(lv_obj_t *obj);
+void lv_obj_readjust_scroll(lv_obj_t *obj, lv_anim_enable_t anim_en);
+void lv_obj_move_children_by(lv_obj_t *obj, int32_t x_diff, int32_t y_diff, bool ignore_floating);
+void lv_group_refocus_after_remove(lv_group_t *g);
+void lv_indev_obj_deleted(lv_obj_t *obj);
+void lv_timer_core_deinit(void);
+void lv_fs_deinit(void);
+void lv_text_recolor_parse(void);
+void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa);
+lv_obj_t *lv_obj_create_screen_internal(lv_display_t *disp);
+int32_t lv_obj_class_get_size_def(const lv_obj_t *obj, bool hor);
+void lv_obj_layout_all(lv_display_t *disp);
+
+#ifdef __cplusplus
+}
+#endif
