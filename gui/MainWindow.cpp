@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "frontend/Entry.h"
+#include "gui/port/LvglPort.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 
@@ -31,6 +32,10 @@ void on_tool_button_clicked(lv_event_t *Event) {
 void on_close_clicked(lv_event_t *Event) {
   (VOID) Event;
   gST->ConOut->ClearScreen(gST->ConOut);
+  // Exit does not free an application's pool: without the tear-down every run would leave
+  // the two frame-sized draw buffers allocated, and the shell without its cursor.
+  LvglPortDeinit();
+  FreeMainWindow();
   gBS->Exit(mImageHandle, EFI_SUCCESS, 0, nullptr);
 }
 
@@ -57,6 +62,12 @@ VOID ClearTools() {
     RemoveEntryList(Link);
     FreePool(EntryOf(Link));
   }
+}
+
+VOID FreeMainWindow() {
+  lv_style_reset(&mTabPageStyle);
+  lv_style_reset(&mToolButtonStyle);
+  ClearTools();
 }
 
 lv_obj_t *ShowMessageBox(const char *Title, const char *Text) {

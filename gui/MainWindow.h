@@ -27,6 +27,8 @@ EFI_STATUS RegisterTool(TOOL_OPEN Callback, CONST CHAR8 *Name, INT32 Category);
 // Frees every entry; the list is empty again.
 VOID ClearTools();
 VOID BuildMainWindow();
+// Gives back what the main window keeps beyond LVGL's objects: its styles and the tool list.
+VOID FreeMainWindow();
 lv_obj_t *ShowMessageBox(const char *Title, const char *Text);
 
 // Open functions of the tools this build does not have yet.
