@@ -216,6 +216,7 @@ EFI_STATUS OpenSomewhereElse(lv_obj_t *) { return EFI_SUCCESS; }
 TEST_F(Gui, RegisteredNamesUpTo47CharactersAreShownAndOtherCategoriesGetNoButton) {
   const std::string Name47(47, 'N');
   const std::string Name48(48, 'M');
+  LibrarySetup(nullptr, Machine.SystemTable());
   ASSERT_EQ(RegisterTool(OpenNothing, Name47.c_str(), TOOL_CATEGORY_FACTORY), EFI_SUCCESS);
   ASSERT_EQ(RegisterTool(OpenNothingEither, Name48.c_str(), TOOL_CATEGORY_FACTORY), EFI_SUCCESS);
   ASSERT_EQ(RegisterTool(OpenSomewhereElse, "Hidden", 7), EFI_SUCCESS);
@@ -231,6 +232,7 @@ TEST_F(Gui, RegisteredNamesUpTo47CharactersAreShownAndOtherCategoriesGetNoButton
 
 TEST(ToolRegistry, RefusesNullAndRepeatedCallbacksAndKeepsOrder) {
   sim::Machine Machine;
+  LibrarySetup(nullptr, Machine.SystemTable());
   EXPECT_EQ(RegisterTool(nullptr, "None", 1), EFI_INVALID_PARAMETER);
   EXPECT_EQ(RegisterTool(OpenNothing, "First", 1), EFI_SUCCESS);
   EXPECT_EQ(RegisterTool(OpenNothing, "Same callback, other name", 2), EFI_ALREADY_STARTED);
