@@ -51,7 +51,8 @@ std::string FindEntry(const std::string &Dir, const std::string &Name) {
   return Found;
 }
 
-std::vector<uint8_t> MakeInfo(const std::string &Path, const std::string &Name, bool ReadOnlyVolume) {
+std::vector<uint8_t> MakeInfo(const std::string &Path, const std::string &Name, bool ReadOnlyVolume,
+                              bool Hidden = false) {
   struct stat St = {};
   stat(Path.c_str(), &St);
   std::u16string Name16 = ToUtf16(Name);
@@ -62,7 +63,8 @@ std::vector<uint8_t> MakeInfo(const std::string &Path, const std::string &Name, 
   bool Dir = S_ISDIR(St.st_mode);
   Info->FileSize = Dir ? 0 : static_cast<UINT64>(St.st_size);
   Info->PhysicalSize = (Info->FileSize + 511) / 512 * 512;
-  Info->Attribute = (Dir ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE) | (ReadOnlyVolume ? EFI_FILE_READ_ONLY : 0);
+  Info->Attribute = (Dir ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE) | (ReadOnlyVolume ? EFI_FILE_READ_ONLY : 0) |
+                    (Hidden ? EFI_FILE_HIDDEN : 0);
   std::memcpy(Info->FileName, Name16.c_str(), (Name16.size() + 1) * sizeof(CHAR16));
   return Bytes;
 }
@@ -105,7 +107,9 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
       return EFI_SUCCESS;
     }
     const std::string &Name = File->Entries[File->Position];
-    EFI_STATUS Status = CopyOut(MakeInfo(File->Path + "/" + Name, Name, File->Owner->ReadOnly), BufferSize, Buffer);
+    EFI_STATUS Status = CopyOut(MakeInfo(File->Path + "/" + Name, Name, File->Owner->ReadOnly,
+                                         File->Owner->Hidden.count(Lower(Name)) != 0),
+                                BufferSize, Buffer);
     if (!EFI_ERROR(Status)) File->Position++;
     return Status;
   }
@@ -225,6 +229,7 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandl
 
 EFI_STATUS EFIAPI OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *This, EFI_FILE_PROTOCOL **Root) {
   Volume *Owner = reinterpret_cast<Volume::Binding *>(This)->Owner;
+  if (Owner->FailOpenVolume) return EFI_DEVICE_ERROR;
   EFI_STATUS Status = EFI_SUCCESS;
   *Root = Owner->Open(Owner->HostDir, EFI_FILE_MODE_READ, &Status);
   return Status;
@@ -332,6 +337,8 @@ EFI_FILE_PROTOCOL *Volume::Open(const std::string &HostPath, UINT64 Mode, EFI_ST
   File->Position = 0;
   if (File->Directory) {
     if (DIR *Handle = opendir(HostPath.c_str())) {
+      // FAT lists the two dot entries in every directory but the root.
+      if (HostPath != HostDir) File->Entries = {".", ".."};
       while (dirent *Entry = readdir(Handle)) {
         std::string Name = Entry->d_name;
         if (Name != "." && Name != "..") File->Entries.push_back(Name);

@@ -25,6 +25,8 @@ class Volume {
   std::set<std::string> FailOpen;
   std::set<std::string> FailRead;
   std::set<std::string> FailWrite;
+  std::set<std::string> Hidden;  // entries listed with the hidden attribute
+  bool FailOpenVolume = false;
   EFI_BLOCK_IO_MEDIA Media = {};
   EFI_BLOCK_IO_PROTOCOL BlockIo = {};
   uint64_t FreeSpace = 1ull << 30;
