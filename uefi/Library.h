@@ -135,7 +135,10 @@ class PoolBuffer {
 // Never reaches the console. Empty in release images; the host build hands it to the
 // simulated firmware so tests can read it.
 
+#define DEBUG_INIT 0x00000001
+#define DEBUG_WARN 0x00000002
 #define DEBUG_INFO 0x00000040
+#define DEBUG_VERBOSE 0x00400000
 #define DEBUG_ERROR 0x80000000
 
 VOID DebugPrint(UINTN ErrorLevel, CONST CHAR8 *Format, ...);

@@ -470,8 +470,13 @@ VOID EfiInputInit(lv_display_t *Display) {
 
 namespace {
 
+[[maybe_unused]] UINTN DebugLevelOf(lv_log_level_t Level) {
+  static constexpr UINTN kLevels[] = {DEBUG_VERBOSE, DEBUG_INFO, DEBUG_WARN, DEBUG_ERROR, DEBUG_INFO, DEBUG_INIT};
+  return Level >= 0 && Level < LV_LOG_LEVEL_NONE ? kLevels[Level] : DEBUG_INIT;
+}
+
 void OnLvglLog(lv_log_level_t Level, const char *Text) {
-  DEBUG((Level >= LV_LOG_LEVEL_ERROR ? DEBUG_ERROR : DEBUG_INFO, "[LVGL] %a\n", Text));
+  DEBUG((DebugLevelOf(Level), "[LVGL] %a\n", Text));
 }
 
 }  // namespace
