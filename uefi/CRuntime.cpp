@@ -3,27 +3,28 @@
 
 extern "C" {
 
+// String instructions: one instruction per block, which matters for frame-sized copies and is
+// what emulators run fastest.
 void *memcpy(void *Destination, const void *Source, size_t Length) {
-  unsigned char *To = static_cast<unsigned char *>(Destination);
-  const unsigned char *From = static_cast<const unsigned char *>(Source);
-  while (Length--) *To++ = *From++;
+  void *To = Destination;
+  __asm__ volatile("rep movsb" : "+D"(To), "+S"(Source), "+c"(Length) : : "memory");
   return Destination;
 }
 
 void *memmove(void *Destination, const void *Source, size_t Length) {
   unsigned char *To = static_cast<unsigned char *>(Destination);
   const unsigned char *From = static_cast<const unsigned char *>(Source);
-  if (To < From) {
-    while (Length--) *To++ = *From++;
-  } else {
-    while (Length--) To[Length] = From[Length];
-  }
+  if (To <= From || To >= From + Length) return memcpy(Destination, Source, Length);
+  // Overlap with the destination above: copy from the last byte down.
+  To += Length - 1;
+  From += Length - 1;
+  __asm__ volatile("std\n\trep movsb\n\tcld" : "+D"(To), "+S"(From), "+c"(Length) : : "memory");
   return Destination;
 }
 
 void *memset(void *Buffer, int Value, size_t Length) {
-  unsigned char *To = static_cast<unsigned char *>(Buffer);
-  while (Length--) *To++ = static_cast<unsigned char>(Value);
+  void *To = Buffer;
+  __asm__ volatile("rep stosb" : "+D"(To), "+c"(Length) : "a"(Value) : "memory");
   return Buffer;
 }
 
