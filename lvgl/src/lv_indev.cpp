@@ -265,12 +265,15 @@ static void keypad_proc(lv_indev_t *indev, lv_indev_data_t *data) {
       lv_group_focus_prev(g);
     } else if (focused) {
       lv_global.indev_obj_act = focused;
+      // As in LVGL, Enter and Esc reach the widget as keys before their press or cancel.
       if (key == LV_KEY_ENTER) {
-        if (!send_to(indev, focused, LV_EVENT_PRESSED, indev)) return;
         lv_group_send_data(g, key);
+        if (indev->reset_query || lv_group_get_focused(g) != focused) return;
+        send_to(indev, focused, LV_EVENT_PRESSED, indev);
       } else if (key == LV_KEY_ESC) {
-        if (!send_to(indev, focused, LV_EVENT_CANCEL, indev)) return;
         lv_group_send_data(g, key);
+        if (indev->reset_query || lv_group_get_focused(g) != focused) return;
+        send_to(indev, focused, LV_EVENT_CANCEL, indev);
       } else {
         lv_group_send_data(g, key);
       }
