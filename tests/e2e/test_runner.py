@@ -1,14 +1,21 @@
 """The QEMU runner on real OVMF firmware (one boot per RunnerTest test) and its
 console cleaning."""
 
+import json
+import os
 import runpy
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import uuid
+import zlib
 from pathlib import Path
+from unittest import mock
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from e2e_common import RUNNER, output_lines, run_in_qemu  # noqa: E402
@@ -120,6 +127,213 @@ class UsageTest(unittest.TestCase):
                                           text=True, timeout=60)
                     self.assertEqual(proc.returncode, 2, proc.stderr)
                     self.assertIn("error:", proc.stderr)
+
+
+def load_runner():
+    return runpy.run_path(str(RUNNER), run_name="run_in_qemu")
+
+
+def runner_usage(*args):
+    return subprocess.run([str(RUNNER), *args], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=60)
+
+
+class GuiUsageTest(unittest.TestCase):
+    """No boot: a --gui script is checked line by line before anything is built."""
+
+    def test_script_mistakes_are_reported_with_their_line(self):
+        good = "# comment\n\nwait 0.5\nclick 10 20\ntype Hi!\nkey ESC\nscreenshot a.png\n"
+        cases = {
+            "unknown action": "jump 1 2",
+            "wait without seconds": "wait",
+            "wait not a number": "wait soon",
+            "negative wait": "wait -1",
+            "infinite wait": "wait inf",
+            "click with one coordinate": "click 10",
+            "click with a negative coordinate": "click -1 5",
+            "click not a number": "click 1.5 2",
+            "type nothing": "type",
+            "type beyond ASCII": "type caf\u00e9",
+            "unknown key": "key f13",
+            "two keys": "key up down",
+            "screenshot without a name": "screenshot",
+            "screenshot into a missing directory": "screenshot nowhere/x.png",
+        }
+        with tempfile.TemporaryDirectory() as tmp:
+            script = Path(tmp) / "play.gui"
+            # The mistake comes after a valid stretch, so the reported line must be its own.
+            prefix_lines = good.count("\n")
+            for what, line in cases.items():
+                with self.subTest(what):
+                    script.write_text(good + line + "\nwait 1\n", encoding="utf-8")
+                    proc = runner_usage("--gui", str(script), "--", "Varnolt.efi")
+                    self.assertEqual(proc.returncode, 2, proc.stderr)
+                    self.assertIn(f"{script}:{prefix_lines + 1}:", proc.stderr)
+            script.write_text(good)
+            parsed = load_runner()["parse_gui_script"](script)
+            self.assertEqual([(a.line, a.verb) for a in parsed],
+                             [(3, "wait"), (4, "click"), (5, "type"), (6, "key"), (7, "screenshot")])
+            self.assertEqual(parsed[4].args, (Path(tmp).resolve() / "a.png",))
+
+    def test_gui_option_combinations_exit_2(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            script = Path(tmp) / "play.gui"
+            script.write_text("wait 1\n")
+            cases = {
+                "interactive": ["--gui", str(script), "--interactive"],
+                "no command to start with": ["--gui", str(script)],
+                "first command not echoed": ["--gui", str(script), "--", "@Varnolt.efi"],
+                "missing script": ["--gui", str(Path(tmp) / "none.gui"), "--", "Varnolt.efi"],
+                "unknown display": ["--display", "vnc", "--", "echo x"],
+            }
+            for what, args in cases.items():
+                with self.subTest(what):
+                    proc = runner_usage(*args)
+                    self.assertEqual(proc.returncode, 2, proc.stderr)
+                    self.assertIn("error:", proc.stderr)
+
+
+class QemuArgsTest(unittest.TestCase):
+    """No boot: the display and the tablet on the QEMU command line."""
+
+    def test_display_and_tablet(self):
+        runner = load_runner()
+        with tempfile.TemporaryDirectory() as tmp:
+            script = Path(tmp) / "play.gui"
+            script.write_text("wait 1\n")
+            stick = Path(tmp)
+            paths = runner["Paths"](Path(tmp))
+            # (arguments, environment, expected backend, tablet expected)
+            cases = [
+                (["--", "echo x"], {"DISPLAY": ":0"}, "none", False),
+                (["--gui", str(script), "--", "echo x"], {}, "none", True),
+                (["--gui", str(script), "--usb", str(stick), "--", "echo x"], {}, "none", True),
+                (["--interactive"], {"DISPLAY": ":0"}, "gtk", True),
+                (["--interactive"], {"WAYLAND_DISPLAY": "wayland-0"}, "gtk", True),
+                (["--interactive"], {}, "none", False),
+                (["--interactive", "--display", "none"], {"DISPLAY": ":0"}, "none", False),
+                (["--interactive", "--display", "sdl"], {}, "sdl", True),
+                (["--display", "gtk", "--", "echo x"], {}, "gtk", True),
+            ]
+            for args, env, backend, tablet in cases:
+                with self.subTest(args=args, env=env):
+                    clean = {k: v for k, v in os.environ.items()
+                             if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+                    with mock.patch.dict(os.environ, {**clean, **env}, clear=True):
+                        opts = runner["parse_args"](args)
+                    line = runner["qemu_args"](opts, paths)
+                    self.assertEqual(line.count("-display"), 1, line)
+                    self.assertEqual(line[line.index("-display") + 1], backend)
+                    devices = [line[i + 1] for i, a in enumerate(line) if a == "-device"]
+                    tablets = [d for d in devices if d.startswith("usb-tablet")]
+                    self.assertEqual(tablets, ["usb-tablet,bus=xhci.0"] if tablet else [])
+                    if tablet and "--usb" in args:
+                        # The stick keeps the port it has without a tablet.
+                        self.assertLess(devices.index(next(d for d in devices
+                                                           if d.startswith("usb-storage"))),
+                                        devices.index(tablets[0]))
+
+
+def tiny_png(path, width, height):
+    rows = b"".join(b"\0" + bytes(3 * width) for _ in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    path.write_bytes(b"\x89PNG\r\n\x1a\n"
+                     + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                     + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class FakeQemu:
+    """A QMP server that records commands and answers screendump with a blank PNG."""
+
+    def __init__(self, path, width, height):
+        self.width, self.height = width, height
+        self.commands = []
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(str(path))
+        self.server.listen(1)
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def poll(self):
+        return None
+
+    def _serve(self):
+        conn, _ = self.server.accept()
+        reader = conn.makefile("r")
+        conn.sendall(b'{"QMP": {"version": {}, "capabilities": []}}\n')
+        for line in reader:
+            request = json.loads(line)
+            if request["execute"] == "screendump":
+                tiny_png(Path(request["arguments"]["filename"]), self.width, self.height)
+            self.commands.append(request)
+            conn.sendall(b'{"return": {}}\n')
+
+
+class GuiPlayerTest(unittest.TestCase):
+    """No boot: what a script sends to QEMU, against a fake QMP server."""
+
+    def test_script_becomes_qmp_input_and_screendumps(self):
+        runner = load_runner()
+        width, height = 640, 480
+        clicks = [(0, 0), (width - 1, height - 1), (321, 17), (width // 2, height // 2)]
+        text = "aZ9 !_~"
+        with tempfile.TemporaryDirectory() as tmp:
+            work = Path(tmp)
+            qemu = FakeQemu(work / "qmp.sock", width, height)
+            script = work / "play.gui"
+            script.write_text("".join(f"click {x} {y}\n" for x, y in clicks)
+                              + f"type {text}\nkey pagedown\nscreenshot shots/s.png\n"
+                              + f"click {width} 0\nwait 60\n")
+            (work / "shots").mkdir()
+
+            class Machine:
+                proc = qemu
+                paths = runner["Paths"](work)
+
+            Machine.qmp = runner["Qmp"](work / "qmp.sock", qemu)
+            actions = runner["parse_gui_script"](script)
+            player = runner["GuiPlayer"](Machine, script, actions, "Varnolt.efi")
+            # Nothing plays until the shell has echoed the first command.
+            player.watch(b"FS0:\\> echo x\r\nFS0:\\> Varnolt")
+            time.sleep(0.5)
+            self.assertEqual(qemu.commands[1:], [])
+            player.watch(b".efi\r\n")
+            player.thread.join(timeout=60)
+            self.assertFalse(player.thread.is_alive(), "the player did not stop")
+            sent = qemu.commands[1:]
+            shot_exists = (work / "shots" / "s.png").is_file()
+
+        # The click outside the screen ends the script with its line, before "wait 60".
+        self.assertTrue(player.failed)
+        self.assertEqual(player.error_code, 2)
+        self.assertIn(f"{script}:{len(clicks) + 4}:", player.error)
+        self.assertTrue(shot_exists)
+
+        moves = [c["arguments"]["events"] for c in sent
+                 if c["execute"] == "input-send-event" and c["arguments"]["events"][0]["type"] == "abs"]
+        self.assertEqual(len(moves), len(clicks))
+        for (x, y), events in zip(clicks, moves):
+            values = {e["data"]["axis"]: e["data"]["value"] for e in events}
+            for axis, pixel, size in (("x", x, width), ("y", y, height)):
+                value = values[axis]
+                self.assertTrue(0 <= value <= 0x7FFF, value)
+                # The pixel comes back whether the guest divides by the range or its size.
+                self.assertEqual(size * value // 0x7FFF, pixel, (axis, pixel, value))
+                self.assertEqual(size * value // 0x8000, pixel, (axis, pixel, value))
+        buttons = [e["data"] for c in sent if c["execute"] == "input-send-event"
+                   for e in c["arguments"]["events"] if e["type"] == "btn"]
+        self.assertEqual(buttons, [{"down": True, "button": "left"},
+                                   {"down": False, "button": "left"}] * len(clicks))
+
+        keys = [[k["data"] for k in c["arguments"]["keys"]] for c in sent
+                if c["execute"] == "send-key"]
+        self.assertEqual(keys, [["a"], ["shift", "z"], ["9"], ["spc"], ["shift", "1"],
+                                ["shift", "minus"], ["shift", "grave_accent"], ["pgdn"]])
+        dumps = [c["arguments"] for c in sent if c["execute"] == "screendump"]
+        self.assertIn({"filename": str(script.parent.resolve() / "shots" / "s.png"),
+                       "format": "png"}, dumps)
 
 
 class LoadLineFilterTest(unittest.TestCase):
