@@ -75,7 +75,7 @@ static void init_styles(theme_default_t *t) {
   lv_style_set_shadow_color(&s->btn, lv_palette_main(LV_PALETTE_GREY));
   lv_style_set_shadow_width(&s->btn, LV_DPX(3));
   lv_style_set_shadow_opa(&s->btn, LV_OPA_50);
-  lv_style_set_shadow_offset_y(&s->btn, LV_DPX(LV_DPX(4)));
+  lv_style_set_shadow_offset_y(&s->btn, LV_DPX(4));
   lv_style_set_text_color(&s->btn, color_text);
   lv_style_set_pad_hor(&s->btn, PAD_DEF);
   lv_style_set_pad_ver(&s->btn, PAD_SMALL);

@@ -65,8 +65,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "fontgen: %s has no glyph for U+%04X\n", argv[a], cp);
         return 1;
       }
-      // Light hinting keeps stems on whole pixel rows so small text stays crisp.
-      if (FT_Load_Glyph(face, idx, FT_LOAD_TARGET_LIGHT) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT)) {
+      // The auto-hinter snaps stems to whole pixels in both directions, so 14 px text is crisp
+      // rather than smeared over two half-covered columns.
+      if (FT_Load_Glyph(face, idx, FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT) ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) {
         std::fprintf(stderr, "fontgen: cannot render U+%04X\n", cp);
         return 1;
       }
