@@ -13,6 +13,8 @@ namespace sim {
 
 namespace {
 
+constexpr size_t kPoolHead = 32;
+
 Machine *gCurrent = nullptr;
 EFI_TPL gTpl = TPL_APPLICATION;
 
@@ -562,7 +564,7 @@ Machine::Machine() {
 
 Machine::~Machine() {
   mVolumes.clear();
-  for (auto &Entry : mPool) std::free(Entry.first);
+  for (auto &Entry : mPool) std::free(static_cast<uint8_t *>(Entry.first) - kPoolHead);
   if (gCurrent == this) gCurrent = nullptr;
   gDebugSink = nullptr;
 }
@@ -653,8 +655,12 @@ VOID *Machine::PoolAllocate(size_t Size) {
   if (Size > FailAllocationsAbove) return nullptr;
   if (FailAllocationAfter == 0) return nullptr;
   if (FailAllocationAfter > 0) FailAllocationAfter--;
-  VOID *Buffer = std::malloc(Size == 0 ? 1 : Size);
-  if (Buffer == nullptr) return nullptr;
+  // Real pool blocks follow the firmware's own pool header, so the bytes just before a block
+  // are always readable; keep that, filled with a pattern that is no caller's magic.
+  auto *Head = static_cast<uint8_t *>(std::malloc(kPoolHead + (Size == 0 ? 1 : Size)));
+  if (Head == nullptr) return nullptr;
+  std::memset(Head, 0x5A, kPoolHead);
+  VOID *Buffer = Head + kPoolHead;
   // Fresh pool memory is not zero on real firmware either.
   std::memset(Buffer, 0xAF, Size);
   mPool[Buffer] = Size;
@@ -664,7 +670,7 @@ VOID *Machine::PoolAllocate(size_t Size) {
 bool Machine::PoolFree(VOID *Buffer) {
   auto It = mPool.find(Buffer);
   if (It == mPool.end()) return false;
-  std::free(Buffer);
+  std::free(static_cast<uint8_t *>(Buffer) - kPoolHead);
   mPool.erase(It);
   return true;
 }
