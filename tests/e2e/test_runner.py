@@ -109,6 +109,45 @@ class RunnerTest(unittest.TestCase):
         self.assertIn(f"new-{self.token}", new_text)
 
 
+class GuiRunTest(unittest.TestCase):
+    """--gui on real firmware: typing at the shell, and a script the run does not outlast."""
+
+    def setUp(self):
+        self.token = uuid.uuid4().hex[:12]
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        self.script = Path(self.tmp.name) / "play.gui"
+
+    def test_typed_keys_reach_the_shell(self):
+        # 'q' at pause ends startup.nsh, so the shell prompt takes the typed lines.
+        text = f"echo Typed-{self.token}_X:+=,./~"
+        self.script.write_text(f"wait 1\ntype q\nwait 2\ntype {text}\nkey enter\nwait 1\n"
+                               "type reset -s\nkey enter\n")
+        code, transcript = run_in_qemu("pause", f"echo not-{self.token}", gui=self.script,
+                                       timeout=90)
+
+        self.assertEqual(code, 0, transcript)
+        lines = output_lines(transcript)
+        self.assertIn(text[len("echo "):], lines, transcript)
+        self.assertNotIn(f"not-{self.token}", lines)
+
+    def test_a_run_that_ends_before_its_script_fails(self):
+        self.script.write_text("# the shell stays on the screen\nwait 0.5\n"
+                               "screenshot shell.png\nwait 300\n")
+        proc = subprocess.run([str(RUNNER), "--gui", str(self.script), "--timeout", "120", "--",
+                               f"echo shown-{self.token}", "stall 3000000"],
+                              stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=1200)
+        shot = (Path(self.tmp.name) / "shell.png").read_bytes()
+
+        self.assertEqual(proc.returncode, 1, proc.stderr)
+        self.assertIn(f"shown-{self.token}", output_lines(proc.stdout))
+        self.assertIn("line 4 (wait)", proc.stderr)
+        # The screenshot before is a PNG of the whole screen.
+        self.assertEqual(shot[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", shot[16:24]), (1280, 800))
+
+
 class UsageTest(unittest.TestCase):
     """No boot: contradictory options are refused before anything is built or started."""
 
