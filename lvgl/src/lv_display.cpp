@@ -180,6 +180,14 @@ static void wait_flush(lv_display_t *d) {
   }
 }
 
+static bool screen_is_opaque(lv_display_t *d) {
+  lv_obj_t *s = d->act_scr;
+  if (!s || (s->flags & LV_OBJ_FLAG_HIDDEN)) return false;
+  if (lv_obj_get_style_opa(s, LV_PART_MAIN) < LV_OPA_MAX || lv_obj_get_style_bg_opa(s, LV_PART_MAIN) < LV_OPA_MAX)
+    return false;
+  return lv_obj_get_style_bg_grad_dir(s, LV_PART_MAIN) == LV_GRAD_DIR_NONE;
+}
+
 static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) {
   int32_t w = lv_area_get_width(area);
   uint32_t px_size = 4;
@@ -196,8 +204,8 @@ static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) 
     layer._clip_area = sub;
     layer.color_format = LV_COLOR_FORMAT_XRGB8888;
     layer.opa = LV_OPA_COVER;
-    // Opaque base so that transparent screens show a defined colour.
-    lv_draw_sw_blend_fill(&layer, &sub, lv_color_white(), LV_OPA_COVER);
+    // Opaque base so that transparent screens show a defined colour; an opaque screen covers it.
+    if (!screen_is_opaque(d)) lv_draw_sw_blend_fill(&layer, &sub, lv_color_white(), LV_OPA_COVER);
     lv_obj_t *objs[] = {d->bottom_layer, d->act_scr, d->top_layer, d->sys_layer};
     for (lv_obj_t *o : objs) {
       if (!o) continue;

@@ -160,22 +160,50 @@ static inline void put_px(lv_layer_t *layer, int32_t x, int32_t y, lv_color_t c,
   *p = opa >= LV_OPA_MAX ? lv_color_to_u32(c) : blend_px(*p, c, opa);
 }
 
+// Blends a run of one row (already inside the clip area); the clip-corner masks are evaluated
+// per pixel only where a mask's corner can cut the run.
+static void blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa) {
+  int32_t in1 = x1, in2 = x2;
+  for (uint8_t i = 0; i < layer->mask_cnt; i++) {
+    const lv_draw_mask_rect_t *m = &layer->masks[i];
+    if (y < m->area.y1 || y > m->area.y2) return;
+    x1 = LV_MAX(x1, m->area.x1);
+    x2 = LV_MIN(x2, m->area.x2);
+    bool corner_row = y < m->area.y1 + m->radius || y > m->area.y2 - m->radius;
+    in1 = LV_MAX(in1, corner_row ? m->area.x1 + m->radius : m->area.x1);
+    in2 = LV_MIN(in2, corner_row ? m->area.x2 - m->radius : m->area.x2);
+  }
+  if (x1 > x2) return;
+  if (in1 < x1) in1 = x1;
+  if (in2 > x2) in2 = x2;
+  if (in1 > in2) in1 = x2 + 1, in2 = x2;
+  for (int32_t x = x1; x < in1; x++) put_px(layer, x, y, c, opa);
+  uint32_t *p = px_ptr(layer, in1, y);
+  if (opa >= LV_OPA_MAX) {
+    uint32_t c32 = lv_color_to_u32(c);
+    for (int32_t x = in1; x <= in2; x++) *p++ = c32;
+  } else {
+    // Red and blue blend side by side in one 32-bit word; x / 255 as (x + 1 + (x >> 8)) >> 8.
+    uint32_t inv = 255 - opa;
+    uint32_t c_rb = (((uint32_t)c.red << 16) | c.blue) * opa, c_g = (uint32_t)c.green * opa;
+    for (int32_t x = in1; x <= in2; x++, p++) {
+      uint32_t d = *p;
+      uint32_t rb = (d & 0xFF00FFu) * inv + c_rb;
+      uint32_t g = ((d >> 8) & 0xFFu) * inv + c_g;
+      rb = ((rb + 0x10001u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+      g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
+      *p = 0xFF000000u | rb | (g << 8);
+    }
+  }
+  for (int32_t x = in2 + 1; x <= x2; x++) put_px(layer, x, y, c, opa);
+}
+
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
   lv_area_t a;
   if (!lv_area_intersect(&a, area, &layer->_clip_area)) return;
   uint32_t o = (uint32_t)opa * layer->opa / 255;
   if (o <= LV_OPA_MIN) return;
-  uint32_t c32 = lv_color_to_u32(color);
-  for (int32_t y = a.y1; y <= a.y2; y++) {
-    uint32_t *p = px_ptr(layer, a.x1, y);
-    if (layer->mask_cnt) {
-      for (int32_t x = a.x1; x <= a.x2; x++) put_px(layer, x, y, color, o);
-    } else if (o >= LV_OPA_MAX) {
-      for (int32_t x = a.x1; x <= a.x2; x++) *p++ = c32;
-    } else {
-      for (int32_t x = a.x1; x <= a.x2; x++, p++) *p = blend_px(*p, color, o);
-    }
-  }
+  for (int32_t y = a.y1; y <= a.y2; y++) blend_span(layer, y, a.x1, a.x2, color, o);
 }
 
 // ---------------------------------------------------------------- fill, border, shadow
@@ -216,6 +244,16 @@ static void sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_are
       lv_opa_t go;
       row_c = grad_color(&d->grad, y - coords->y1, h, &go);
       row_opa = opa * go / 255;
+    }
+    if (!grad || d->grad.dir == LV_GRAD_DIR_VER) {
+      // Only the corners need coverage; the run between them is solid.
+      int32_t mid1 = corner_row ? LV_MAX(a.x1, coords->x1 + r) : a.x1;
+      int32_t mid2 = corner_row ? LV_MIN(a.x2, coords->x2 - r) : a.x2;
+      if (mid1 > mid2) mid1 = a.x2 + 1, mid2 = a.x2;
+      for (int32_t x = a.x1; x < mid1; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
+      if (mid1 <= mid2) blend_span(layer, y, mid1, mid2, row_c, row_opa);
+      for (int32_t x = mid2 + 1; x <= a.x2; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
+      continue;
     }
     for (int32_t x = a.x1; x <= a.x2; x++) {
       uint32_t cov = corner_row || x < coords->x1 + r || x > coords->x2 - r ? rr_cov(coords, r, x, y) : 255;
@@ -282,12 +320,37 @@ static void sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, 
   int32_t cx2 = core.x1 + core.x2 + 1, cy2 = core.y1 + core.y2 + 1;  // doubled centre
   int32_t bx = (lv_area_get_width(&core) * 8) - r * 16, by = (lv_area_get_height(&core) * 8) - r * 16;
   int32_t sw16 = d->width * 16;
+  // Under an opaque background the shadow is painted over anyway: skip the object's body.
+  int32_t obj_r = clamp_radius(coords, d->radius);
+  // Deeper inside the core than half the width plus the radius the shadow is solid.
+  lv_area_t solid = core;
+  int32_t inset = (d->width + 1) / 2 + r + 1;
+  lv_area_increase(&solid, -inset, -inset);
+  lv_color_t c = d->color;
   for (int32_t y = a.y1; y <= a.y2; y++) {
     int32_t py = LV_ABS((y * 2 + 1) * 8 - cy2 * 8) - by;
+    int32_t skip_x1 = 1, skip_x2 = 0;
+    if (d->bg_cover && layer->opa >= LV_OPA_MAX && y >= coords->y1 && y <= coords->y2) {
+      bool mid = y >= coords->y1 + obj_r && y <= coords->y2 - obj_r;
+      skip_x1 = mid ? coords->x1 : coords->x1 + obj_r;
+      skip_x2 = mid ? coords->x2 : coords->x2 - obj_r;
+    }
+    bool solid_row = y >= solid.y1 && y <= solid.y2;
     for (int32_t x = a.x1; x <= a.x2; x++) {
+      if (x >= skip_x1 && x <= skip_x2) {
+        x = skip_x2;
+        continue;
+      }
+      if (solid_row && x >= solid.x1 && x <= solid.x2) {
+        int32_t end = LV_MIN(LV_MIN(solid.x2, a.x2), x <= skip_x2 && skip_x1 > x ? skip_x1 - 1 : a.x2);
+        blend_span(layer, y, x, end, c, opa);
+        x = end;
+        continue;
+      }
       int32_t px = LV_ABS((x * 2 + 1) * 8 - cx2 * 8) - bx;
       int32_t qx = LV_MAX(px, 0), qy = LV_MAX(py, 0);
-      int32_t outside = (qx || qy) ? (int32_t)isqrt((uint32_t)(qx * qx + qy * qy)) : 0;
+      // A square root only in the rounded corners; along the sides the distance is linear.
+      int32_t outside = (qx && qy) ? (int32_t)isqrt((uint32_t)(qx * qx + qy * qy)) : LV_MAX(qx, qy);
       int32_t dist = outside + LV_MIN(LV_MAX(px, py), 0) - r * 16;
       int32_t t = ((sw16 / 2 - dist) * 256) / (sw16 ? sw16 : 1);
       if (t <= 0) continue;
@@ -553,7 +616,7 @@ void lv_draw_rect(lv_layer_t *layer, const lv_draw_rect_dsc_t *dsc, const lv_are
     s.ofs_x = dsc->shadow_offset_x;
     s.ofs_y = dsc->shadow_offset_y;
     s.opa = (lv_opa_t)(dsc->shadow_opa * opa / 255);
-    s.bg_cover = dsc->bg_opa >= LV_OPA_MAX;
+    s.bg_cover = dsc->bg_opa >= LV_OPA_MAX && opa >= LV_OPA_MAX;
     add_task(layer, LV_DRAW_TASK_TYPE_BOX_SHADOW, &s, coords);
   }
   if (dsc->bg_opa > LV_OPA_MIN) {

@@ -238,6 +238,11 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
     lv_obj_add_style(obj, &s->bg_color_primary, LV_STATE_FOCUS_KEY);
     return;
   }
+  if (lv_obj_check_type(obj, &lv_win_class)) {
+    // Header and content follow a rounded window's corners; its border goes over them.
+    lv_obj_add_style(obj, &s->clip_corner, 0);
+    return;
+  }
   if (lv_obj_check_type(obj, &lv_tabview_class)) {
     lv_obj_add_style(obj, &s->scr, 0);
     lv_obj_add_style(obj, &s->pad_zero, 0);

@@ -1,54 +1,27 @@
 // The demo screen: a window with a left tab bar, buttons, a list and a modal message box.
 #include <gtest/gtest.h>
 
+#include "tests/lvgl/DemoScreen.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
 namespace {
 
-lv_obj_t *BuildDemo() {
-  lv_obj_t *Win = lv_win_create(lv_screen_active());
-  lv_obj_set_size(Win, lv_pct(90), lv_pct(90));
-  lv_obj_center(Win);
-  lv_win_add_title(Win, "Toolset");
-  lv_win_add_button(Win, LV_SYMBOL_CLOSE, 40);
-  lv_obj_t *Tabs = lv_tabview_create(lv_win_get_content(Win));
-  lv_tabview_set_tab_bar_position(Tabs, LV_DIR_LEFT);
-  lv_tabview_set_tab_bar_size(Tabs, 120);
-  const char *Names[] = {"Factory", "Debug", "Diagnostic"};
-  for (const char *Name : Names) {
-    lv_obj_t *Page = lv_tabview_add_tab(Tabs, Name);
-    lv_obj_set_flex_flow(Page, LV_FLEX_FLOW_COLUMN);
-    for (int I = 0; I < 2; I++) {
-      lv_obj_t *Button = lv_button_create(Page);
-      lv_obj_set_width(Button, lv_pct(100));
-      lv_obj_t *Label = lv_label_create(Button);
-      lv_label_set_text_fmt(Label, "%s tool %d", Name, I + 1);
-      lv_obj_center(Label);
-    }
-    lv_obj_t *List = lv_list_create(Page);
-    lv_obj_set_size(List, lv_pct(100), 200);
-    lv_list_add_text(List, "Files");
-    lv_list_add_button(List, LV_SYMBOL_FILE, "bios.bin");
-    lv_list_add_button(List, LV_SYMBOL_DIRECTORY, "EFI");
-    lv_list_add_button(List, LV_SYMBOL_SAVE, "#0000ff backup# 16 MiB");
-  }
-  return Win;
-}
-
 TEST(LvglDemo, WindowTabsListAndModalMessageBoxRenderToPng) {
   lvtest::Ui U;
-  BuildDemo();
-  lv_obj_t *Box = lv_msgbox_create(nullptr);
-  lv_msgbox_add_title(Box, "Update");
-  lv_msgbox_add_text(Box, "The BIOS image was written. Restart the board to use it.");
-  lv_msgbox_add_close_button(Box);
-  lv_msgbox_add_footer_button(Box, "OK");
+  lvtest::BuildDemoScreen();
+  U.Run(100);
+  U.Refresh();
+  ASSERT_TRUE(U.SavePng("lvgl_demo_window.png"));
+  uint32_t Behind = U.Pixel(5, 5) & 0xFFFFFF;
+  lv_obj_t *Box = lvtest::OpenDemoMessageBox();
   U.Run(100);
   U.Refresh();
   ASSERT_TRUE(U.SavePng("lvgl_demo.png"));
   // The backdrop darkens the window behind the box; the box itself stays white.
-  lv_point_t C = lvtest::Ui::Centre(Box);
-  EXPECT_EQ(U.Pixel(C.x, C.y - 5) & 0xFFFFFF, 0xFFFFFFu);
+  lv_area_t Content;
+  lv_obj_get_coords(lv_msgbox_get_content(Box), &Content);
+  EXPECT_EQ(U.Pixel(Content.x1 + 2, (Content.y1 + Content.y2) / 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(U.Pixel(5, 5) & 0xFFFFFF, Behind);
   EXPECT_NE(U.Pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
