@@ -144,6 +144,15 @@ static lv_obj_t *find_scroll_obj(lv_indev_t *indev, lv_obj_t *start, int32_t dx,
   return NULL;
 }
 
+static lv_obj_t *pointer_search(lv_display_t *d, lv_point_t *p) {
+  lv_obj_t *roots[] = {d->sys_layer, d->top_layer, d->act_scr, d->bottom_layer};
+  for (lv_obj_t *r : roots) {
+    lv_obj_t *found = r ? search_obj(r, p) : NULL;
+    if (found) return found;
+  }
+  return NULL;
+}
+
 static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
   lv_display_t *d = indev->disp;
   if (!d) return;
@@ -160,11 +169,7 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
     if (indev->state == LV_INDEV_STATE_RELEASED) {
       // A new press.
       indev->state = LV_INDEV_STATE_PRESSED;
-      lv_obj_t *found = NULL;
-      lv_obj_t *roots[] = {d->sys_layer, d->top_layer, d->act_scr, d->bottom_layer};
-      for (lv_obj_t *r : roots) {
-        if (r && !found) found = search_obj(r, &indev->act_point);
-      }
+      lv_obj_t *found = pointer_search(d, &indev->act_point);
       indev->act_obj = found;
       indev->last_obj = found;
       indev->scroll_obj = NULL;
@@ -205,11 +210,23 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
         return;
       }
     }
-    if (!obj) return;
-    if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_PRESS_LOCK) && !lv_obj_hit_test(obj, &indev->act_point)) {
-      send_to(indev, obj, LV_EVENT_PRESS_LOST, indev);
-      indev->act_obj = NULL;
-      return;
+    // Without press lock the press follows the pointer: the object left behind loses it and the
+    // one now under the pointer is pressed, as in LVGL.
+    if (!obj || !lv_obj_has_flag(obj, LV_OBJ_FLAG_PRESS_LOCK)) {
+      lv_obj_t *under = pointer_search(d, &indev->act_point);
+      if (under != obj) {
+        if (obj && !send_to(indev, obj, LV_EVENT_PRESS_LOST, indev)) return;
+        indev->act_obj = under;
+        indev->last_obj = under;
+        indev->pr_timestamp = lv_tick_get();
+        indev->long_pr_sent = 0;
+        if (under) {
+          lv_global.indev_obj_act = under;
+          send_to(indev, under, LV_EVENT_PRESSED, indev);
+        }
+        return;
+      }
+      if (!obj) return;
     }
     if (!send_to(indev, obj, LV_EVENT_PRESSING, indev)) return;
     uint32_t now = lv_tick_get();

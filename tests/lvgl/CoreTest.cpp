@@ -261,6 +261,51 @@ TEST(LvglEvents, AClickSendsPressedReleasedShortClickedClickedInOrder) {
   EXPECT_TRUE(R.Log.empty());
 }
 
+TEST(LvglEvents, PressLockDecidesWhoGetsTheClickAfterSlidingOff) {
+  struct Case {
+    bool Lock;
+    int ReleaseOn;  // 0: the pressed button, 1: empty screen, 2: the other button
+    std::vector<std::string> Want;
+  } Cases[] = {
+      {true, 0, {"a:pressed", "a:released", "a:short", "a:clicked"}},
+      {true, 1, {"a:pressed", "a:released", "a:short", "a:clicked"}},
+      {true, 2, {"a:pressed", "a:released", "a:short", "a:clicked"}},
+      {false, 0, {"a:pressed", "a:released", "a:short", "a:clicked"}},
+      {false, 1, {"a:pressed", "a:lost"}},
+      {false, 2, {"a:pressed", "a:lost", "b:pressed", "b:released", "b:short", "b:clicked"}},
+  };
+  for (const Case &C : Cases) {
+    Recorder R;
+    lvtest::Ui U;
+    lv_obj_t *A = lv_button_create(lv_screen_active());
+    lv_obj_t *B = lv_button_create(lv_screen_active());
+    lv_obj_set_pos(A, 100, 100);
+    lv_obj_set_pos(B, 400, 100);
+    lv_obj_set_user_data(A, (void *)"a");
+    lv_obj_set_user_data(B, (void *)"b");
+    lv_obj_remove_flag(lv_screen_active(), LV_OBJ_FLAG_CLICKABLE);
+    for (lv_obj_t *O : {A, B}) {
+      lv_obj_set_size(O, 100, 50);
+      lv_obj_update_flag(O, LV_OBJ_FLAG_PRESS_LOCK, C.Lock);
+      lv_obj_add_event_cb(O, Record, LV_EVENT_ALL, &R);
+      lv_obj_add_event_cb(
+          O,
+          [](lv_event_t *E) {
+            static_cast<Recorder *>(lv_event_get_user_data(E))
+                ->Log.push_back(std::string(static_cast<const char *>(lv_obj_get_user_data(lv_event_get_target_obj(E)))) +
+                                ":lost");
+          },
+          LV_EVENT_PRESS_LOST, &R);
+    }
+    lv_obj_update_layout(A);
+    U.Press(150, 125);
+    lv_point_t To[] = {{150, 125}, {300, 300}, {450, 125}};
+    U.MoveTo(To[C.ReleaseOn].x, To[C.ReleaseOn].y);
+    U.Release();
+    EXPECT_EQ(R.Log, C.Want) << C.Lock << " " << C.ReleaseOn;
+  }
+}
+
 TEST(LvglEvents, BubblingReachesAncestorsOnlyThroughTheFlag) {
   struct Case {
     bool ChildBubbles, MiddleBubbles;
