@@ -17,6 +17,7 @@ int lv_memcmp(const void *p1, const void *p2, size_t len);
 size_t lv_strlen(const char *str);
 char *lv_strcpy(char *dst, const char *src);
 char *lv_strncpy(char *dst, const char *src, size_t dest_size);
+size_t lv_strlcpy(char *dst, const char *src, size_t dst_size);
 int lv_strcmp(const char *s1, const char *s2);
 char *lv_strcat(char *dst, const char *src);
 char *lv_strdup(const char *src);

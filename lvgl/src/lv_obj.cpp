@@ -344,7 +344,8 @@ void lv_obj_delete_delayed(lv_obj_t *obj, uint32_t delay_ms) {
 
 void lv_obj_clean(lv_obj_t *obj) {
   lv_obj_invalidate(obj);
-  while (obj->child_cnt) lv_obj_delete(obj->children[obj->child_cnt - 1]);
+  // First child first, as LVGL does, so DELETE events come in child order.
+  while (obj->child_cnt) lv_obj_delete(obj->children[0]);
   obj->scroll.x = 0;
   obj->scroll.y = 0;
   lv_obj_mark_layout_as_dirty(obj);
