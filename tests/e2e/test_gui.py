@@ -123,6 +123,9 @@ class GuiTest(unittest.TestCase):
     def check_shell_came_back(self, transcript):
         commands = [line for line, _ in command_outputs(transcript)]
         self.assertIn("Varnolt.efi", commands, transcript)
+        # The graphical shell says nothing on the console unless it cannot start.
+        said = [line for line in output_of(transcript, "Varnolt.efi") if line.strip()]
+        self.assertEqual(said, [], transcript)
         self.assertEqual(output_of(transcript, f"echo back-{self.token}"), [f"back-{self.token}"])
         lines = output_lines(transcript)
         self.assertLess(lines.index("FS0:\\> Varnolt.efi"),
