@@ -222,6 +222,8 @@ static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) 
 }
 
 static void refr_display(lv_display_t *d) {
+  // A draw callback asking for a refresh would render into the buffer being drawn.
+  if (d->rendering_in_progress) return;
   lv_global.disp_refresh = d;
   lv_display_send_event(d, LV_EVENT_REFR_START, NULL);
   lv_obj_layout_all(d);

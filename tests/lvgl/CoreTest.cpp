@@ -661,6 +661,43 @@ TEST(LvglRefresh, MovingAnObjectRedrawsItsOldAndNewPlace) {
   for (const lv_area_t &F : U.Flushed) EXPECT_TRUE(Inside(F, Old) || Inside(F, New));
 }
 
+TEST(LvglRefresh, RefrNowInsideAHandlerShowsTheChangeAtOnce) {
+  lvtest::Ui U;
+  static lvtest::Ui *Ui;
+  static lv_obj_t *Bar;
+  static std::vector<uint32_t> Seen;
+  Ui = &U;
+  Seen.clear();
+  Bar = Bare(lv_screen_active(), 300, 20);
+  lv_obj_set_pos(Bar, 100, 300);
+  lv_obj_set_style_bg_opa(Bar, LV_OPA_COVER, 0);
+  lv_obj_set_style_bg_color(Bar, lv_color_hex(0x000000), 0);
+  lv_obj_t *Btn = lv_button_create(lv_screen_active());
+  lv_obj_set_size(Btn, 100, 40);
+  // A long operation in one callback: each step redraws the screen itself.
+  lv_obj_add_event_cb(
+      Btn,
+      [](lv_event_t *) {
+        for (uint32_t Step = 1; Step <= 3; Step++) {
+          lv_obj_set_style_bg_color(Bar, lv_color_hex(Step * 0x40), 0);
+          lv_obj_set_width(Bar, 300 + static_cast<int32_t>(Step) * 10);
+          lv_refr_now(nullptr);
+          Seen.push_back(Ui->Pixel(100 + 300 + static_cast<int32_t>(Step) * 10 - 2, 310) & 0xFFFFFF);
+        }
+      },
+      LV_EVENT_CLICKED, nullptr);
+  lv_obj_update_layout(Btn);
+  U.Refresh();
+  lv_point_t C = lvtest::Ui::Centre(Btn);
+  U.Click(C.x, C.y);
+  EXPECT_EQ(Seen, (std::vector<uint32_t>{0x40, 0x80, 0xC0}));
+  // A refresh asked for while drawing is ignored rather than nested.
+  lv_obj_add_event_cb(Bar, [](lv_event_t *) { lv_refr_now(nullptr); }, LV_EVENT_DRAW_MAIN, nullptr);
+  lv_obj_invalidate(Bar);
+  U.Refresh();
+  EXPECT_EQ(U.Pixel(150, 310) & 0xFFFFFF, 0xC0u);
+}
+
 struct FlushLog {
   std::vector<uint8_t *> Maps;
   std::vector<bool> Last;
