@@ -126,8 +126,7 @@ static bool send_to(lv_indev_t *indev, lv_obj_t *obj, lv_event_code_t code, void
 static lv_obj_t *find_scroll_obj(lv_indev_t *indev, lv_obj_t *start, int32_t dx, int32_t dy) {
   bool ver = LV_ABS(dy) >= LV_ABS(dx);
   for (lv_obj_t *o = start; o; o = o->parent) {
-    if (!lv_obj_has_flag(o, LV_OBJ_FLAG_SCROLLABLE)) continue;
-    lv_dir_t dir = lv_obj_get_scroll_dir(o);
+    lv_dir_t dir = lv_obj_has_flag(o, LV_OBJ_FLAG_SCROLLABLE) ? lv_obj_get_scroll_dir(o) : LV_DIR_NONE;
     if (ver && (dir & LV_DIR_VER)) {
       if ((dy > 0 && lv_obj_get_scroll_top(o) > 0) || (dy < 0 && lv_obj_get_scroll_bottom(o) > 0)) {
         indev->scroll_dir = LV_DIR_VER;
@@ -140,6 +139,8 @@ static lv_obj_t *find_scroll_obj(lv_indev_t *indev, lv_obj_t *start, int32_t dx,
         return o;
       }
     }
+    // An object without scroll chaining keeps the drag (a slider's knob) from scrolling its parents.
+    if (!lv_obj_has_flag(o, ver ? LV_OBJ_FLAG_SCROLL_CHAIN_VER : LV_OBJ_FLAG_SCROLL_CHAIN_HOR)) break;
   }
   return NULL;
 }

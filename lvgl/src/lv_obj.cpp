@@ -870,8 +870,12 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_s
   while (o) {
     if (get_prop_core(o, part, prop, &v)) return v;
     if (!inherit) break;
+    // An inherited property of a part comes from the object's own main part first.
+    if (part != LV_PART_MAIN) {
+      part = LV_PART_MAIN;
+      continue;
+    }
     o = o->parent;
-    part = LV_PART_MAIN;
   }
   if (part == LV_PART_MAIN && (prop == LV_STYLE_WIDTH || prop == LV_STYLE_HEIGHT)) {
     v.num = lv_obj_class_get_size_def(obj, prop == LV_STYLE_WIDTH);

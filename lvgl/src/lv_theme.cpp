@@ -7,6 +7,9 @@ struct theme_styles_t {
   lv_style_t bg_color_primary, bg_color_primary_muted, bg_color_secondary, bg_color_grey, bg_color_white;
   lv_style_t pad_zero, pad_tiny, pad_small, pad_normal, no_radius, clip_corner;
   lv_style_t tab_btn, tab_bg_focus, list_bg, list_btn, list_item_grow, msgbox_backdrop, transparent;
+  // Input and data widgets (initialised and applied at the end of this file).
+  lv_style_t ta_cursor, ta_placeholder, cb_marker, cb_marker_checked, pad_gap, led, circle, knob;
+  lv_style_t dropdown_list, line_space_large, table_cell;
 };
 
 struct theme_default_t {
@@ -23,6 +26,8 @@ struct theme_default_t {
 #define OUTLINE_WIDTH LV_DPX(3)
 
 static theme_default_t *theme_of(lv_theme_t *th) { return (theme_default_t *)th; }
+static void init_input_widget_styles(theme_default_t *t);
+static bool apply_input_widget_styles(theme_styles_t *s, lv_obj_t *obj);
 
 static void init_styles(theme_default_t *t) {
   theme_styles_t *s = &t->s;
@@ -140,6 +145,7 @@ static void init_styles(theme_default_t *t) {
   lv_style_set_bg_opa(&s->transparent, LV_OPA_TRANSP);
   lv_style_set_border_width(&s->transparent, 0);
   lv_style_set_shadow_width(&s->transparent, 0);
+  init_input_widget_styles(t);
 }
 
 static bool parent_is(const lv_obj_t *obj, const lv_obj_class_t *c) {
@@ -272,6 +278,7 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
     lv_obj_add_style(obj, &s->pad_tiny, 0);
     return;
   }
+  apply_input_widget_styles(s, obj);
 }
 
 lv_theme_t *lv_theme_default_init(lv_display_t *disp, lv_color_t color_primary, lv_color_t color_secondary,
@@ -340,4 +347,143 @@ lv_color_t lv_theme_get_color_primary(lv_obj_t *obj) {
 lv_color_t lv_theme_get_color_secondary(lv_obj_t *obj) {
   lv_theme_t *th = lv_theme_get_from_obj(obj);
   return th ? th->color_secondary : lv_palette_main(LV_PALETTE_RED);
+}
+
+// ======================================================================== input and data widgets
+static void init_input_widget_styles(theme_default_t *t) {
+  theme_styles_t *s = &t->s;
+  lv_color_t primary = t->base.color_primary;
+  lv_color_t color_text = lv_palette_darken(LV_PALETTE_GREY, 4);
+
+  lv_style_set_border_color(&s->ta_cursor, color_text);
+  lv_style_set_border_width(&s->ta_cursor, LV_DPX(2));
+  lv_style_set_pad_left(&s->ta_cursor, -LV_DPX(1));
+  lv_style_set_border_side(&s->ta_cursor, LV_BORDER_SIDE_LEFT);
+  lv_style_set_anim_duration(&s->ta_cursor, 400);
+  lv_style_set_text_color(&s->ta_placeholder, lv_palette_lighten(LV_PALETTE_GREY, 1));
+
+  lv_style_set_pad_all(&s->cb_marker, LV_DPX(3));
+  lv_style_set_border_width(&s->cb_marker, BORDER_WIDTH);
+  lv_style_set_border_color(&s->cb_marker, primary);
+  lv_style_set_bg_color(&s->cb_marker, lv_color_white());
+  lv_style_set_bg_opa(&s->cb_marker, LV_OPA_COVER);
+  lv_style_set_radius(&s->cb_marker, RADIUS_DEFAULT / 2);
+  lv_style_set_text_color(&s->cb_marker_checked, lv_color_white());
+  lv_style_set_text_font(&s->cb_marker_checked, t->base.font_small);
+  lv_style_set_pad_row(&s->pad_gap, LV_DPX(10));
+  lv_style_set_pad_column(&s->pad_gap, LV_DPX(10));
+
+  lv_style_set_bg_opa(&s->led, LV_OPA_COVER);
+  lv_style_set_bg_color(&s->led, lv_color_white());
+  lv_style_set_bg_grad_color(&s->led, lv_palette_main(LV_PALETTE_GREY));
+  lv_style_set_radius(&s->led, LV_RADIUS_CIRCLE);
+  lv_style_set_shadow_width(&s->led, LV_DPX(15));
+  lv_style_set_shadow_color(&s->led, lv_color_white());
+  lv_style_set_shadow_spread(&s->led, LV_DPX(5));
+
+  lv_style_set_radius(&s->circle, LV_RADIUS_CIRCLE);
+  lv_style_set_bg_color(&s->knob, primary);
+  lv_style_set_bg_opa(&s->knob, LV_OPA_COVER);
+  lv_style_set_pad_all(&s->knob, LV_DPX(6));
+
+  lv_style_set_max_height(&s->dropdown_list, LV_DPI_DEF * 2);
+  lv_style_set_text_line_space(&s->line_space_large, LV_DPX(20));
+
+  lv_style_set_border_width(&s->table_cell, LV_DPX(1));
+  lv_style_set_border_color(&s->table_cell, lv_palette_lighten(LV_PALETTE_GREY, 2));
+  lv_style_set_border_side(&s->table_cell, (lv_border_side_t)(LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_BOTTOM));
+}
+
+static void add_focus_outlines(theme_styles_t *s, lv_obj_t *obj) {
+  lv_obj_add_style(obj, &s->outline_primary, LV_STATE_FOCUS_KEY);
+  lv_obj_add_style(obj, &s->outline_secondary, LV_STATE_EDITED);
+}
+
+static bool apply_input_widget_styles(theme_styles_t *s, lv_obj_t *obj) {
+  if (lv_obj_check_type(obj, &lv_textarea_class)) {
+    lv_obj_add_style(obj, &s->card, 0);
+    lv_obj_add_style(obj, &s->pad_small, 0);
+    add_focus_outlines(s, obj);
+    add_scrollbar(s, obj);
+    lv_obj_add_style(obj, &s->ta_cursor, LV_PART_CURSOR | LV_STATE_FOCUSED);
+    lv_obj_add_style(obj, &s->ta_placeholder, LV_PART_TEXTAREA_PLACEHOLDER);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_checkbox_class)) {
+    lv_obj_add_style(obj, &s->pad_gap, 0);
+    lv_obj_add_style(obj, &s->outline_primary, LV_STATE_FOCUS_KEY);
+    lv_obj_add_style(obj, &s->disabled, LV_PART_INDICATOR | LV_STATE_DISABLED);
+    lv_obj_add_style(obj, &s->cb_marker, LV_PART_INDICATOR);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_INDICATOR | LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &s->cb_marker_checked, LV_PART_INDICATOR | LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &s->pressed, LV_PART_INDICATOR | LV_STATE_PRESSED);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_led_class)) {
+    lv_obj_add_style(obj, &s->led, 0);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_bar_class)) {
+    lv_obj_add_style(obj, &s->bg_color_primary_muted, 0);
+    lv_obj_add_style(obj, &s->circle, 0);
+    add_focus_outlines(s, obj);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_INDICATOR);
+    lv_obj_add_style(obj, &s->circle, LV_PART_INDICATOR);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_slider_class)) {
+    lv_obj_add_style(obj, &s->bg_color_primary_muted, 0);
+    lv_obj_add_style(obj, &s->circle, 0);
+    add_focus_outlines(s, obj);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_INDICATOR);
+    lv_obj_add_style(obj, &s->circle, LV_PART_INDICATOR);
+    lv_obj_add_style(obj, &s->knob, LV_PART_KNOB);
+    lv_obj_add_style(obj, &s->circle, LV_PART_KNOB);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_dropdown_class)) {
+    lv_obj_add_style(obj, &s->card, 0);
+    lv_obj_add_style(obj, &s->pad_small, 0);
+    lv_obj_add_style(obj, &s->pressed, LV_STATE_PRESSED);
+    add_focus_outlines(s, obj);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_dropdownlist_class)) {
+    lv_obj_add_style(obj, &s->card, 0);
+    lv_obj_add_style(obj, &s->clip_corner, 0);
+    lv_obj_add_style(obj, &s->line_space_large, 0);
+    lv_obj_add_style(obj, &s->dropdown_list, 0);
+    add_scrollbar(s, obj);
+    lv_obj_add_style(obj, &s->bg_color_white, LV_PART_SELECTED);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_SELECTED | LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &s->pressed, LV_PART_SELECTED | LV_STATE_PRESSED);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_buttonmatrix_class)) {
+    lv_obj_add_style(obj, &s->card, 0);
+    lv_obj_add_style(obj, &s->pad_small, 0);
+    add_focus_outlines(s, obj);
+    lv_obj_add_style(obj, &s->btn, LV_PART_ITEMS);
+    lv_obj_add_style(obj, &s->disabled, LV_PART_ITEMS | LV_STATE_DISABLED);
+    lv_obj_add_style(obj, &s->pressed, LV_PART_ITEMS | LV_STATE_PRESSED);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_ITEMS | LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &s->outline_primary, LV_PART_ITEMS | LV_STATE_FOCUS_KEY);
+    lv_obj_add_style(obj, &s->outline_secondary, LV_PART_ITEMS | LV_STATE_EDITED);
+    return true;
+  }
+  if (lv_obj_check_type(obj, &lv_table_class)) {
+    lv_obj_add_style(obj, &s->card, 0);
+    lv_obj_add_style(obj, &s->pad_zero, 0);
+    lv_obj_add_style(obj, &s->no_radius, 0);
+    add_focus_outlines(s, obj);
+    add_scrollbar(s, obj);
+    lv_obj_add_style(obj, &s->bg_color_white, LV_PART_ITEMS);
+    lv_obj_add_style(obj, &s->table_cell, LV_PART_ITEMS);
+    lv_obj_add_style(obj, &s->pad_normal, LV_PART_ITEMS);
+    lv_obj_add_style(obj, &s->pressed, LV_PART_ITEMS | LV_STATE_PRESSED);
+    lv_obj_add_style(obj, &s->bg_color_primary, LV_PART_ITEMS | LV_STATE_FOCUS_KEY);
+    lv_obj_add_style(obj, &s->bg_color_secondary, LV_PART_ITEMS | LV_STATE_EDITED);
+    return true;
+  }
+  return false;
 }
