@@ -177,32 +177,33 @@ static void align_child(lv_obj_t *obj, lv_obj_t *c, const lv_area_t *content) {
   // Out-aligns refer to the parent's border box, in-aligns to its content box.
   int32_t ow = lv_obj_get_width(obj), oh = lv_obj_get_height(obj);
   int32_t ox = obj->coords.x1, oy = obj->coords.y1;
+  // Halves taken apart (pw / 2 - w / 2) round as LVGL does.
   switch (lv_obj_get_style_align(c, 0)) {
     case LV_ALIGN_DEFAULT:
     case LV_ALIGN_TOP_LEFT: break;
-    case LV_ALIGN_TOP_MID: x += (cw - w) / 2; break;
+    case LV_ALIGN_TOP_MID: x += cw / 2 - w / 2; break;
     case LV_ALIGN_TOP_RIGHT: x += cw - w; break;
     case LV_ALIGN_BOTTOM_LEFT: y += ch - h; break;
-    case LV_ALIGN_BOTTOM_MID: x += (cw - w) / 2; y += ch - h; break;
+    case LV_ALIGN_BOTTOM_MID: x += cw / 2 - w / 2; y += ch - h; break;
     case LV_ALIGN_BOTTOM_RIGHT: x += cw - w; y += ch - h; break;
-    case LV_ALIGN_LEFT_MID: y += (ch - h) / 2; break;
-    case LV_ALIGN_RIGHT_MID: x += cw - w; y += (ch - h) / 2; break;
-    case LV_ALIGN_CENTER: x += (cw - w) / 2; y += (ch - h) / 2; break;
+    case LV_ALIGN_LEFT_MID: y += ch / 2 - h / 2; break;
+    case LV_ALIGN_RIGHT_MID: x += cw - w; y += ch / 2 - h / 2; break;
+    case LV_ALIGN_CENTER: x += cw / 2 - w / 2; y += ch / 2 - h / 2; break;
     default:
       bx = ox;
       by = oy;
       switch (lv_obj_get_style_align(c, 0)) {
         case LV_ALIGN_OUT_TOP_LEFT: y -= h; break;
-        case LV_ALIGN_OUT_TOP_MID: x += (ow - w) / 2; y -= h; break;
+        case LV_ALIGN_OUT_TOP_MID: x += ow / 2 - w / 2; y -= h; break;
         case LV_ALIGN_OUT_TOP_RIGHT: x += ow - w; y -= h; break;
         case LV_ALIGN_OUT_BOTTOM_LEFT: y += oh; break;
-        case LV_ALIGN_OUT_BOTTOM_MID: x += (ow - w) / 2; y += oh; break;
+        case LV_ALIGN_OUT_BOTTOM_MID: x += ow / 2 - w / 2; y += oh; break;
         case LV_ALIGN_OUT_BOTTOM_RIGHT: x += ow - w; y += oh; break;
         case LV_ALIGN_OUT_LEFT_TOP: x -= w; break;
-        case LV_ALIGN_OUT_LEFT_MID: x -= w; y += (oh - h) / 2; break;
+        case LV_ALIGN_OUT_LEFT_MID: x -= w; y += oh / 2 - h / 2; break;
         case LV_ALIGN_OUT_LEFT_BOTTOM: x -= w; y += oh - h; break;
         case LV_ALIGN_OUT_RIGHT_TOP: x += ow; break;
-        case LV_ALIGN_OUT_RIGHT_MID: x += ow; y += (oh - h) / 2; break;
+        case LV_ALIGN_OUT_RIGHT_MID: x += ow; y += oh / 2 - h / 2; break;
         case LV_ALIGN_OUT_RIGHT_BOTTOM: x += ow; y += oh - h; break;
         default: break;
       }
@@ -494,31 +495,35 @@ void lv_obj_align_to(lv_obj_t *obj, const lv_obj_t *base, lv_align_t align, int3
   if (base == NULL) base = obj->parent;
   if (!base || !obj->parent) return;
   lv_obj_update_layout(base);
+  // Inner alignments refer to the base's content box, outer ones to its whole box; halves are
+  // taken apart (bw / 2 - w / 2) as LVGL does.
   int32_t bw = lv_obj_get_width(base), bh = lv_obj_get_height(base);
+  int32_t cw = lv_obj_get_content_width(base), ch = lv_obj_get_content_height(base);
+  int32_t bl = lv_obj_get_style_space_left(base, 0), bt = lv_obj_get_style_space_top(base, 0);
   int32_t w = lv_obj_get_width(obj), h = lv_obj_get_height(obj);
   int32_t x = 0, y = 0;
   switch (align) {
-    case LV_ALIGN_CENTER: x = (bw - w) / 2; y = (bh - h) / 2; break;
+    case LV_ALIGN_CENTER: x = bl + cw / 2 - w / 2; y = bt + ch / 2 - h / 2; break;
     case LV_ALIGN_DEFAULT:
-    case LV_ALIGN_TOP_LEFT: break;
-    case LV_ALIGN_TOP_MID: x = (bw - w) / 2; break;
-    case LV_ALIGN_TOP_RIGHT: x = bw - w; break;
-    case LV_ALIGN_BOTTOM_LEFT: y = bh - h; break;
-    case LV_ALIGN_BOTTOM_MID: x = (bw - w) / 2; y = bh - h; break;
-    case LV_ALIGN_BOTTOM_RIGHT: x = bw - w; y = bh - h; break;
-    case LV_ALIGN_LEFT_MID: y = (bh - h) / 2; break;
-    case LV_ALIGN_RIGHT_MID: x = bw - w; y = (bh - h) / 2; break;
+    case LV_ALIGN_TOP_LEFT: x = bl; y = bt; break;
+    case LV_ALIGN_TOP_MID: x = bl + cw / 2 - w / 2; y = bt; break;
+    case LV_ALIGN_TOP_RIGHT: x = bl + cw - w; y = bt; break;
+    case LV_ALIGN_BOTTOM_LEFT: x = bl; y = bt + ch - h; break;
+    case LV_ALIGN_BOTTOM_MID: x = bl + cw / 2 - w / 2; y = bt + ch - h; break;
+    case LV_ALIGN_BOTTOM_RIGHT: x = bl + cw - w; y = bt + ch - h; break;
+    case LV_ALIGN_LEFT_MID: x = bl; y = bt + ch / 2 - h / 2; break;
+    case LV_ALIGN_RIGHT_MID: x = bl + cw - w; y = bt + ch / 2 - h / 2; break;
     case LV_ALIGN_OUT_TOP_LEFT: y = -h; break;
-    case LV_ALIGN_OUT_TOP_MID: x = (bw - w) / 2; y = -h; break;
+    case LV_ALIGN_OUT_TOP_MID: x = bw / 2 - w / 2; y = -h; break;
     case LV_ALIGN_OUT_TOP_RIGHT: x = bw - w; y = -h; break;
     case LV_ALIGN_OUT_BOTTOM_LEFT: y = bh; break;
-    case LV_ALIGN_OUT_BOTTOM_MID: x = (bw - w) / 2; y = bh; break;
+    case LV_ALIGN_OUT_BOTTOM_MID: x = bw / 2 - w / 2; y = bh; break;
     case LV_ALIGN_OUT_BOTTOM_RIGHT: x = bw - w; y = bh; break;
     case LV_ALIGN_OUT_LEFT_TOP: x = -w; break;
-    case LV_ALIGN_OUT_LEFT_MID: x = -w; y = (bh - h) / 2; break;
+    case LV_ALIGN_OUT_LEFT_MID: x = -w; y = bh / 2 - h / 2; break;
     case LV_ALIGN_OUT_LEFT_BOTTOM: x = -w; y = bh - h; break;
     case LV_ALIGN_OUT_RIGHT_TOP: x = bw; break;
-    case LV_ALIGN_OUT_RIGHT_MID: x = bw; y = (bh - h) / 2; break;
+    case LV_ALIGN_OUT_RIGHT_MID: x = bw; y = bh / 2 - h / 2; break;
     case LV_ALIGN_OUT_RIGHT_BOTTOM: x = bw; y = bh - h; break;
   }
   const lv_obj_t *p = obj->parent;

@@ -153,19 +153,20 @@ TEST(LvglLayout, AlignPlacesInsideTheParentWithOffsets) {
   lv_obj_t *Parent = Bare(lv_screen_active(), 300, 200);
   lv_obj_set_pos(Parent, 50, 40);
   lv_obj_set_style_pad_all(Parent, 10, 0);
-  lv_obj_t *Child = Bare(Parent, 60, 30);
-  const int32_t Cw = 280, Ch = 180, W = 60, H = 30;
+  // Odd sizes: LVGL halves each side apart (280 / 2 - 61 / 2), which rounds unlike (280 - 61) / 2.
+  lv_obj_t *Child = Bare(Parent, 61, 31);
+  const int32_t Cw = 280, Ch = 180, W = 61, H = 31;
   struct Case {
     lv_align_t Align;
     int32_t X, Y;  // expected offset from the content box origin, before the offsets
   } Cases[] = {{LV_ALIGN_TOP_LEFT, 0, 0},
-               {LV_ALIGN_TOP_MID, (Cw - W) / 2, 0},
+               {LV_ALIGN_TOP_MID, Cw / 2 - W / 2, 0},
                {LV_ALIGN_TOP_RIGHT, Cw - W, 0},
-               {LV_ALIGN_LEFT_MID, 0, (Ch - H) / 2},
-               {LV_ALIGN_CENTER, (Cw - W) / 2, (Ch - H) / 2},
-               {LV_ALIGN_RIGHT_MID, Cw - W, (Ch - H) / 2},
+               {LV_ALIGN_LEFT_MID, 0, Ch / 2 - H / 2},
+               {LV_ALIGN_CENTER, Cw / 2 - W / 2, Ch / 2 - H / 2},
+               {LV_ALIGN_RIGHT_MID, Cw - W, Ch / 2 - H / 2},
                {LV_ALIGN_BOTTOM_LEFT, 0, Ch - H},
-               {LV_ALIGN_BOTTOM_MID, (Cw - W) / 2, Ch - H},
+               {LV_ALIGN_BOTTOM_MID, Cw / 2 - W / 2, Ch - H},
                {LV_ALIGN_BOTTOM_RIGHT, Cw - W, Ch - H}};
   for (const Case &C : Cases) {
     lv_obj_align(Child, C.Align, 3, -4);
@@ -177,8 +178,8 @@ TEST(LvglLayout, AlignPlacesInsideTheParentWithOffsets) {
   }
   lv_obj_center(Child);
   lv_obj_update_layout(Child);
-  EXPECT_EQ(lv_obj_get_x(Child), (Cw - W) / 2);
-  EXPECT_EQ(lv_obj_get_y(Child), (Ch - H) / 2);
+  EXPECT_EQ(lv_obj_get_x(Child), Cw / 2 - W / 2);
+  EXPECT_EQ(lv_obj_get_y(Child), Ch / 2 - H / 2);
 }
 
 TEST(LvglLayout, AlignToPlacesNextToAnotherObject) {
@@ -201,6 +202,24 @@ TEST(LvglLayout, AlignToPlacesNextToAnotherObject) {
     EXPECT_EQ(A.x1, C.X + 5) << C.Align;
     EXPECT_EQ(A.y1, C.Y + 6) << C.Align;
   }
+  // Inner alignments use the base's content box; odd sizes round as LVGL's halves do.
+  lv_obj_set_style_pad_left(Base, 8, 0);
+  lv_obj_set_style_pad_top(Base, 4, 0);
+  lv_obj_set_style_border_width(Base, 2, 0);
+  lv_obj_set_size(Obj, 41, 21);
+  struct Inner {
+    lv_align_t Align;
+    int32_t X, Y;
+  } Inners[] = {{LV_ALIGN_TOP_LEFT, 200 + 10, 300 + 6},
+                {LV_ALIGN_CENTER, 200 + 10 + (100 - 12) / 2 - 41 / 2, 300 + 6 + (50 - 8) / 2 - 21 / 2},
+                {LV_ALIGN_OUT_TOP_MID, 200 + 100 / 2 - 41 / 2, 300 - 21}};
+  for (const Inner &C : Inners) {
+    lv_obj_align_to(Obj, Base, C.Align, 0, 0);
+    lv_obj_update_layout(Obj);
+    EXPECT_EQ(Obj->coords.x1, C.X) << C.Align;
+    EXPECT_EQ(Obj->coords.y1, C.Y) << C.Align;
+  }
+  lv_obj_set_size(Obj, 40, 20);
   // The base may sit in another parent.
   lv_obj_t *Holder = Bare(Scr, 500, 500);
   lv_obj_set_pos(Holder, 20, 10);
