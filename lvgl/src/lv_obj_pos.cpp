@@ -227,6 +227,8 @@ static void place_spread(lv_flex_align_t place, int32_t free, uint32_t n, int32_
   *start = 0;
   *extra_gap = 0;
   if (free < 0 && place >= LV_FLEX_ALIGN_SPACE_EVENLY) place = LV_FLEX_ALIGN_START;
+  // A lone item has nothing to space from: LVGL centres it.
+  if (n <= 1 && place >= LV_FLEX_ALIGN_SPACE_EVENLY) place = LV_FLEX_ALIGN_CENTER;
   switch (place) {
     case LV_FLEX_ALIGN_END: *start = free; break;
     case LV_FLEX_ALIGN_CENTER: *start = free / 2; break;

@@ -144,6 +144,12 @@ TEST(LvglLayout, FlexAlignPlacesItemsOnBothAxes) {
     if (C.Main == LV_FLEX_ALIGN_SPACE_BETWEEN) {
       EXPECT_EQ(lv_obj_get_x2(B), 200);
     }
+    // A lone item is centred by every spacing mode.
+    lv_obj_delete(B);
+    lv_obj_update_layout(Parent);
+    if (C.Main >= LV_FLEX_ALIGN_SPACE_EVENLY) {
+      EXPECT_EQ(lv_obj_get_x(A), (200 - 30) / 2) << C.Main;
+    }
     lv_obj_delete(Parent);
   }
 }
