@@ -416,6 +416,51 @@ TEST(LvglDropdown, DeletingTheDropDownDeletesItsListAndFreesEverything) {
   EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
 }
 
+TEST(LvglDropdown, KeypadOpensMovesAndChoosesOrCancels) {
+  struct {
+    uint32_t Last;  // Enter chooses, Esc cancels
+    uint32_t Selected;
+    int Changes;
+  } Cases[] = {{LV_KEY_ENTER, 2, 1}, {LV_KEY_ESC, 0, 0}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Last);
+    lvtest::Ui U;
+    Events Ev;
+    lv_obj_t *Dd = lv_dropdown_create(lv_screen_active());
+    lv_dropdown_set_options(Dd, "a\nb\nc\nd");
+    lv_obj_add_event_cb(Dd, Record, LV_EVENT_VALUE_CHANGED, &Ev);
+    lv_group_focus_obj(Dd);
+    U.Key(LV_KEY_DOWN);
+    EXPECT_TRUE(lv_dropdown_is_open(Dd));
+    EXPECT_EQ(lv_dropdown_get_selected(Dd), 0u);
+    U.Key(LV_KEY_DOWN);
+    U.Key(LV_KEY_DOWN);
+    U.Key(C.Last);
+    EXPECT_FALSE(lv_dropdown_is_open(Dd));
+    EXPECT_EQ(lv_dropdown_get_selected(Dd), C.Selected);
+    EXPECT_EQ(Ev.ValueChanged, C.Changes);
+  }
+}
+
+TEST(LvglDropdown, ThePartsInheritTheMainPartsTextColour) {
+  lvtest::Ui U;
+  lv_obj_t *Dd = lv_dropdown_create(lv_screen_active());
+  lv_obj_set_width(Dd, 200);
+  lv_obj_center(Dd);
+  lv_obj_set_style_text_color(Dd, lv_color_hex(0xFF0000), 0);
+  EXPECT_EQ(Rgb(lv_color_to_u32(lv_obj_get_style_text_color(Dd, LV_PART_INDICATOR))), 0xFF0000u);
+  U.Refresh();
+  // The arrow symbol at the right end is drawn in red.
+  lv_area_t A = Co(Dd);
+  int Red = 0;
+  for (int32_t Y = A.y1; Y <= A.y2; Y++)
+    for (int32_t X = A.x2 - 40; X <= A.x2; X++) {
+      uint32_t P = Rgb(U.Pixel(X, Y));
+      if ((P >> 16) > 0xC0 && ((P >> 8) & 0xFF) < 0x40 && (P & 0xFF) < 0x40) Red++;
+    }
+  EXPECT_GT(Red, 5);
+}
+
 // ---------------------------------------------------------------- button matrix
 const char *const kPageMap[] = {LV_SYMBOL_UP, LV_SYMBOL_DOWN, "00", "01", "02", "03", "04", "05", "06", "07",
                                 "08",         "09",           "0A", "0B", "0C", "0D", "0E", "0F", ""};
@@ -444,6 +489,30 @@ TEST(LvglButtonMatrix, AClickSelectsTheButtonUnderThePointer) {
     EXPECT_EQ(Ev.ValueChanged, Clicks);
     EXPECT_EQ(Ev.LastParam, B);
   }
+}
+
+TEST(LvglButtonMatrix, KeypadMovesTheSelectionAndEnterReportsIt) {
+  lvtest::Ui U;
+  Events Ev;
+  lv_obj_t *M = lv_buttonmatrix_create(lv_screen_active());
+  static const char *const Map[] = {"1", "2", "3", "\n", "4", "5", "6", ""};
+  lv_buttonmatrix_set_map(M, Map);
+  lv_buttonmatrix_set_button_ctrl(M, 1, LV_BUTTONMATRIX_CTRL_DISABLED);
+  lv_obj_add_event_cb(M, Record, LV_EVENT_VALUE_CHANGED, &Ev);
+  lv_obj_t *Other = lv_button_create(lv_screen_active());
+  lv_group_focus_obj(Other);
+  U.Refresh();
+  U.Key(LV_KEY_PREV);  // focus by key: the first usable button is selected
+  ASSERT_EQ(lv_group_get_focused(lv_group_get_default()), M);
+  EXPECT_EQ(lv_buttonmatrix_get_selected_button(M), 0u);
+  U.Key(LV_KEY_RIGHT);  // the disabled button is skipped
+  EXPECT_EQ(lv_buttonmatrix_get_selected_button(M), 2u);
+  U.Key(LV_KEY_DOWN);
+  EXPECT_EQ(lv_buttonmatrix_get_selected_button(M), 5u);
+  U.Key(LV_KEY_ENTER);
+  EXPECT_EQ(Ev.ValueChanged, 1);
+  EXPECT_EQ(Ev.LastParam, 5u);
+  EXPECT_STREQ(lv_buttonmatrix_get_button_text(M, Ev.LastParam), "6");
 }
 
 TEST(LvglButtonMatrix, InternalBorderSideDrawsOnlyBetweenButtons) {
@@ -679,6 +748,7 @@ TEST(LvglInputWidgetsDemo, EachWidgetRendersToPng) {
   lv_obj_set_size(Ta, 300, 120);
   lv_obj_align(Ta, LV_ALIGN_TOP_LEFT, 20, 20);
   lv_textarea_set_text(Ta, "Reading block 12 of 4096\nWriting...");
+  lv_group_remove_obj(Ta);
   lv_obj_add_state(Ta, LV_STATE_FOCUSED);  // as the tools mark their status text
   lv_obj_t *One = lv_textarea_create(Scr);
   lv_textarea_set_one_line(One, true);
