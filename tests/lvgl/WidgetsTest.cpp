@@ -1,7 +1,9 @@
 // The main window's widgets: window, tab view, list, label, image and the message box.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "lvgl/src/lvgl_private.h"
 #include "tests/lvgl/LvglTestSupport.h"
@@ -230,6 +232,68 @@ TEST(LvglLabel, FormattedTextAndWrapping) {
   lv_label_set_text(L, "");
   lv_obj_update_layout(L);
   EXPECT_EQ(lv_obj_get_height(L), lv_font_get_line_height(LV_FONT_DEFAULT));
+}
+
+TEST(LvglLabel, LongModesWrapOrKeepOneLine) {
+  lvtest::Ui U;
+  const char *Text = "one two three four five six seven eight nine ten";
+  int32_t LineH = lv_font_get_line_height(LV_FONT_DEFAULT);
+  struct Case {
+    lv_label_long_mode_t Mode;
+    bool Wraps;
+  } Cases[] = {{LV_LABEL_LONG_MODE_WRAP, true},
+               {LV_LABEL_LONG_MODE_DOTS, true},
+               {LV_LABEL_LONG_MODE_SCROLL, false},
+               {LV_LABEL_LONG_MODE_SCROLL_CIRCULAR, false},
+               {LV_LABEL_LONG_MODE_CLIP, false}};
+  for (const Case &C : Cases) {
+    lv_obj_t *L = lv_label_create(lv_screen_active());
+    lv_label_set_long_mode(L, C.Mode);
+    lv_label_set_text(L, Text);
+    lv_obj_set_width(L, 120);
+    lv_obj_update_layout(L);
+    EXPECT_EQ(lv_obj_get_height(L) > LineH, C.Wraps) << C.Mode;
+    EXPECT_EQ(lv_obj_get_width(L), 120);
+    lv_obj_delete(L);
+  }
+}
+
+std::vector<std::string> mDrawnTexts;
+
+TEST(LvglLabel, DotsEndTheLastVisibleLineWhenTheTextIsCut) {
+  lvtest::Ui U;
+  mDrawnTexts.clear();
+  const char *Text = "one two three four five six seven eight nine ten";
+  int32_t LineH = lv_font_get_line_height(LV_FONT_DEFAULT);
+  lv_obj_t *L = lv_label_create(lv_screen_active());
+  lv_label_set_long_mode(L, LV_LABEL_LONG_MODE_DOTS);
+  lv_label_set_text(L, Text);
+  lv_obj_set_size(L, 120, 2 * LineH);
+  lv_obj_add_flag(L, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS);
+  lv_obj_add_event_cb(
+      L,
+      [](lv_event_t *E) {
+        lv_draw_label_dsc_t *D = lv_draw_task_get_label_dsc(lv_event_get_draw_task(E));
+        if (!D) return;
+        size_t N = D->text_length ? D->text_length : std::strlen(D->text);
+        mDrawnTexts.emplace_back(D->text, N);
+      },
+      LV_EVENT_DRAW_TASK_ADDED, nullptr);
+  U.Refresh();
+  ASSERT_EQ(mDrawnTexts.size(), 2u);
+  const std::string &Kept = mDrawnTexts[0];
+  EXPECT_EQ(mDrawnTexts[1], "...");
+  EXPECT_EQ(std::string(Text).rfind(Kept, 0), 0u) << "a prefix of the text";
+  EXPECT_LT(Kept.size(), std::strlen(Text));
+  // The kept text fills two lines of 120 px: a third line would be needed for one more word.
+  lv_point_t Size;
+  lv_text_get_size(&Size, Kept.c_str(), LV_FONT_DEFAULT, 0, 0, 120, LV_TEXT_FLAG_NONE);
+  EXPECT_EQ(Size.y, 2 * LineH);
+  // Text that fits gets no dots.
+  mDrawnTexts.clear();
+  lv_label_set_text(L, "short");
+  U.Refresh();
+  EXPECT_EQ(mDrawnTexts, std::vector<std::string>{"short"});
 }
 
 }  // namespace

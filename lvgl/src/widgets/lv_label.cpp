@@ -127,13 +127,57 @@ static void label_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   free_text((lv_label_t *)obj);
 }
 
+// Scrolling and clipping labels keep each paragraph on one line; wrap and dots labels wrap.
+static bool mode_expands(const lv_label_t *l) {
+  return l->long_mode == LV_LABEL_LONG_MODE_SCROLL || l->long_mode == LV_LABEL_LONG_MODE_SCROLL_CIRCULAR ||
+         l->long_mode == LV_LABEL_LONG_MODE_CLIP;
+}
+
 static lv_text_flag_t label_flags(const lv_label_t *l) {
   uint32_t f = LV_TEXT_FLAG_NONE;
   if (l->recolor) f |= LV_TEXT_FLAG_RECOLOR;
+  if (mode_expands(l)) f |= LV_TEXT_FLAG_EXPAND;
   if (lv_obj_get_style_width(&l->obj, 0) == LV_SIZE_CONTENT && l->obj.layout_w < 0 &&
       !LV_COORD_IS_PX(lv_obj_get_style_max_width(&l->obj, 0)))
     f |= LV_TEXT_FLAG_EXPAND;
   return (lv_text_flag_t)f;
+}
+
+// Where a dots label cuts its text: the bytes drawn before "..." on its last visible line, or
+// the whole length when everything fits. *dot_x, *dot_y: where the dots go.
+static uint32_t dots_cut(lv_obj_t *obj, const lv_draw_label_dsc_t *d, const lv_area_t *txt_area, int32_t *dot_x,
+                         int32_t *dot_y) {
+  lv_label_t *l = (lv_label_t *)obj;
+  const char *txt = l->text;
+  uint32_t len = (uint32_t)lv_strlen(txt);
+  int32_t max_w = lv_area_get_width(txt_area), max_h = lv_area_get_height(txt_area);
+  int32_t line_h = d->font->line_height + d->line_space;
+  lv_point_t size;
+  lv_text_get_size(&size, txt, d->font, d->letter_space, d->line_space, max_w, d->flag);
+  // As in LVGL: no dots when all lines fit, for one-line texts, or for three letters or fewer.
+  if (size.y <= max_h || size.y <= d->font->line_height || lv_text_get_encoded_length(txt) <= LV_LABEL_DOT_NUM)
+    return len;
+  int32_t visible = LV_MAX(max_h / line_h, 1);
+  uint32_t pos = 0, line_start = 0;
+  for (int32_t i = 0; i < visible && pos < len; i++) {
+    line_start = pos;
+    pos += lv_text_get_next_line(txt + pos, len - pos, d->font, d->letter_space, max_w, NULL, d->flag);
+  }
+  int32_t dots_w = lv_text_get_width("...", 3, d->font, d->letter_space);
+  // Keep as much of the last line as leaves room for the dots.
+  uint32_t cut = line_start, i = line_start;
+  while (i < pos) {
+    uint32_t next = i;
+    lv_text_utf8_next(txt, &next);
+    int32_t w = lv_text_get_width_with_flags(txt + line_start, next - line_start, d->font, d->letter_space, d->flag);
+    if (w + dots_w > max_w || txt[i] == '\n') break;
+    cut = next;
+    i = next;
+  }
+  *dot_x = txt_area->x1 + lv_text_get_width_with_flags(txt + line_start, cut - line_start, d->font, d->letter_space,
+                                                       d->flag);
+  *dot_y = txt_area->y1 + (visible - 1) * line_h;
+  return cut;
 }
 
 static void label_event(const lv_obj_class_t *class_p, lv_event_t *e) {
@@ -158,11 +202,6 @@ static void label_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     lv_point_t size;
     lv_text_get_size(&size, l->text, font, lv_obj_get_style_text_letter_space(obj, 0),
                      lv_obj_get_style_text_line_space(obj, 0), max_w, flags);
-    if (l->long_mode != LV_LABEL_LONG_MODE_WRAP && lv_obj_get_style_width(obj, 0) != LV_SIZE_CONTENT) {
-      // Non-wrapping modes keep one line per paragraph.
-      lv_text_get_size(&size, l->text, font, lv_obj_get_style_text_letter_space(obj, 0),
-                       lv_obj_get_style_text_line_space(obj, 0), LV_COORD_MAX, (lv_text_flag_t)(flags | LV_TEXT_FLAG_EXPAND));
-    }
     p->x = LV_MAX(p->x, size.x);
     p->y = LV_MAX(p->y, size.y);
   } else if (code == LV_EVENT_DRAW_MAIN) {
@@ -174,12 +213,24 @@ static void label_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     lv_obj_init_draw_label_dsc(obj, LV_PART_MAIN, &d);
     d.text = l->text;
     d.flag = label_flags(l);
-    if (l->long_mode != LV_LABEL_LONG_MODE_WRAP) d.flag = (lv_text_flag_t)(d.flag | LV_TEXT_FLAG_EXPAND);
     lv_area_t clip_ori = layer->_clip_area;
     lv_area_t clip;
     if (!lv_area_intersect(&clip, &clip_ori, &obj->coords)) return;
     layer->_clip_area = clip;
-    lv_draw_label(layer, &d, &txt_area);
+    int32_t dot_x = 0, dot_y = 0;
+    uint32_t cut = l->long_mode == LV_LABEL_LONG_MODE_DOTS && l->text ? dots_cut(obj, &d, &txt_area, &dot_x, &dot_y)
+                                                                     : 0;
+    if (cut && cut < lv_strlen(l->text)) {
+      d.text_length = cut;
+      lv_draw_label(layer, &d, &txt_area);
+      lv_area_t dots = {dot_x, dot_y, txt_area.x2, txt_area.y2};
+      d.text = "...";
+      d.text_length = 0;
+      d.align = LV_TEXT_ALIGN_LEFT;
+      lv_draw_label(layer, &d, &dots);
+    } else {
+      lv_draw_label(layer, &d, &txt_area);
+    }
     layer->_clip_area = clip_ori;
   }
 }

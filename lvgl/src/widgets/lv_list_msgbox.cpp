@@ -14,7 +14,7 @@ static void list_button_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj
 static void list_text_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   (void)class_p;
   lv_obj_set_width(obj, LV_PCT(100));
-  lv_label_set_long_mode(obj, LV_LABEL_LONG_MODE_DOTS);
+  lv_label_set_long_mode(obj, LV_LABEL_LONG_MODE_SCROLL_CIRCULAR);
 }
 
 const lv_obj_class_t lv_list_class = {&lv_obj_class, list_constructor, NULL, NULL, NULL, "list",
@@ -50,7 +50,7 @@ lv_obj_t *lv_list_add_button(lv_obj_t *list, const void *icon, const char *txt) 
   if (txt) {
     lv_obj_t *label = lv_label_create(obj);
     lv_label_set_text(label, txt);
-    lv_label_set_long_mode(label, LV_LABEL_LONG_MODE_DOTS);
+    lv_label_set_long_mode(label, LV_LABEL_LONG_MODE_SCROLL_CIRCULAR);
     lv_obj_set_flex_grow(label, 1);
   }
   return obj;
