@@ -550,6 +550,30 @@ TEST(LvglFocus, ClickFocusesAndDeletingTheFocusedObjectMovesFocus) {
   EXPECT_EQ(lv_group_get_obj_count(U.Group), 1u);
 }
 
+TEST(LvglFocus, FocusingByKeysScrollsTheObjectIntoView) {
+  lvtest::Ui U;
+  lv_obj_t *Box = lv_obj_create(lv_screen_active());
+  lv_obj_set_size(Box, 300, 200);
+  lv_obj_set_flex_flow(Box, LV_FLEX_FLOW_COLUMN);
+  lv_obj_t *Buttons[20];
+  for (lv_obj_t *&B : Buttons) {
+    B = lv_button_create(Box);
+    lv_obj_set_size(B, lv_pct(100), 40);
+  }
+  lv_obj_update_layout(Box);
+  lv_area_t View;
+  lv_obj_get_content_coords(Box, &View);
+  for (int Target : {14, 19, 3, 0}) {
+    while (lv_group_get_focused(U.Group) != Buttons[Target]) U.Key(Target > 10 ? LV_KEY_NEXT : LV_KEY_PREV);
+    lv_obj_update_layout(Box);
+    lv_area_t A;
+    lv_obj_get_coords(Buttons[Target], &A);
+    EXPECT_GE(A.y1, View.y1) << Target;
+    EXPECT_LE(A.y2, View.y2) << Target;
+  }
+  EXPECT_EQ(lv_obj_get_scroll_y(Box), 0) << "back at the first button";
+}
+
 // ---------------------------------------------------------------- timers
 
 struct TimerLog {
