@@ -190,6 +190,29 @@ TEST(LvglTextArea, MultiLineTextAreaScrollsToShowAppendedText) {
   EXPECT_LE(Y + lv_font_get_line_height(LV_FONT_DEFAULT), C.y2 + 1);
 }
 
+TEST(LvglTextArea, OneLineTextAreaScrollsSidewaysToFollowTheCursor) {
+  lvtest::Ui U;
+  Events Ev;
+  lv_obj_t *Ta = FocusedTextArea(U, &Ev);
+  lv_textarea_set_one_line(Ta, true);
+  lv_obj_set_width(Ta, 120);
+  U.Refresh();
+  U.Type("0123456789ABCDEF0123");
+  U.Refresh();
+  EXPECT_GT(lv_obj_get_scroll_x(Ta), 0);
+  lv_obj_t *Label = lv_textarea_get_label(Ta);
+  lv_point_t P;
+  lv_label_get_letter_pos(Label, lv_textarea_get_cursor_pos(Ta), &P);
+  lv_area_t C;
+  lv_obj_get_content_coords(Ta, &C);
+  // The position after the last letter is the content's right edge (the label is as wide as its text).
+  EXPECT_EQ(Co(Label).x1 + P.x, C.x2 + 1);
+  // Home brings the start back into view.
+  U.Key(LV_KEY_HOME);
+  U.Refresh();
+  EXPECT_EQ(lv_obj_get_scroll_x(Ta), 0);
+}
+
 TEST(LvglTextArea, AClickPlacesTheCursorBetweenLetters) {
   lvtest::Ui U;
   Events Ev;

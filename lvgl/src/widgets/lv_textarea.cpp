@@ -21,27 +21,10 @@ static uint32_t byte_of_letter(const char *txt, uint32_t letter_id) {
   return i;
 }
 
-// Unpacks a character given as little-endian packed UTF-8 bytes (LVGL's key convention).
+// A character arrives as its UTF-8 bytes packed little-endian into 32 bits, as LVGL's keys do.
 static uint32_t packed_to_buf(uint32_t c, char *buf) {
   uint32_t n = 0;
-  if (c >= 0x80 && c <= 0x10FFFF && (c & 0xC0) != 0x80 && (c & 0xFF) < 0xC0) {
-    // A plain code point above ASCII: encode it.
-    if (c < 0x800) {
-      buf[n++] = (char)(0xC0 | (c >> 6));
-      buf[n++] = (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      buf[n++] = (char)(0xE0 | (c >> 12));
-      buf[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
-      buf[n++] = (char)(0x80 | (c & 0x3F));
-    } else {
-      buf[n++] = (char)(0xF0 | (c >> 18));
-      buf[n++] = (char)(0x80 | ((c >> 12) & 0x3F));
-      buf[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
-      buf[n++] = (char)(0x80 | (c & 0x3F));
-    }
-  } else {
-    for (int k = 0; k < 4 && (c >> (8 * k)) & 0xFF; k++) buf[n++] = (char)((c >> (8 * k)) & 0xFF);
-  }
+  for (int k = 0; k < 4 && ((c >> (8 * k)) & 0xFF); k++) buf[n++] = (char)((c >> (8 * k)) & 0xFF);
   buf[n] = 0;
   return n;
 }
@@ -56,11 +39,23 @@ static lv_text_flag_t label_text_flags(const lv_obj_t *label) {
   return (lv_text_flag_t)f;
 }
 
-static int32_t align_offset(const lv_obj_t *label, int32_t max_w, int32_t line_w, lv_text_flag_t flags) {
-  if (flags & LV_TEXT_FLAG_EXPAND) return 0;
+// The width the label wraps its text at: a content-sized label grows up to its maximum width.
+static int32_t label_wrap_width(const lv_obj_t *label, lv_text_flag_t flags) {
+  if (flags & LV_TEXT_FLAG_EXPAND) return LV_COORD_MAX;
+  if (lv_obj_get_style_width(label, 0) == LV_SIZE_CONTENT && label->layout_w < 0) {
+    int32_t mw = lv_obj_get_style_max_width(label, 0);
+    if (!LV_COORD_IS_PX(mw) || mw >= LV_COORD_MAX) return LV_COORD_MAX;
+    return mw - lv_obj_get_style_space_left(label, 0) - lv_obj_get_style_space_right(label, 0);
+  }
+  return lv_obj_get_content_width(label);
+}
+
+// Lines are aligned within the label's content box, as the renderer does.
+static int32_t align_offset(const lv_obj_t *label, int32_t line_w) {
   lv_text_align_t al = lv_obj_get_style_text_align(label, 0);
-  if (al == LV_TEXT_ALIGN_CENTER) return (max_w - line_w) / 2;
-  if (al == LV_TEXT_ALIGN_RIGHT) return max_w - line_w;
+  int32_t box_w = lv_obj_get_content_width(label);
+  if (al == LV_TEXT_ALIGN_CENTER) return (box_w - line_w) / 2;
+  if (al == LV_TEXT_ALIGN_RIGHT) return box_w - line_w;
   return 0;
 }
 
@@ -74,7 +69,7 @@ static void walk_lines(const lv_obj_t *label, line_visit_t visit, void *ctx) {
   int32_t ls = lv_obj_get_style_text_letter_space(label, 0);
   int32_t line_h = font->line_height + lv_obj_get_style_text_line_space(label, 0);
   lv_text_flag_t flags = label_text_flags(label);
-  int32_t max_w = (flags & LV_TEXT_FLAG_EXPAND) ? LV_COORD_MAX : lv_obj_get_content_width(label);
+  int32_t max_w = label_wrap_width(label, flags);
   uint32_t len = (uint32_t)lv_strlen(txt);
   uint32_t pos = 0, letters = 0;
   int32_t y = 0;
@@ -82,7 +77,7 @@ static void walk_lines(const lv_obj_t *label, line_visit_t visit, void *ctx) {
     int32_t w = 0;
     uint32_t n = pos < len ? lv_text_get_next_line(txt + pos, len - pos, font, ls, max_w, &w, flags) : 0;
     if (n == 0 && pos < len) n = len - pos;
-    if (visit(ctx, txt, pos, n, align_offset(label, max_w, w, flags), y, letters)) return;
+    if (visit(ctx, txt, pos, n, align_offset(label, w), y, letters)) return;
     if (pos + n >= len) {
       // A trailing line break opens one more, empty line.
       if (len > 0 && txt[len - 1] == '\n' && pos + n == len && n > 0) {
@@ -92,7 +87,7 @@ static void walk_lines(const lv_obj_t *label, line_visit_t visit, void *ctx) {
           letters++;
         }
         y += line_h;
-        visit(ctx, txt, len, 0, align_offset(label, max_w, 0, flags), y, letters);
+        visit(ctx, txt, len, 0, align_offset(label, 0), y, letters);
       }
       return;
     }
@@ -323,7 +318,7 @@ static void text_extent(lv_obj_t *obj, lv_point_t *size) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
   const lv_font_t *font = lv_obj_get_style_text_font(ta->label, 0);
   lv_text_flag_t flags = label_text_flags(ta->label);
-  int32_t max_w = (flags & LV_TEXT_FLAG_EXPAND) ? LV_COORD_MAX : lv_obj_get_content_width(ta->label);
+  int32_t max_w = label_wrap_width(ta->label, flags);
   lv_text_get_size(size, lv_label_get_text(ta->label), font, lv_obj_get_style_text_letter_space(ta->label, 0),
                    lv_obj_get_style_text_line_space(ta->label, 0), max_w, flags);
 }
