@@ -164,6 +164,8 @@ static int32_t content_extent(lv_obj_t *obj, bool hor) {
 }
 
 static void layout_obj(lv_obj_t *obj);
+static int32_t resolve_size(lv_obj_t *obj, bool hor, int32_t parent_content, bool *is_content);
+static void set_coords_size(lv_obj_t *obj, int32_t w, int32_t h);
 
 static void align_child(lv_obj_t *obj, lv_obj_t *c, const lv_area_t *content) {
   int32_t cw = lv_area_get_width(content), ch = lv_area_get_height(content);
@@ -362,13 +364,47 @@ static void flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_co
   lv_free(items);
 }
 
-static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, bool resize) {
+typedef enum {
+  LAYOUT_ALL,        // lay out every child, except those whose size waits for this object's
+  LAYOUT_FOLLOWERS,  // lay out again the children whose size follows this object's
+  LAYOUT_NONE,       // only place the children
+} layout_pass_t;
+
+static bool is_pct(int32_t v) { return LV_COORD_IS_PCT(v); }
+
+// Flex lays out its grown items itself, with the size it gives them.
+static bool grown_by_flex(const lv_obj_t *obj, const lv_obj_t *c, bool w_content, bool h_content) {
+  if (lv_obj_get_style_layout(obj, 0) != LV_LAYOUT_FLEX || !on_layout(c) || !lv_obj_get_style_flex_grow(c, 0))
+    return false;
+  bool row = !(lv_obj_get_style_flex_flow(obj, 0) & LV_FLEX_COLUMN);
+  return !(row ? w_content : h_content);
+}
+
+// Each subtree is laid out once per size of its parent rather than once per pass of every
+// ancestor, which would grow exponentially with nested content-sized objects.
+static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layout_pass_t pass) {
   lv_area_t content;
   lv_obj_get_content_coords(obj, &content);
   bool flex = lv_obj_get_style_layout(obj, 0) == LV_LAYOUT_FLEX;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
-    if (resize) {
+    bool pw = is_pct(lv_obj_get_style_width(c, 0)), ph = is_pct(lv_obj_get_style_height(c, 0));
+    bool grown = grown_by_flex(obj, c, w_content, h_content);
+    if (pass == LAYOUT_ALL) {
+      c->layout_w = -1;
+      c->layout_h = -1;
+      if (grown) {
+      } else if ((w_content && pw) || (h_content && ph)) {
+        // Sized by a percentage of a side still being measured: nothing yet, as the side is.
+        bool dummy;
+        int32_t w = w_content && pw ? resolve_size(c, true, lv_area_get_width(&content), &dummy) : lv_obj_get_width(c);
+        int32_t h = h_content && ph ? resolve_size(c, false, lv_area_get_height(&content), &dummy)
+                                    : lv_obj_get_height(c);
+        set_coords_size(c, w, h);
+      } else {
+        layout_obj(c);
+      }
+    } else if (pass == LAYOUT_FOLLOWERS && !grown && (pw || ph)) {
       c->layout_w = -1;
       c->layout_h = -1;
       layout_obj(c);
@@ -433,17 +469,17 @@ static void layout_obj(lv_obj_t *obj) {
   if (wc) w = lv_obj_get_style_space_left(obj, 0) + lv_obj_get_style_space_right(obj, 0);
   if (hc) h = lv_obj_get_style_space_top(obj, 0) + lv_obj_get_style_space_bottom(obj, 0);
   set_coords_size(obj, w, h);
-  layout_children(obj, wc, hc, true);
+  layout_children(obj, wc, hc, LAYOUT_ALL);
   if (wc || hc) {
     if (wc) w = clamp_size(obj, content_extent(obj, true), true, pcw);
     if (hc) h = clamp_size(obj, content_extent(obj, false), false, pch);
     set_coords_size(obj, w, h);
     bool resize = (wc && children_follow_size(obj, true)) || (hc && children_follow_size(obj, false));
-    layout_children(obj, wc, hc, resize);
+    layout_children(obj, wc, hc, resize ? LAYOUT_FOLLOWERS : LAYOUT_NONE);
     if (resize && hc) {
       h = clamp_size(obj, content_extent(obj, false), false, pch);
       set_coords_size(obj, w, h);
-      layout_children(obj, wc, hc, false);
+      layout_children(obj, wc, hc, LAYOUT_NONE);
     }
   }
   obj->layout_inv = 0;

@@ -71,6 +71,39 @@ TEST(LvglLayout, ContentSizeWrapsChildrenAndPadding) {
   EXPECT_EQ(lv_obj_get_height(L), lv_font_get_line_height(LV_FONT_DEFAULT));
 }
 
+TEST(LvglLayout, NestedContentSizesWithPercentChildren) {
+  lvtest::Ui U;
+  // Each level: content-sized, a full-width bar (a percentage of the level being measured) and
+  // the next level; the innermost holds a label.
+  const int Depth = 8;
+  lv_obj_t *Levels[Depth], *Bars[Depth];
+  lv_obj_t *Parent = lv_screen_active();
+  for (int I = 0; I < Depth; I++) {
+    Levels[I] = lv_obj_create(Parent);
+    lv_obj_set_size(Levels[I], LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+    lv_obj_set_flex_flow(Levels[I], LV_FLEX_FLOW_COLUMN);
+    Bars[I] = Bare(Levels[I], lv_pct(100), 10);
+    Parent = Levels[I];
+  }
+  lv_obj_t *L = lv_label_create(Parent);
+  lv_label_set_text(L, "innermost");
+  lv_obj_update_layout(Levels[0]);
+  int32_t Want = lv_obj_get_width(L);
+  for (int I = Depth - 1; I >= 0; I--) {
+    int32_t Pads = lv_obj_get_style_space_left(Levels[I], 0) + lv_obj_get_style_space_right(Levels[I], 0);
+    Want += Pads;
+    EXPECT_EQ(lv_obj_get_width(Levels[I]), Want) << I;
+    EXPECT_EQ(lv_obj_get_width(Bars[I]), lv_obj_get_content_width(Levels[I])) << I;
+  }
+  // Heights: bar, gap, next level (or the label), paddings.
+  int32_t H = lv_obj_get_height(L);
+  for (int I = Depth - 1; I >= 0; I--) {
+    H += 10 + lv_obj_get_style_pad_row(Levels[I], 0) + lv_obj_get_style_space_top(Levels[I], 0) +
+         lv_obj_get_style_space_bottom(Levels[I], 0);
+    EXPECT_EQ(lv_obj_get_height(Levels[I]), H) << I;
+  }
+}
+
 TEST(LvglLayout, FlexGrowSharesTheFreeSpaceByWeight) {
   lvtest::Ui U;
   struct Case {
