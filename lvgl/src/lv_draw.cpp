@@ -609,7 +609,8 @@ void lv_draw_rect(lv_layer_t *layer, const lv_draw_rect_dsc_t *dsc, const lv_are
     lv_draw_box_shadow_dsc_init(&s);
     s.base = dsc->base;
     s.base.dsc_size = sizeof(s);
-    s.radius = r;
+    // Clamped to the shadow's own (spread) box, so a circle's shadow stays a circle.
+    s.radius = dsc->radius;
     s.color = dsc->shadow_color;
     s.width = dsc->shadow_width;
     s.spread = dsc->shadow_spread;

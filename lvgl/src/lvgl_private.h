@@ -2,3 +2,4 @@
 #pragma once
 #include "lv_private.h"
 #include "widgets/lv_widgets_private.h"
+#include "widgets/lv_input_widgets_private.h"

@@ -269,6 +269,16 @@ TEST(LvglLed, OffIsDarkerThanOnInTheLedsColour) {
   EXPECT_LT(Off >> 16, On >> 16);
   EXPECT_EQ(Off & 0xFFFF, 0u);  // still pure red, only darker
   EXPECT_GT(Off >> 16, 0u);
+  // Switched on it glows evenly all around: as bright at a distance sideways as diagonally.
+  lv_led_on(Led);
+  U.Refresh();
+  int32_t D = 15 + 5;
+  int32_t Diag = D * 707 / 1000;
+  // The red glow takes green out of the grey background.
+  auto Green = [&](int32_t X, int32_t Y) { return static_cast<int>((U.Pixel(X, Y) >> 8) & 0xFF); };
+  int Side = Green(C.x + D, C.y), Corner = Green(C.x + Diag, C.y + Diag), Far = Green(C.x + 3 * D, C.y);
+  EXPECT_LT(Side, Far - 20);
+  EXPECT_NEAR(Side, Corner, 20);
 }
 
 TEST(LvglBar, AnimatedValueIsSetAtOnceAndDrawnGradually) {
