@@ -888,7 +888,7 @@ lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t *obj, lv_part_t part) {
   uint32_t opa = 255;
   for (const lv_obj_t *o = obj; o; o = o->parent) {
     lv_style_value_t v;
-    if (get_prop_core(o, o == obj ? part : LV_PART_MAIN, LV_STYLE_OPA, &v)) opa = opa * (uint32_t)v.num / 255;
+    if (get_prop_core(o, o == obj ? part : (lv_part_t)LV_PART_MAIN, LV_STYLE_OPA, &v)) opa = opa * (uint32_t)v.num / 255;
   }
   return (lv_opa_t)opa;
 }

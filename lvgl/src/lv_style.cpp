@@ -21,8 +21,14 @@ void lv_style_reset(lv_style_t *style) {
   lv_memset(style, 0, sizeof(*style));
 }
 
+static_assert(LV_STYLE_LAST_BUILT_IN_PROP <= 128, "the presence bits cover the built-in properties");
+
+static inline bool style_has(const lv_style_t *style, lv_style_prop_t prop) {
+  return prop >= 128 || ((style->has[prop >> 5] >> (prop & 31)) & 1);
+}
+
 void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t value) {
-  for (uint16_t i = 0; i < style->prop_cnt; i++) {
+  for (uint16_t i = 0; style_has(style, prop) && i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       style->values[i] = value;
       return;
@@ -41,9 +47,11 @@ void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t
   style->props[style->prop_cnt] = prop;
   style->values[style->prop_cnt] = value;
   style->prop_cnt++;
+  if (prop < 128) style->has[prop >> 5] |= 1u << (prop & 31);
 }
 
 lv_style_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value) {
+  if (!style_has(style, prop)) return LV_STYLE_RES_NOT_FOUND;
   for (uint16_t i = 0; i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       *value = style->values[i];
@@ -61,6 +69,7 @@ bool lv_style_remove_prop(lv_style_t *style, lv_style_prop_t prop) {
         style->values[j] = style->values[j + 1];
       }
       style->prop_cnt--;
+      if (prop < 128) style->has[prop >> 5] &= ~(1u << (prop & 31));
       return true;
     }
   }

@@ -194,6 +194,7 @@ typedef struct {
   lv_style_value_t *values;
   uint16_t prop_cnt;
   uint16_t prop_cap;
+  uint32_t has[4];  // one bit per built-in property: most lookups miss, and a miss is one test
 } lv_style_t;
 
 typedef enum {
