@@ -326,6 +326,31 @@ TEST(LvglRandom, StaysInRangeReachesBothEndsAndRepeatsWithTheSeed) {
   EXPECT_NE(A, B);
 }
 
+TEST(LvglTick, WithoutACallbackTimeMovesByTickInc) {
+  lvtest::Ui U;
+  lv_tick_set_cb(nullptr);
+  uint32_t T0 = lv_tick_get();
+  int Fired = 0;
+  lv_timer_create([](lv_timer_t *T) { ++*static_cast<int *>(lv_timer_get_user_data(T)); }, 1000, &Fired);
+  for (int I = 0; I < 99; I++) {
+    lv_tick_inc(10);
+    lv_timer_handler();
+  }
+  EXPECT_EQ(lv_tick_elaps(T0), 990u);
+  EXPECT_EQ(Fired, 0);
+  lv_tick_inc(10);
+  uint32_t Next = lv_timer_handler();
+  EXPECT_EQ(Fired, 1);
+  EXPECT_LE(Next, 1000u) << "the handler says when the next timer is due";
+  // With a callback, lv_tick_get follows it.
+  static uint32_t Now = 5000;
+  lv_tick_set_cb([] { return Now; });
+  EXPECT_EQ(lv_tick_get(), 5000u);
+  Now += 1500;
+  lv_timer_handler();
+  EXPECT_EQ(Fired, 2);
+}
+
 TEST(LvglColour, ConstructorsPaletteAndMix) {
   EXPECT_TRUE(lv_color_eq(lv_color_hex(0x123456), lv_color_make(0x12, 0x34, 0x56)));
   EXPECT_TRUE(lv_color_eq(lv_color_hex3(0x888), lv_color_hex(0x888888)));
