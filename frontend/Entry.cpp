@@ -84,19 +84,29 @@ INTN CompareNoCase(CONST CHAR16 *First, CONST CHAR16 *Second) {
 }
 
 VOID PrintLongText(CONST CHAR16 *Text) {
+  // Through "%s", so no character of Text is taken for a directive; its line ends get their CR
+  // here, as a format's do, and every piece fits one print buffer.
   CHAR16 Piece[MAX_PRINT_CHARS + 1];
   while (*Text != 0) {
-    UINTN Length = 0;
-    UINTN Cut = 0;
-    while (Text[Length] != 0 && Length < MAX_PRINT_CHARS) {
-      if (Text[Length++] == u'\n') Cut = Length;
+    UINTN Used = 0, Taken = 0, CutUsed = 0, CutTaken = 0;
+    while (Text[Taken] != 0) {
+      BOOLEAN LineEnd = Text[Taken] == u'\n';
+      if (Used + (LineEnd ? 2 : 1) > MAX_PRINT_CHARS) break;
+      if (LineEnd) Piece[Used++] = u'\r';
+      Piece[Used++] = Text[Taken++];
+      if (LineEnd) {
+        CutUsed = Used;
+        CutTaken = Taken;
+      }
     }
     // A line longer than the buffer is cut where the buffer ends.
-    if (Text[Length] == 0 || Cut == 0) Cut = Length;
-    CopyMem(Piece, Text, Cut * sizeof(CHAR16));
-    Piece[Cut] = 0;
+    if (Text[Taken] == 0 || CutTaken == 0) {
+      CutUsed = Used;
+      CutTaken = Taken;
+    }
+    Piece[CutUsed] = 0;
     Print(u"%s", Piece);
-    Text += Cut;
+    Text += CutTaken;
   }
 }
 

@@ -675,6 +675,16 @@ bool Machine::PoolFree(VOID *Buffer) {
   return true;
 }
 
+std::string Machine::Console() const {
+  std::string Raw = ToUtf8(mConsole), Text;
+  Text.reserve(Raw.size());
+  for (size_t Index = 0; Index < Raw.size(); Index++) {
+    if (Raw[Index] == '\r' && Index + 1 < Raw.size() && Raw[Index + 1] == '\n') continue;
+    Text += Raw[Index];
+  }
+  return Text;
+}
+
 size_t Machine::AllocationSize(const VOID *Buffer) const {
   auto It = mPool.find(const_cast<VOID *>(Buffer));
   return It == mPool.end() ? 0 : It->second;

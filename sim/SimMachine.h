@@ -77,7 +77,9 @@ class Machine {
   std::vector<EFI_HANDLE> HandlesWith(const EFI_GUID &Guid) const;
 
   // ---- Console -------------------------------------------------------------------
-  std::string Console() const { return ToUtf8(mConsole); }
+  // What the console shows, with each CR LF read as one line end; RawConsole() has every character.
+  std::string Console() const;
+  std::string RawConsole() const { return ToUtf8(mConsole); }
   std::vector<std::string> OutputCalls;  // one entry per OutputString call
   std::vector<UINTN> Attributes;         // every SetAttribute
   void ClearConsole() {

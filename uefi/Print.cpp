@@ -164,6 +164,14 @@ UINTN FormatInto(CharT *Buffer, UINTN Capacity, const FormatT *Format, va_list M
   if (Format == nullptr) return Out.Finish();
   while (*Format != 0) {
     UINT32 Char = static_cast<UINT32>(*Format++);
+    // As the firmware's print library does: a line end in the format is CR LF ("\n", "\n\r"
+    // and "\r\n" alike), since text consoles move down on LF without returning to column 0.
+    if (Char == '\n' || (Char == '\r' && *Format == '\n')) {
+      if (static_cast<UINT32>(*Format) == (Char == '\n' ? '\r' : '\n')) ++Format;
+      Out.Put('\r');
+      Out.Put('\n');
+      continue;
+    }
     if (Char != '%') {
       Out.Put(Char);
       continue;

@@ -49,6 +49,10 @@ TEST(Dispatch, HelpPrintsTheWholeUsageInPiecesThatEndAtLineEnds) {
       EXPECT_LE(Call.size(), 320u);
       EXPECT_EQ(Call.back(), '\n');
     }
+    std::string Raw = Machine.RawConsole();
+    for (size_t At = Raw.find('\n'); At != std::string::npos; At = Raw.find('\n', At + 1)) {
+      ASSERT_TRUE(At > 0 && Raw[At - 1] == '\r') << "a bare line feed at " << At;
+    }
   }
 }
 

@@ -6,10 +6,10 @@ namespace {
 using testing_support::Lines;
 
 const char kBanner[] =
-    "******************************************************************************************\r\n"
-    "*                               Bios Update Tool Version 1.1                             *\r\n"
-    "*                                Varnolt firmware toolset                                *\r\n"
-    "******************************************************************************************\r\n";
+    "******************************************************************************************\n"
+    "*                               Bios Update Tool Version 1.1                             *\n"
+    "*                                Varnolt firmware toolset                                *\n"
+    "******************************************************************************************\n";
 
 class FlashCommand : public BoardTest {
  protected:
@@ -90,7 +90,7 @@ TEST_F(FlashCommand, OutputOfAFlashRun) {
   EXPECT_EQ(Draws.front(), " 1%");
   EXPECT_EQ(Draws[50], "=================================== 51%");
   EXPECT_EQ(Draws.back(), std::string(70, '=') + " 100%");
-  EXPECT_EQ(Out.substr(Out.size() - 36), " 100%]\n\r\nFirmware update completed !");
+  EXPECT_EQ(Out.substr(Out.size() - 35), " 100%]\n\nFirmware update completed !");
   EXPECT_EQ(Machine.Attributes, (std::vector<UINTN>{0x0E, 0x0F}));
 }
 
@@ -100,7 +100,7 @@ TEST_F(FlashCommand, RebootInEitherPlace) {
     std::string Out = Run(Args);
     EXPECT_TRUE(Machine.WasReset);
     EXPECT_EQ(Machine.ResetType, EfiResetCold);
-    EXPECT_NE(Out.find("\r\nFirmware update completed, Automatic Reboot !"), std::string::npos);
+    EXPECT_NE(Out.find("\nFirmware update completed, Automatic Reboot !"), std::string::npos);
     EXPECT_TRUE(BlockChanged(0x5000));
     Machine.Flash = Original;
   }
@@ -188,7 +188,7 @@ TEST_F(FlashCommand, AnEmptyImageWritesNothing) {
   Disk.Write("empty.bin", "");
   std::string Out = Run({"-w", "empty.bin"});
   EXPECT_EQ(Out, std::string(kBanner) + " Verifying BIOS......................\b\b\b\b100% Updating firmware, Please do "
-                                        "not power off or shut down ! !\n\r\nFirmware update completed !");
+                                        "not power off or shut down ! !\n\nFirmware update completed !");
   EXPECT_EQ(Machine.Board.Count.Writes + Machine.Board.Count.Reads, 0u);
 }
 

@@ -93,3 +93,24 @@ TEST(Strings, SafeCopiesRefuseToOverrun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Print, LineEndsInTheFormatReachTheConsoleAsCrLf) {
+  struct {
+    const char16_t *Format;
+    const char *Raw;
+  } Rows[] = {
+      {u"a\nb", "a\r\nb"},       {u"a\r\nb", "a\r\nb"}, {u"a\n\rb", "a\r\nb"},
+      {u"\r\r\rx", "\r\r\rx"},  {u"a\n\nb", "a\r\n\r\nb"},
+      {u"%s|", "1\n2|"},  // arguments are printed as they are
+  };
+  for (const auto &Row : Rows) {
+    sim::Machine Machine;
+    gST = Machine.SystemTable();
+    Print(reinterpret_cast<const CHAR16 *>(Row.Format), u"1\n2");
+    EXPECT_EQ(Machine.RawConsole(), Row.Raw) << sim::ToUtf8(Row.Format);
+  }
+}
+
+}  // namespace
