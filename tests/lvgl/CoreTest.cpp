@@ -422,46 +422,56 @@ struct DeleteCounts {
   int Clicked = 0, Second = 0, ParentClicked = 0, Deleted = 0;
 };
 
-TEST(LvglDelete, TargetDeletedInItsOwnClickedHandler) {
-  for (bool ByKey : {false, true}) {
+TEST(LvglDelete, TargetOrItsWindowDeletedInTheClickedHandler) {
+  // A close button deletes itself, or the window holding it, from its own CLICKED handler.
+  struct Case {
+    bool ByKey, WholeWindow;
+  } Cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case &C : Cases) {
     lvtest::Ui U;
     size_t Blocks = lvtest::HeapState().LiveBlocks;
     static DeleteCounts N;
+    static bool WholeWindow;
     N = DeleteCounts();
-    lv_obj_t *Parent = Bare(lv_screen_active(), 400, 400);
+    WholeWindow = C.WholeWindow;
+    lv_obj_t *Window = Bare(lv_screen_active(), 400, 400);
+    lv_obj_t *Parent = Bare(Window, 400, 400);
     lv_obj_add_event_cb(Parent, [](lv_event_t *) { N.ParentClicked++; }, LV_EVENT_CLICKED, nullptr);
     lv_obj_t *Btn = lv_button_create(Parent);
     lv_obj_add_flag(Btn, LV_OBJ_FLAG_EVENT_BUBBLE);
     lv_obj_t *Label = lv_label_create(Btn);
     lv_label_set_text(Label, "Close");
+    lv_obj_set_user_data(Btn, Window);
     lv_obj_add_event_cb(
         Btn,
         [](lv_event_t *E) {
+          if (lv_event_get_code(E) != LV_EVENT_CLICKED) return;  // an LV_EVENT_ALL handler, as the tools write them
           N.Clicked++;
-          lv_obj_delete(lv_event_get_target_obj(E));
+          lv_obj_t *T = lv_event_get_target_obj(E);
+          lv_obj_delete(WholeWindow ? static_cast<lv_obj_t *>(lv_obj_get_user_data(T)) : T);
         },
-        LV_EVENT_CLICKED, nullptr);
+        LV_EVENT_ALL, nullptr);
     lv_obj_add_event_cb(Btn, [](lv_event_t *) { N.Second++; }, LV_EVENT_CLICKED, nullptr);
     lv_obj_add_event_cb(Label, [](lv_event_t *) { N.Deleted++; }, LV_EVENT_DELETE, nullptr);
     lv_obj_update_layout(Btn);
-    if (ByKey) {
+    if (C.ByKey) {
       lv_group_focus_obj(Btn);
       U.Key(LV_KEY_ENTER);
     } else {
-      lv_point_t C = lvtest::Ui::Centre(Btn);
-      U.Click(C.x, C.y);
+      lv_point_t P = lvtest::Ui::Centre(Btn);
+      U.Click(P.x, P.y);
     }
-    EXPECT_EQ(N.Clicked, 1) << ByKey;
+    EXPECT_EQ(N.Clicked, 1) << C.ByKey << C.WholeWindow;
     EXPECT_EQ(N.Second, 0) << "handlers after the deletion must not run";
     EXPECT_EQ(N.ParentClicked, 0) << "a deleted target does not bubble";
     EXPECT_EQ(N.Deleted, 1);
-    EXPECT_EQ(lv_obj_get_child_count(Parent), 0u);
+    EXPECT_EQ(lv_obj_get_child_count(lv_screen_active()), C.WholeWindow ? 0u : 1u);
     EXPECT_EQ(lv_group_get_focused(U.Group), nullptr);
     // The devices carry on: more input and a redraw are harmless.
     U.Click(10, 10);
     U.Key(LV_KEY_ENTER);
     U.Refresh();
-    lv_obj_delete(Parent);
+    if (!C.WholeWindow) lv_obj_delete(Window);
     EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
   }
 }
