@@ -30,151 +30,153 @@ static uint32_t packed_to_buf(uint32_t c, char *buf) {
 }
 
 // ---------------------------------------------------------------- label letter positions
-static lv_text_flag_t label_text_flags(const lv_obj_t *label) {
-  uint32_t f = LV_TEXT_FLAG_NONE;
-  if (lv_label_get_recolor(label)) f |= LV_TEXT_FLAG_RECOLOR;
-  if (lv_obj_get_style_width(label, 0) == LV_SIZE_CONTENT && label->layout_w < 0 &&
-      !LV_COORD_IS_PX(lv_obj_get_style_max_width(label, 0)))
-    f |= LV_TEXT_FLAG_EXPAND;
-  return (lv_text_flag_t)f;
-}
+// The label's text layout, read from its styles once per query.
+typedef struct {
+  const char *txt;
+  const lv_font_t *font;
+  int32_t letter_space;
+  int32_t line_space;
+  int32_t line_h;
+  int32_t max_w;  // where lines wrap
+  int32_t box_w;  // the width lines are aligned in
+  lv_text_align_t align;
+  lv_text_flag_t flags;
+} text_metrics_t;
 
-// The width the label wraps its text at: a content-sized label grows up to its maximum width.
-static int32_t label_wrap_width(const lv_obj_t *label, lv_text_flag_t flags) {
-  if (flags & LV_TEXT_FLAG_EXPAND) return LV_COORD_MAX;
+static void label_metrics(const lv_obj_t *label, text_metrics_t *m) {
+  m->txt = lv_label_get_text(label);
+  if (!m->txt) m->txt = "";
+  m->font = lv_obj_get_style_text_font(label, 0);
+  m->letter_space = lv_obj_get_style_text_letter_space(label, 0);
+  m->line_space = lv_obj_get_style_text_line_space(label, 0);
+  m->line_h = m->font->line_height + m->line_space;
+  m->align = lv_obj_get_style_text_align(label, 0);
+  m->box_w = lv_obj_get_content_width(label);
+  uint32_t f = lv_label_get_recolor(label) ? LV_TEXT_FLAG_RECOLOR : LV_TEXT_FLAG_NONE;
+  // A content-sized label grows up to its maximum width before it wraps.
+  m->max_w = m->box_w;
   if (lv_obj_get_style_width(label, 0) == LV_SIZE_CONTENT && label->layout_w < 0) {
     int32_t mw = lv_obj_get_style_max_width(label, 0);
-    if (!LV_COORD_IS_PX(mw) || mw >= LV_COORD_MAX) return LV_COORD_MAX;
-    return mw - lv_obj_get_style_space_left(label, 0) - lv_obj_get_style_space_right(label, 0);
+    if (!LV_COORD_IS_PX(mw) || mw >= LV_COORD_MAX) {
+      f |= LV_TEXT_FLAG_EXPAND;
+      m->max_w = LV_COORD_MAX;
+    } else {
+      m->max_w = mw - lv_obj_get_style_space_left(label, 0) - lv_obj_get_style_space_right(label, 0);
+    }
   }
-  return lv_obj_get_content_width(label);
+  m->flags = (lv_text_flag_t)f;
 }
 
 // Lines are aligned within the label's content box, as the renderer does.
-static int32_t align_offset(const lv_obj_t *label, int32_t line_w) {
-  lv_text_align_t al = lv_obj_get_style_text_align(label, 0);
-  int32_t box_w = lv_obj_get_content_width(label);
-  if (al == LV_TEXT_ALIGN_CENTER) return (box_w - line_w) / 2;
-  if (al == LV_TEXT_ALIGN_RIGHT) return box_w - line_w;
+static int32_t align_offset(const text_metrics_t *m, int32_t line_w) {
+  if (m->align == LV_TEXT_ALIGN_CENTER) return (m->box_w - line_w) / 2;
+  if (m->align == LV_TEXT_ALIGN_RIGHT) return m->box_w - line_w;
   return 0;
 }
 
-// Walks the label's lines until `visit` returns true. Positions are relative to the content area.
-typedef bool (*line_visit_t)(void *ctx, const char *txt, uint32_t start, uint32_t n, int32_t x0, int32_t y,
-                             uint32_t first_letter);
-static void walk_lines(const lv_obj_t *label, line_visit_t visit, void *ctx) {
-  const char *txt = lv_label_get_text(label);
-  if (!txt) txt = "";
-  const lv_font_t *font = lv_obj_get_style_text_font(label, 0);
-  int32_t ls = lv_obj_get_style_text_letter_space(label, 0);
-  int32_t line_h = font->line_height + lv_obj_get_style_text_line_space(label, 0);
-  lv_text_flag_t flags = label_text_flags(label);
-  int32_t max_w = label_wrap_width(label, flags);
+static uint32_t letter_count(const char *txt, uint32_t n) {
+  uint32_t cnt = 0;
+  for (uint32_t i = 0; i < n; cnt++) lv_text_utf8_next(txt, &i);
+  return cnt;
+}
+
+// Walks the lines until `visit` returns true. Positions are relative to the label's content area.
+typedef bool (*line_visit_t)(void *ctx, const text_metrics_t *m, uint32_t start, uint32_t n, int32_t x0,
+                             int32_t y, uint32_t first_letter);
+static void walk_lines(const text_metrics_t *m, line_visit_t visit, void *ctx) {
+  const char *txt = m->txt;
   uint32_t len = (uint32_t)lv_strlen(txt);
   uint32_t pos = 0, letters = 0;
   int32_t y = 0;
   while (true) {
     int32_t w = 0;
-    uint32_t n = pos < len ? lv_text_get_next_line(txt + pos, len - pos, font, ls, max_w, &w, flags) : 0;
+    uint32_t n = pos < len ? lv_text_get_next_line(txt + pos, len - pos, m->font, m->letter_space, m->max_w, &w,
+                                                   m->flags)
+                           : 0;
     if (n == 0 && pos < len) n = len - pos;
-    if (visit(ctx, txt, pos, n, align_offset(label, w), y, letters)) return;
+    if (visit(ctx, m, pos, n, align_offset(m, w), y, letters)) return;
+    letters += letter_count(txt + pos, n);
     if (pos + n >= len) {
       // A trailing line break opens one more, empty line.
-      if (len > 0 && txt[len - 1] == '\n' && pos + n == len && n > 0) {
-        pos = len;
-        for (uint32_t i = 0; i < n;) {
-          lv_text_utf8_next(txt + (len - n), &i);
-          letters++;
-        }
-        y += line_h;
-        visit(ctx, txt, len, 0, align_offset(label, 0), y, letters);
-      }
+      if (len > 0 && txt[len - 1] == '\n' && n > 0) visit(ctx, m, len, 0, align_offset(m, 0), y + m->line_h, letters);
       return;
     }
-    for (uint32_t i = 0; i < n;) {
-      lv_text_utf8_next(txt + pos, &i);
-      letters++;
-    }
     pos += n;
-    y += line_h;
+    y += m->line_h;
   }
 }
 
+static bool is_last_line(const text_metrics_t *m, uint32_t start, uint32_t n) {
+  bool ends_break = n > 0 && (m->txt[start + n - 1] == '\n' || m->txt[start + n - 1] == '\r');
+  return m->txt[start + n] == 0 && !ends_break;
+}
+
 typedef struct {
-  const lv_obj_t *label;
   uint32_t char_id;
   lv_point_t res;
 } letter_pos_ctx_t;
 
-static bool letter_pos_visit(void *vctx, const char *txt, uint32_t start, uint32_t n, int32_t x0, int32_t y,
+static bool letter_pos_visit(void *vctx, const text_metrics_t *m, uint32_t start, uint32_t n, int32_t x0, int32_t y,
                              uint32_t first_letter) {
   letter_pos_ctx_t *c = (letter_pos_ctx_t *)vctx;
-  uint32_t cnt = 0;
-  for (uint32_t i = 0; i < n;) {
-    lv_text_utf8_next(txt + start, &i);
-    cnt++;
-  }
-  // A letter belongs to this line, or the position is after the last line's end.
-  bool ends_break = n > 0 && (txt[start + n - 1] == '\n' || txt[start + n - 1] == '\r');
-  bool last_line = txt[start + n] == 0 && !ends_break;
-  if (c->char_id >= first_letter + cnt && !last_line) return false;
-  const lv_font_t *font = lv_obj_get_style_text_font(c->label, 0);
-  int32_t ls = lv_obj_get_style_text_letter_space(c->label, 0);
+  uint32_t cnt = letter_count(m->txt + start, n);
+  // The letter is on this line, or the position is past the end of the last line.
+  if (c->char_id >= first_letter + cnt && !is_last_line(m, start, n)) return false;
   uint32_t k = c->char_id > first_letter ? c->char_id - first_letter : 0;
   if (k > cnt) k = cnt;
-  uint32_t bytes = byte_of_letter(txt + start, k);
-  int32_t w = bytes ? lv_text_get_width_with_flags(txt + start, bytes, font, ls, label_text_flags(c->label)) : 0;
-  if (bytes && w > 0) w += ls;
+  uint32_t bytes = byte_of_letter(m->txt + start, k);
+  int32_t w = bytes ? lv_text_get_width_with_flags(m->txt + start, bytes, m->font, m->letter_space, m->flags) : 0;
+  if (bytes && w > 0) w += m->letter_space;
   c->res.x = x0 + w;
   c->res.y = y;
   return true;
 }
 
+static lv_point_t letter_pos(const text_metrics_t *m, uint32_t char_id) {
+  letter_pos_ctx_t c = {char_id, {0, 0}};
+  walk_lines(m, letter_pos_visit, &c);
+  return c.res;
+}
+
 void lv_label_get_letter_pos(const lv_obj_t *obj, uint32_t char_id, lv_point_t *pos) {
-  letter_pos_ctx_t c = {obj, char_id, {0, 0}};
-  walk_lines(obj, letter_pos_visit, &c);
-  *pos = c.res;
+  text_metrics_t m;
+  label_metrics(obj, &m);
+  *pos = letter_pos(&m, char_id);
 }
 
 typedef struct {
-  const lv_obj_t *label;
   lv_point_t p;
-  int32_t line_h;
   uint32_t res;
-  bool found;
 } letter_on_ctx_t;
 
-static bool letter_on_visit(void *vctx, const char *txt, uint32_t start, uint32_t n, int32_t x0, int32_t y,
+static bool letter_on_visit(void *vctx, const text_metrics_t *m, uint32_t start, uint32_t n, int32_t x0, int32_t y,
                             uint32_t first_letter) {
   letter_on_ctx_t *c = (letter_on_ctx_t *)vctx;
-  bool ends_break = n > 0 && (txt[start + n - 1] == '\n' || txt[start + n - 1] == '\r');
-  bool last_line = txt[start + n] == 0 && !ends_break;
-  if (c->p.y >= y + c->line_h && !last_line) return false;
-  const lv_font_t *font = lv_obj_get_style_text_font(c->label, 0);
-  int32_t ls = lv_obj_get_style_text_letter_space(c->label, 0);
+  if (c->p.y >= y + m->line_h && !is_last_line(m, start, n)) return false;
+  const char *txt = m->txt + start;
   int32_t x = x0;
   uint32_t id = first_letter;
   for (uint32_t i = 0; i < n;) {
-    uint32_t letter = lv_text_utf8_next(txt + start, &i);
+    uint32_t letter = lv_text_utf8_next(txt, &i);
     if (letter == '\n' || letter == '\r') break;
     uint32_t ni = i;
-    uint32_t next = i < n ? lv_text_utf8_next(txt + start, &ni) : 0;
-    int32_t gw = lv_font_get_glyph_width(font, letter, next);
+    uint32_t next = i < n ? lv_text_utf8_next(txt, &ni) : 0;
+    int32_t gw = lv_font_get_glyph_width(m->font, letter, next);
     // Left half of a letter: before it; right half: after it.
     if (c->p.x < x + gw / 2) break;
-    x += gw + ls;
+    x += gw + m->letter_space;
     id++;
   }
   c->res = id;
-  c->found = true;
   return true;
 }
 
 uint32_t lv_label_get_letter_on(const lv_obj_t *obj, lv_point_t *pos_in, bool bidi) {
   (void)bidi;
-  const lv_font_t *font = lv_obj_get_style_text_font(obj, 0);
-  letter_on_ctx_t c = {obj, *pos_in, font->line_height + lv_obj_get_style_text_line_space(obj, 0), 0, false};
-  walk_lines(obj, letter_on_visit, &c);
+  text_metrics_t m;
+  label_metrics(obj, &m);
+  letter_on_ctx_t c = {*pos_in, 0};
+  walk_lines(&m, letter_on_visit, &c);
   return c.res;
 }
 
@@ -289,22 +291,19 @@ static void start_cursor_blink(lv_obj_t *obj) {
 // The cursor's area relative to the label, from the cursor part's style.
 static void calc_cursor_area(lv_obj_t *obj, lv_area_t *res) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
-  const lv_font_t *font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
-  int32_t line_space = lv_obj_get_style_text_line_space(obj, LV_PART_MAIN);
-  const char *shown = lv_label_get_text(ta->label);
-  uint32_t byte_pos = byte_of_letter(shown, ta->cursor.pos);
+  text_metrics_t m;
+  label_metrics(ta->label, &m);
+  uint32_t byte_pos = byte_of_letter(m.txt, ta->cursor.pos);
   uint32_t bi = byte_pos;
-  uint32_t letter = shown[byte_pos] ? lv_text_utf8_next(shown, &bi) : 0;
-  int32_t letter_h = font->line_height;
+  uint32_t letter = m.txt[byte_pos] ? lv_text_utf8_next(m.txt, &bi) : 0;
+  int32_t letter_h = m.font->line_height;
   uint32_t measured = (letter == 0 || letter == '\n' || letter == '\r' || letter == '\t') ? ' ' : letter;
-  int32_t letter_w = lv_font_get_glyph_width(font, measured, 0);
-  lv_point_t p;
-  lv_label_get_letter_pos(ta->label, ta->cursor.pos, &p);
+  int32_t letter_w = lv_font_get_glyph_width(m.font, measured, 0);
+  lv_point_t p = letter_pos(&m, ta->cursor.pos);
   // A cursor past the right edge of a wrapping text goes to the next line.
-  if (!ta->one_line && p.x + letter_w > lv_obj_get_content_width(ta->label) &&
-      lv_obj_get_style_text_align(ta->label, 0) != LV_TEXT_ALIGN_RIGHT) {
+  if (!ta->one_line && p.x + letter_w > m.box_w && m.align != LV_TEXT_ALIGN_RIGHT) {
     p.x = 0;
-    p.y += letter_h + line_space;
+    p.y += m.line_h;
   }
   int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_CURSOR);
   res->x1 = p.x - lv_obj_get_style_pad_left(obj, LV_PART_CURSOR) - bw;
@@ -313,21 +312,10 @@ static void calc_cursor_area(lv_obj_t *obj, lv_area_t *res) {
   res->y2 = p.y + lv_obj_get_style_pad_bottom(obj, LV_PART_CURSOR) + bw + letter_h - 1;
 }
 
-// Width and height the label's text needs, without waiting for a layout.
-static void text_extent(lv_obj_t *obj, lv_point_t *size) {
+// Scrolls so that the cursor at `cur` (relative to the label) is visible.
+static void scroll_to_cursor_at(lv_obj_t *obj, const text_metrics_t *m, lv_point_t cur) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
-  const lv_font_t *font = lv_obj_get_style_text_font(ta->label, 0);
-  lv_text_flag_t flags = label_text_flags(ta->label);
-  int32_t max_w = label_wrap_width(ta->label, flags);
-  lv_text_get_size(size, lv_label_get_text(ta->label), font, lv_obj_get_style_text_letter_space(ta->label, 0),
-                   lv_obj_get_style_text_line_space(ta->label, 0), max_w, flags);
-}
-
-static void scroll_to_cursor(lv_obj_t *obj) {
-  lv_textarea_t *ta = (lv_textarea_t *)obj;
-  lv_point_t cur;
-  lv_label_get_letter_pos(ta->label, ta->cursor.pos, &cur);
-  int32_t font_h = lv_obj_get_style_text_font(obj, LV_PART_MAIN)->line_height;
+  int32_t font_h = m->font->line_height;
   int32_t h = lv_obj_get_content_height(obj), w = lv_obj_get_content_width(obj);
   int32_t sy = lv_obj_get_scroll_y(obj), sx = lv_obj_get_scroll_x(obj);
   int32_t ty = sy, tx = sx;
@@ -335,15 +323,23 @@ static void scroll_to_cursor(lv_obj_t *obj) {
   if (cur.y + font_h - ty > h) ty = cur.y - h + font_h;
   if (cur.x < sx) tx = cur.x;
   if (cur.x + font_h - tx > w) tx = cur.x - w + font_h;
+  if (ty == sy && tx == sx) return;
   // Scrolling is bounded by the content; skip the layout pass when nothing would move.
   lv_point_t ext;
-  text_extent(obj, &ext);
+  lv_text_get_size(&ext, m->txt, m->font, m->letter_space, m->line_space, m->max_w, m->flags);
   int32_t lw = LV_MAX(ext.x, lv_obj_get_width(ta->label));
   int32_t max_y = LV_MAX(0, ext.y - h), max_x = LV_MAX(0, lw - w);
   ty = LV_CLAMP(0, ty, max_y);
   tx = LV_CLAMP(0, tx, max_x);
   if (ty != sy) lv_obj_scroll_to_y(obj, ty, LV_ANIM_OFF);
   if (tx != sx) lv_obj_scroll_to_x(obj, tx, LV_ANIM_OFF);
+}
+
+static void scroll_to_cursor(lv_obj_t *obj) {
+  lv_textarea_t *ta = (lv_textarea_t *)obj;
+  text_metrics_t m;
+  label_metrics(ta->label, &m);
+  scroll_to_cursor_at(obj, &m, letter_pos(&m, ta->cursor.pos));
 }
 
 static bool laid_out(const lv_obj_t *obj) { return obj->last_coords.x2 >= obj->last_coords.x1; }
@@ -353,9 +349,10 @@ static void cursor_moved(lv_obj_t *obj) {
   // The cursor's new place is known after the next layout; redraw the whole box.
   invalidate_cursor(obj);
   lv_obj_invalidate(obj);
-  if (laid_out(obj) && laid_out(ta->label)) scroll_to_cursor(obj);
-  lv_point_t p;
-  lv_label_get_letter_pos(ta->label, ta->cursor.pos, &p);
+  text_metrics_t m;
+  label_metrics(ta->label, &m);
+  lv_point_t p = letter_pos(&m, ta->cursor.pos);
+  if (laid_out(obj) && laid_out(ta->label)) scroll_to_cursor_at(obj, &m, p);
   ta->cursor.valid_x = p.x;
   start_cursor_blink(obj);
 }
@@ -628,7 +625,8 @@ void lv_textarea_set_one_line(lv_obj_t *obj, bool en) {
   lv_obj_set_style_min_width(ta->label, en ? LV_PCT(100) : 0, 0);
   if (en) lv_obj_set_height(obj, LV_SIZE_CONTENT);
   else lv_obj_remove_local_style_prop(obj, LV_STYLE_HEIGHT, LV_PART_MAIN);
-  lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
+  // Scrolling waits for a layout pass; skip it when there is nothing to undo.
+  if (lv_obj_get_scroll_x(obj) || lv_obj_get_scroll_y(obj)) lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
 }
 bool lv_textarea_get_one_line(const lv_obj_t *obj) { return ((const lv_textarea_t *)obj)->one_line; }
 
@@ -707,16 +705,17 @@ static void draw_placeholder(lv_obj_t *obj, lv_layer_t *layer) {
 
 static void draw_cursor(lv_obj_t *obj, lv_layer_t *layer) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
-  calc_cursor_area(obj, &ta->cursor.area);
   if (cursor_blink_time(obj) > 0 && !ta->blink_timer) start_cursor_blink(obj);
-  if (!ta->cursor.show) return;
   lv_draw_rect_dsc_t d;
   lv_draw_rect_dsc_init(&d);
   d.bg_opa = LV_OPA_TRANSP;
   d.border_opa = LV_OPA_TRANSP;
   d.border_width = 0;
   lv_obj_init_draw_rect_dsc(obj, LV_PART_CURSOR, &d);
+  // Unfocused text areas have no cursor style; most cells of a grid cost nothing here.
   if (d.bg_opa <= LV_OPA_MIN && (d.border_width == 0 || d.border_opa <= LV_OPA_MIN)) return;
+  calc_cursor_area(obj, &ta->cursor.area);
+  if (!ta->cursor.show) return;
   lv_area_t a = ta->cursor.area;
   lv_area_move(&a, ta->label->coords.x1, ta->label->coords.y1);
   lv_area_t clip_ori = layer->_clip_area, clip;
