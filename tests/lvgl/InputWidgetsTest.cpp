@@ -1,6 +1,8 @@
 // The input and data widgets: text area, checkbox, LED, bar, slider, drop-down, button matrix, table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <utility>
@@ -637,6 +639,28 @@ TEST(LvglTable, CellTextsGrowingAndDrawTasksCarryRowAndColumn) {
   lv_area_t C = Co(T);
   EXPECT_EQ(Rgb(U.Pixel(C.x1 + 5, C.y1 + 5)), 0x0000FFu);
   EXPECT_NE(Rgb(U.Pixel(C.x1 + 5, C.y2 - 5)), 0x0000FFu);
+  // It also right-aligned column 1: "8086" ends at the cell's right padding, "Vendor ID" starts at
+  // the left one.
+  auto InkSpan = [&](int32_t X1, int32_t X2, int32_t Y1, int32_t Y2, int32_t *First, int32_t *Last) {
+    *First = INT32_MAX;
+    *Last = INT32_MIN;
+    for (int32_t Y = Y1; Y <= Y2; Y++)
+      for (int32_t X = X1; X <= X2; X++)
+        if ((U.Pixel(X, Y) & 0xFF) < 0x80) {
+          *First = std::min(*First, X);
+          *Last = std::max(*Last, X);
+        }
+  };
+  int32_t Pad = lv_obj_get_style_pad_left(T, LV_PART_ITEMS);
+  int32_t Bw = lv_obj_get_style_border_width(T, 0);
+  int32_t X0 = C.x1 + Bw, Row1 = C.y1 + Bw + (lv_obj_get_content_height(T) / 5);
+  int32_t RowH = lv_obj_get_content_height(T) / 5;
+  int32_t First, Last;
+  InkSpan(X0 + 200 + 2, X0 + 399, Row1 + 2, Row1 + RowH - 3, &First, &Last);
+  EXPECT_NEAR(Last, X0 + 399 - Pad, 3);
+  EXPECT_GT(First, X0 + 200 + Pad + 100);
+  InkSpan(X0 + 2, X0 + 199, Row1 + 2, Row1 + RowH - 3, &First, &Last);
+  EXPECT_NEAR(First, X0 + Pad, 3);
 }
 
 TEST(LvglTable, RowHeightsFollowTheCellTexts) {
