@@ -117,6 +117,32 @@ TEST(LvglTextArea, KeypadEditingMovesTheCursorAndReportsEveryEdit) {
   EXPECT_EQ(Ev.ValueChanged, Edits + 4);
 }
 
+void UpperCaseAndKeep(lv_event_t *E) {
+  static char Buf[2];
+  const char *Text = static_cast<const char *>(lv_event_get_param(E));
+  lv_obj_t *Ta = lv_event_get_target_obj(E);
+  if (Text[0] >= 'a' && Text[0] <= 'z' && Text[1] == 0) {
+    Buf[0] = static_cast<char>(Text[0] - 'a' + 'A');
+    lv_textarea_set_insert_replace(Ta, Buf);
+  } else if (Text[0] == LV_KEY_DEL) {
+    lv_textarea_set_insert_replace(Ta, "");  // deletions are dropped
+  }
+}
+
+TEST(LvglTextArea, AnInsertHandlerCanReplaceOrDropTheEdit) {
+  lvtest::Ui U;
+  Events Ev;
+  lv_obj_t *Ta = FocusedTextArea(U, &Ev);
+  lv_obj_add_event_cb(Ta, UpperCaseAndKeep, LV_EVENT_INSERT, nullptr);
+  U.Type("ab1c");
+  EXPECT_STREQ(lv_textarea_get_text(Ta), "AB1C");
+  U.Key(LV_KEY_BACKSPACE);
+  EXPECT_STREQ(lv_textarea_get_text(Ta), "AB1C");
+  lv_obj_remove_event_cb(Ta, UpperCaseAndKeep);
+  U.Key(LV_KEY_BACKSPACE);
+  EXPECT_STREQ(lv_textarea_get_text(Ta), "AB1");
+}
+
 TEST(LvglTextArea, EnterIsReadyInOneLineModeAndANewLineOtherwise) {
   struct {
     bool OneLine;

@@ -349,9 +349,8 @@ static void choose_knob(lv_obj_t *obj, const lv_point_t *p) {
     int32_t v = hor ? p->x : p->y;
     int32_t dl = LV_ABS(area_mid(&s->left_knob_area, hor) - v);
     int32_t dr = LV_ABS(area_mid(&s->right_knob_area, hor) - v);
-    s->value_to_set = dr <= dl ? &s->bar.cur_value : &s->bar.start_value;
+    s->value_to_set = dr < dl ? &s->bar.cur_value : &s->bar.start_value;
   }
-  // Two knobs on one spot: move the one in the drag's direction later; start with the right one.
   s->left_knob_focus = s->value_to_set == &s->bar.start_value;
 }
 

@@ -508,9 +508,11 @@ void lv_textarea_delete_char(lv_obj_t *obj) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
   uint32_t cur = ta->cursor.pos;
   if (cur == 0) return;
+  // As in LVGL, the INSERT handler sees the deletion as LV_KEY_DEL and can drop it with "".
+  char del_buf[2] = {(char)LV_KEY_DEL, 0};
   bool deleted;
-  const char *t = run_insert_event(obj, "", &deleted);
-  if (deleted || (t && t[0])) return;
+  const char *t = run_insert_event(obj, del_buf, &deleted);
+  if (deleted || !t || !t[0]) return;
   delete_letters(obj, cur - 1, 1);
   lv_textarea_set_cursor_pos(obj, (int32_t)cur - 1);
   lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, NULL);
