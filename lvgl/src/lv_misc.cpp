@@ -330,6 +330,7 @@ void lv_timer_delete(lv_timer_t *timer) {
   while (*pp && *pp != timer) pp = &(*pp)->next;
   if (!*pp) return;
   *pp = timer->next;
+  if (timer == lv_global.timer_act) lv_global.timer_act_deleted = true;
   lv_free(timer);
   // The handler walks the list; it restarts when a timer disappears under it.
   lv_global.timer_deleted = true;
@@ -356,8 +357,10 @@ static bool timer_exec(lv_timer_t *t) {
   if (t->repeat_count > 0) t->repeat_count--;
   lv_global.timer_deleted = false;
   lv_global.timer_created = false;
+  lv_global.timer_act_deleted = false;
   if (t->timer_cb) t->timer_cb(t);
-  if (!lv_global.timer_deleted && t->repeat_count == 0) {
+  // Deleting other timers does not spare this one its auto-delete.
+  if (!lv_global.timer_act_deleted && t->repeat_count == 0) {
     if (t->auto_delete) lv_timer_delete(t);
     else t->paused = 1;
   }

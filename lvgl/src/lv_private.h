@@ -173,6 +173,7 @@ typedef struct {
   lv_group_t *group_default;
   lv_timer_t *timer_head;
   lv_timer_t *timer_act;
+  bool timer_act_deleted;  // the running timer deleted itself
   bool timer_deleted;
   bool timer_created;
   bool timer_run;

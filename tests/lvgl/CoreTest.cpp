@@ -660,6 +660,13 @@ TEST(LvglTimers, ACallbackDeletingAnotherTimerAndRepeatCounts) {
   U.Run(100);
   EXPECT_EQ(L.Calls, 1);
   EXPECT_LE(L.OtherCalls, 1);
+  // A last run that deletes another timer still ends with its own deletion.
+  static lv_timer_t *Victim;
+  Victim = lv_timer_create([](lv_timer_t *) {}, 1000, nullptr);
+  lv_timer_t *Once = lv_timer_create([](lv_timer_t *) { lv_timer_delete(Victim); }, 10, nullptr);
+  lv_timer_set_repeat_count(Once, 1);
+  U.Run(50);
+  EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
   // A repeat count runs the timer that often and then deletes it.
   int Repeats = 0;
   lv_timer_t *R = lv_timer_create([](lv_timer_t *Tm) { ++*static_cast<int *>(lv_timer_get_user_data(Tm)); },
