@@ -58,14 +58,14 @@ static void checkbox_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   free_txt((lv_checkbox_t *)obj);
 }
 
-// The indicator is a square as high as a text line, grown by the indicator's padding.
+// The indicator is a square as high as a text line, grown by the indicator's padding (its border
+// is drawn inside that box).
 static void marker_size(lv_obj_t *obj, int32_t *w, int32_t *h) {
   const lv_font_t *font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
-  int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_INDICATOR);
   *w = font->line_height + lv_obj_get_style_pad_left(obj, LV_PART_INDICATOR) +
-       lv_obj_get_style_pad_right(obj, LV_PART_INDICATOR) + 2 * bw;
+       lv_obj_get_style_pad_right(obj, LV_PART_INDICATOR);
   *h = font->line_height + lv_obj_get_style_pad_top(obj, LV_PART_INDICATOR) +
-       lv_obj_get_style_pad_bottom(obj, LV_PART_INDICATOR) + 2 * bw;
+       lv_obj_get_style_pad_bottom(obj, LV_PART_INDICATOR);
 }
 
 static void draw_main(lv_obj_t *obj, lv_layer_t *layer) {
@@ -103,7 +103,7 @@ static void draw_main(lv_obj_t *obj, lv_layer_t *layer) {
   lv_text_get_size(&ts, ld.text, font, ld.letter_space, ld.line_space, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
   int32_t gap = lv_obj_get_style_pad_column(obj, LV_PART_MAIN);
   int32_t y_ofs = (mh - font->line_height) / 2;
-  lv_area_t txt = {marker.x2 + gap + 1, c.y1 + LV_MAX(y_ofs, 0), 0, 0};
+  lv_area_t txt = {marker.x2 + gap, c.y1 + LV_MAX(y_ofs, 0), 0, 0};
   txt.x2 = txt.x1 + ts.x - 1;
   txt.y2 = txt.y1 + ts.y - 1;
   if (cb->txt && cb->txt[0]) lv_draw_label(layer, &ld, &txt);
