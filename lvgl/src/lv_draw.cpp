@@ -667,7 +667,9 @@ void lv_draw_rect(lv_layer_t *layer, const lv_draw_rect_dsc_t *dsc, const lv_are
 // ---------------------------------------------------------------- descriptors from styles
 static lv_color_t filtered(const lv_obj_t *obj, lv_part_t part, lv_color_t c) {
   lv_opa_t f = lv_obj_get_style_color_filter_opa(obj, part);
-  return f > LV_OPA_MIN ? lv_color_darken(c, f) : c;
+  if (f <= LV_OPA_MIN) return c;
+  const lv_color_filter_dsc_t *dsc = lv_obj_get_style_color_filter_dsc(obj, part);
+  return dsc && dsc->filter_cb ? dsc->filter_cb(dsc, c, f) : c;
 }
 
 void lv_obj_init_draw_rect_dsc(lv_obj_t *obj, lv_part_t part, lv_draw_rect_dsc_t *d) {

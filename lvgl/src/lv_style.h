@@ -92,6 +92,18 @@ typedef enum {
   LV_FLEX_FLOW_COLUMN_WRAP_REVERSE = LV_FLEX_FLOW_COLUMN | LV_FLEX_WRAP | LV_FLEX_REVERSE,
 } lv_flex_flow_t;
 
+// A colour filter: what a state (pressed, disabled) does to every colour an object draws.
+typedef struct _lv_color_filter_dsc_t lv_color_filter_dsc_t;
+typedef lv_color_t (*lv_color_filter_cb_t)(const lv_color_filter_dsc_t *dsc, lv_color_t color, lv_opa_t opa);
+struct _lv_color_filter_dsc_t {
+  lv_color_filter_cb_t filter_cb;
+  void *user_data;
+};
+static inline void lv_color_filter_dsc_init(lv_color_filter_dsc_t *dsc, lv_color_filter_cb_t cb) {
+  dsc->filter_cb = cb;
+  dsc->user_data = NULL;
+}
+
 typedef union {
   int32_t num;
   const void *ptr;
@@ -167,6 +179,7 @@ typedef union {
   F(clip_corner, CLIP_CORNER, bool, num, 0, 0)                                    \
   F(opa, OPA, lv_opa_t, num, 0, 0)                                                \
   F(opa_layered, OPA_LAYERED, lv_opa_t, num, 0, 0)                                \
+  F(color_filter_dsc, COLOR_FILTER_DSC, const lv_color_filter_dsc_t *, ptr, 0, 0) \
   F(color_filter_opa, COLOR_FILTER_OPA, lv_opa_t, num, 0, 0)                      \
   F(anim_duration, ANIM_DURATION, uint32_t, num, 0, 0)                            \
   F(transition, TRANSITION, const void *, ptr, 0, 0)                              \

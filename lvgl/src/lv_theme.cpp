@@ -26,6 +26,17 @@ struct theme_default_t {
 #define OUTLINE_WIDTH LV_DPX(3)
 
 static theme_default_t *theme_of(lv_theme_t *th) { return (theme_default_t *)th; }
+
+static lv_color_t dark_filter_cb(const lv_color_filter_dsc_t *f, lv_color_t c, lv_opa_t opa) {
+  (void)f;
+  return lv_color_darken(c, opa);
+}
+static lv_color_t grey_filter_cb(const lv_color_filter_dsc_t *f, lv_color_t c, lv_opa_t opa) {
+  (void)f;
+  return lv_color_mix(lv_palette_lighten(LV_PALETTE_GREY, 2), c, opa);
+}
+static const lv_color_filter_dsc_t dark_filter = {dark_filter_cb, NULL};
+static const lv_color_filter_dsc_t grey_filter = {grey_filter_cb, NULL};
 static void init_input_widget_styles(theme_default_t *t);
 static bool apply_input_widget_styles(theme_styles_t *s, lv_obj_t *obj);
 
@@ -87,7 +98,10 @@ static void init_styles(theme_default_t *t) {
   lv_style_set_pad_column(&s->btn, LV_DPX(5));
   lv_style_set_pad_row(&s->btn, LV_DPX(5));
 
+  // Pressed darkens; disabled fades towards the light grey, as the default theme's filters do.
+  lv_style_set_color_filter_dsc(&s->pressed, &dark_filter);
   lv_style_set_color_filter_opa(&s->pressed, 35);
+  lv_style_set_color_filter_dsc(&s->disabled, &grey_filter);
   lv_style_set_color_filter_opa(&s->disabled, LV_OPA_50);
 
   lv_style_set_bg_color(&s->bg_color_primary, primary);

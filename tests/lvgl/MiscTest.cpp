@@ -397,6 +397,22 @@ TEST(LvglTheme, DefaultThemeIsLightWithBluePrimaryAndRedSecondary) {
   U.Refresh();
   EXPECT_EQ(U.Pixel(50, 25) & 0xFFFFFF, 0x2196F3u);
   EXPECT_EQ(U.Pixel(5, 700) & 0xFFFFFF, lv_color_to_u32(Scr) & 0xFFFFFF);
+  // Pressed darkens the button; disabled fades it towards the light grey.
+  lv_obj_remove_state(Btn, LV_STATE_FOCUS_KEY | LV_STATE_EDITED);
+  lv_color_t Blue = lv_palette_main(LV_PALETTE_BLUE);
+  struct Case {
+    lv_state_t State;
+    lv_color_t Want;
+  } Cases[] = {{LV_STATE_PRESSED, lv_color_darken(Blue, 35)},
+               {LV_STATE_DISABLED, lv_color_mix(lv_palette_lighten(LV_PALETTE_GREY, 2), Blue, LV_OPA_50)}};
+  for (const Case &C : Cases) {
+    lv_obj_add_state(Btn, C.State);
+    U.Refresh();
+    EXPECT_EQ(U.Pixel(50, 25) & 0xFFFFFF, lv_color_to_u32(C.Want) & 0xFFFFFF) << C.State;
+    lv_obj_remove_state(Btn, C.State);
+  }
+  EXPECT_GT(lv_color_brightness(lv_color_mix(lv_palette_lighten(LV_PALETTE_GREY, 2), Blue, LV_OPA_50)),
+            lv_color_brightness(Blue));
 }
 
 TEST(LvglStyle, SelectorsPickTheMostSpecificStateAndLocalStylesWin) {
