@@ -458,6 +458,27 @@ TEST(LvglDropdown, OptionsAddedAtPositionsAndAClickOnTheOpenListSelects) {
   EXPECT_EQ(Under.Clicked, 1);
 }
 
+TEST(LvglDropdown, NearTheBottomTheListOpensUpwards) {
+  struct {
+    lv_align_t Align;
+    bool Below;
+  } Cases[] = {{LV_ALIGN_TOP_MID, true}, {LV_ALIGN_BOTTOM_MID, false}};
+  for (const auto &C : Cases) {
+    lvtest::Ui U;
+    lv_obj_t *Dd = lv_dropdown_create(lv_screen_active());
+    lv_dropdown_set_options(Dd, "one\ntwo\nthree\nfour\nfive");
+    lv_obj_align(Dd, C.Align, 0, 0);
+    U.Refresh();
+    lv_dropdown_open(Dd);
+    U.Refresh();
+    lv_area_t L = Co(lv_dropdown_get_list(Dd)), D = Co(Dd);
+    if (C.Below) EXPECT_EQ(L.y1, D.y2 + 1);
+    else EXPECT_EQ(L.y2, D.y1 - 1);
+    EXPECT_GE(L.y1, 0);
+    EXPECT_LT(L.y2, U.Height);
+  }
+}
+
 TEST(LvglDropdown, DeletingTheDropDownDeletesItsListAndFreesEverything) {
   lvtest::Ui U;
   size_t Blocks = lvtest::HeapState().LiveBlocks;
