@@ -105,7 +105,8 @@ void lv_buttonmatrix_set_map(lv_obj_t *obj, const char *const map[]) {
   }
   b->map_p = map;
   b->row_cnt = row_cnt;
-  if (b->btn_id_sel != LV_BUTTONMATRIX_BUTTON_NONE && b->btn_id_sel >= btn_cnt) b->btn_id_sel = LV_BUTTONMATRIX_BUTTON_NONE;
+  if (b->btn_id_sel != LV_BUTTONMATRIX_BUTTON_NONE && b->btn_id_sel >= btn_cnt)
+    b->btn_id_sel = LV_BUTTONMATRIX_BUTTON_NONE;
   calc_areas(obj);
   lv_obj_invalidate(obj);
 }

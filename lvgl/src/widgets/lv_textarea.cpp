@@ -708,13 +708,16 @@ static void draw_placeholder(lv_obj_t *obj, lv_layer_t *layer) {
 static void draw_cursor(lv_obj_t *obj, lv_layer_t *layer) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
   if (cursor_blink_time(obj) > 0 && !ta->blink_timer) start_cursor_blink(obj);
+  // Unfocused text areas have no cursor style; most cells of a grid cost nothing here.
+  if (lv_obj_get_style_border_width(obj, LV_PART_CURSOR) == 0 &&
+      lv_obj_get_style_bg_opa(obj, LV_PART_CURSOR) <= LV_OPA_MIN)
+    return;
   lv_draw_rect_dsc_t d;
   lv_draw_rect_dsc_init(&d);
   d.bg_opa = LV_OPA_TRANSP;
   d.border_opa = LV_OPA_TRANSP;
   d.border_width = 0;
   lv_obj_init_draw_rect_dsc(obj, LV_PART_CURSOR, &d);
-  // Unfocused text areas have no cursor style; most cells of a grid cost nothing here.
   if (d.bg_opa <= LV_OPA_MIN && (d.border_width == 0 || d.border_opa <= LV_OPA_MIN)) return;
   calc_cursor_area(obj, &ta->cursor.area);
   if (!ta->cursor.show) return;
