@@ -500,8 +500,9 @@ static void delete_letters(lv_obj_t *obj, uint32_t letter, uint32_t cnt) {
   if (!n) return;
   lv_memcpy(n, old, b0);
   lv_memcpy(n + b0, old + b1, len - b1 + 1);
+  bool now_empty = n[0] == 0;
   store_text(obj, n, 0, 0);
-  if (n[0] == 0 && ta->placeholder_txt) lv_obj_invalidate(obj);
+  if (now_empty && ta->placeholder_txt) lv_obj_invalidate(obj);
 }
 
 void lv_textarea_delete_char(lv_obj_t *obj) {
