@@ -235,9 +235,11 @@ static void lv_obj_event(const lv_obj_class_t *class_p, lv_event_t *e) {
   bool own = e->current_target == e->original_target;
   if (code == LV_EVENT_PRESSED && own) {
     lv_obj_add_state(obj, LV_STATE_PRESSED);
-  } else if ((code == LV_EVENT_RELEASED || code == LV_EVENT_PRESS_LOST) && own) {
+  } else if (code == LV_EVENT_PRESS_LOST && own) {
     lv_obj_remove_state(obj, LV_STATE_PRESSED);
-  } else if (code == LV_EVENT_CLICKED && own) {
+  } else if (code == LV_EVENT_RELEASED && own) {
+    lv_obj_remove_state(obj, LV_STATE_PRESSED);
+    // As in LVGL a checkable object toggles on release, before its click.
     if (lv_obj_has_flag(obj, LV_OBJ_FLAG_CHECKABLE)) {
       if (lv_obj_has_state(obj, LV_STATE_CHECKED)) lv_obj_remove_state(obj, LV_STATE_CHECKED);
       else lv_obj_add_state(obj, LV_STATE_CHECKED);

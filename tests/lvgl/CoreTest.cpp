@@ -1,6 +1,7 @@
 // Core behaviour the tools rely on: layout, events, deletion, focus, timers, invalidation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,7 @@ void Record(lv_event_t *E) {
     case LV_EVENT_FOCUSED: Code = "focused"; break;
     case LV_EVENT_DEFOCUSED: Code = "defocused"; break;
     case LV_EVENT_DELETE: Code = "delete"; break;
+    case LV_EVENT_VALUE_CHANGED: Code = "changed"; break;
     default: return;
   }
   R->Log.push_back(Name + ":" + Code + (Tn != Name ? "<" + Tn : ""));
@@ -317,6 +319,48 @@ TEST(LvglEvents, AClickSendsPressedReleasedShortClickedClickedInOrder) {
   R.Log.clear();
   U.Click(C.x + 200, C.y);
   EXPECT_TRUE(R.Log.empty());
+}
+
+TEST(LvglEvents, ACheckableButtonTogglesOnReleaseBeforeItsClick) {
+  Recorder R;
+  lvtest::Ui U;
+  lv_obj_t *Btn = lv_button_create(lv_screen_active());
+  lv_obj_set_size(Btn, 100, 40);
+  lv_obj_add_flag(Btn, LV_OBJ_FLAG_CHECKABLE);
+  lv_obj_set_user_data(Btn, (void *)"b");
+  lv_obj_add_event_cb(Btn, Record, LV_EVENT_ALL, &R);
+  static bool CheckedAtClick;
+  lv_obj_add_event_cb(
+      Btn, [](lv_event_t *E) { CheckedAtClick = lv_obj_has_state(lv_event_get_target_obj(E), LV_STATE_CHECKED); },
+      LV_EVENT_CLICKED, nullptr);
+  lv_obj_update_layout(Btn);
+  lv_point_t C = lvtest::Ui::Centre(Btn);
+  U.Click(C.x, C.y);
+  EXPECT_TRUE(lv_obj_has_state(Btn, LV_STATE_CHECKED));
+  EXPECT_TRUE(CheckedAtClick);
+  // The class handles RELEASED before the user's handlers see it, so VALUE_CHANGED comes first.
+  EXPECT_EQ(R.Log, (std::vector<std::string>{"b:pressed", "b:changed", "b:released", "b:short", "b:clicked"}));
+  U.Click(C.x, C.y);
+  EXPECT_FALSE(lv_obj_has_state(Btn, LV_STATE_CHECKED));
+  EXPECT_FALSE(CheckedAtClick);
+  lv_group_focus_obj(Btn);
+  U.Key(LV_KEY_ENTER);
+  EXPECT_TRUE(lv_obj_has_state(Btn, LV_STATE_CHECKED)) << "Enter toggles it too";
+  // Dragging off to scroll is no click and no toggle.
+  lv_obj_t *Box = Bare(lv_screen_active(), 200, 100);
+  lv_obj_set_pos(Box, 300, 300);
+  Bare(Box, 200, 400);
+  lv_obj_set_parent(Btn, Box);
+  lv_obj_set_pos(Btn, 0, 0);
+  lv_obj_update_layout(Box);
+  C = lvtest::Ui::Centre(Btn);
+  R.Log.clear();
+  U.Press(C.x, C.y);
+  for (int I = 1; I <= 5; I++) U.MoveTo(C.x, C.y - I * 10);
+  U.Release();
+  EXPECT_TRUE(lv_obj_has_state(Btn, LV_STATE_CHECKED));
+  EXPECT_EQ(std::count(R.Log.begin(), R.Log.end(), "b:clicked"), 0);
+  EXPECT_GT(lv_obj_get_scroll_y(Box), 0);
 }
 
 TEST(LvglEvents, PressLockDecidesWhoGetsTheClickAfterSlidingOff) {
