@@ -780,6 +780,22 @@ TEST(LvglTable, A257RowTableScrollsToItsEndAndDrawsOnlyTheVisibleRows) {
   EXPECT_EQ(lv_obj_get_scroll_bottom(T), 0);
 }
 
+TEST(LvglTable, DraggingScrollsTheTableWithoutChoosingACell) {
+  lvtest::Ui U;
+  Events Ev;
+  lv_obj_t *T = IdentifyTable(lv_screen_active());
+  lv_obj_add_event_cb(T, Record, LV_EVENT_VALUE_CHANGED, &Ev);
+  U.Refresh();
+  lv_point_t C = lvtest::Ui::Centre(T);
+  U.Press(C.x, C.y);
+  for (int Step = 1; Step <= 6; Step++) U.MoveTo(C.x, C.y - 50 * Step);
+  U.Release();
+  // The drag moved the content by its length, less the distance that tells a drag from a press.
+  EXPECT_GT(lv_obj_get_scroll_y(T), 300 - 20);
+  EXPECT_LE(lv_obj_get_scroll_y(T), 300);
+  EXPECT_EQ(Ev.ValueChanged, 0);
+}
+
 TEST(LvglTable, PressingACellSelectsItAndReportsAChange) {
   lvtest::Ui U;
   Events Ev;
