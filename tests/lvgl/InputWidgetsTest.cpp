@@ -382,6 +382,32 @@ TEST(LvglSlider, RangeModeDragMovesTheNearerKnob) {
   }
 }
 
+TEST(LvglSlider, KeypadArrowsStepTheValueAndEnterTicksACheckbox) {
+  lvtest::Ui U;
+  Events SliderEv, BoxEv;
+  lv_obj_t *Cb = lv_checkbox_create(lv_screen_active());
+  lv_obj_add_event_cb(Cb, Record, LV_EVENT_VALUE_CHANGED, &BoxEv);
+  lv_obj_t *S = lv_slider_create(lv_screen_active());
+  lv_obj_set_y(S, 100);
+  lv_slider_set_value(S, 40, LV_ANIM_OFF);
+  lv_obj_add_event_cb(S, Record, LV_EVENT_VALUE_CHANGED, &SliderEv);
+  lv_group_focus_obj(Cb);
+  U.Key(LV_KEY_ENTER);
+  EXPECT_TRUE(lv_obj_has_state(Cb, LV_STATE_CHECKED));
+  EXPECT_EQ(BoxEv.ValueChanged, 1);
+  U.Key(LV_KEY_NEXT);
+  ASSERT_EQ(lv_group_get_focused(lv_group_get_default()), S);
+  const struct {
+    uint32_t Key;
+    int32_t Value;
+  } Steps[] = {{LV_KEY_RIGHT, 41}, {LV_KEY_UP, 42}, {LV_KEY_LEFT, 41}, {LV_KEY_DOWN, 40}, {LV_KEY_DOWN, 39}};
+  for (const auto &St : Steps) {
+    U.Key(St.Key);
+    EXPECT_EQ(lv_slider_get_value(S), St.Value);
+  }
+  EXPECT_EQ(SliderEv.ValueChanged, 5);
+}
+
 TEST(LvglSlider, DraggingInsideAScrollableParentDoesNotScrollIt) {
   lvtest::Ui U;
   lv_obj_t *Page = lv_obj_create(lv_screen_active());
