@@ -522,30 +522,52 @@ void lv_indev_add_event_cb(lv_indev_t *indev, lv_event_cb_t event_cb, lv_event_c
   add_event_dsc(&indev->events, &indev->event_cnt, event_cb, (uint32_t)filter, user_data);
 }
 
-uint32_t lv_obj_get_event_count(lv_obj_t *obj) { return obj->event_cnt; }
+uint32_t lv_obj_get_event_count(lv_obj_t *obj) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < obj->event_cnt; i++) n += obj->events[i].cb != NULL;
+  return n;
+}
 lv_event_dsc_t *lv_obj_get_event_dsc(lv_obj_t *obj, uint32_t index) {
   return index < obj->event_cnt ? &obj->events[index] : NULL;
 }
+// Whether an event is being dispatched to obj's callbacks, in this call or an outer one.
+static bool events_traversed(const lv_obj_t *obj, const lv_event_t *from) {
+  for (const lv_event_t *e = from; e; e = e->prev)
+    if (e->current_target == obj) return true;
+  return false;
+}
+
+static void compact_events(lv_obj_t *obj) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < obj->event_cnt; i++)
+    if (obj->events[i].cb) obj->events[n++] = obj->events[i];
+  obj->event_cnt = n;
+}
+
 bool lv_obj_remove_event(lv_obj_t *obj, uint32_t index) {
-  if (index >= obj->event_cnt) return false;
+  if (index >= obj->event_cnt || !obj->events[index].cb) return false;
+  // While its callbacks run, a removed one is only marked, so none after it is skipped.
+  if (events_traversed(obj, lv_global.event_head)) {
+    obj->events[index].cb = NULL;
+    return true;
+  }
   for (uint32_t i = index; i + 1 < obj->event_cnt; i++) obj->events[i] = obj->events[i + 1];
   obj->event_cnt--;
   return true;
 }
 bool lv_obj_remove_event_cb(lv_obj_t *obj, lv_event_cb_t event_cb) {
   for (uint32_t i = 0; i < obj->event_cnt; i++)
-    if (obj->events[i].cb == event_cb) return lv_obj_remove_event(obj, i);
+    if (obj->events[i].cb && obj->events[i].cb == event_cb) return lv_obj_remove_event(obj, i);
   return false;
 }
 uint32_t lv_obj_remove_event_cb_with_user_data(lv_obj_t *obj, lv_event_cb_t event_cb, void *user_data) {
   uint32_t removed = 0;
   for (uint32_t i = 0; i < obj->event_cnt;) {
-    if ((event_cb == NULL || obj->events[i].cb == event_cb) && obj->events[i].user_data == user_data) {
-      lv_obj_remove_event(obj, i);
+    lv_event_dsc_t *d = &obj->events[i];
+    uint32_t cnt = obj->event_cnt;
+    if (d->cb && (event_cb == NULL || d->cb == event_cb) && d->user_data == user_data && lv_obj_remove_event(obj, i))
       removed++;
-    } else {
-      i++;
-    }
+    if (obj->event_cnt == cnt) i++;
   }
   return removed;
 }
@@ -555,8 +577,11 @@ lv_result_t lv_event_send_list(lv_event_dsc_t *list, uint32_t cnt, lv_event_t *e
   (void)cnt;
   // The list may grow or shrink while callbacks run, so it is re-read from the target each time.
   lv_obj_t *obj = (lv_obj_t *)e->current_target;
+  // Callbacks removed during an earlier dispatch go now, unless an outer one is still running.
+  if (!events_traversed(obj, e->prev)) compact_events(obj);
   for (uint32_t i = 0; i < obj->event_cnt; i++) {
     lv_event_dsc_t d = obj->events[i];
+    if (!d.cb) continue;
     bool is_pre = (d.filter & LV_EVENT_PREPROCESS) != 0;
     if (is_pre != preprocess) continue;
     uint32_t f = d.filter & ~LV_EVENT_PREPROCESS;

@@ -460,6 +460,35 @@ TEST(LvglEvents, StopBubblingAndFiltersAndUserData) {
   EXPECT_EQ(ParentCalls, 1);
 }
 
+TEST(LvglEvents, CallbacksRemovedWhileTheEventRunsSkipNobodyElse) {
+  lvtest::Ui U;
+  lv_obj_t *Obj = Bare(lv_screen_active(), 10, 10);
+  static std::string Log;
+  static lv_event_cb_t Third;
+  Log.clear();
+  Third = [](lv_event_t *) { Log += "3"; };
+  lv_obj_add_event_cb(
+      Obj,
+      [](lv_event_t *E) {
+        Log += "1";
+        lv_obj_remove_event_cb(lv_event_get_current_target_obj(E), Third);
+      },
+      LV_EVENT_REFRESH, nullptr);
+  lv_event_cb_t Once = [](lv_event_t *E) {
+    Log += "2";
+    lv_obj_remove_event_cb_with_user_data(lv_event_get_current_target_obj(E), nullptr, (void *)&Log);
+  };
+  lv_obj_add_event_cb(Obj, Once, LV_EVENT_REFRESH, (void *)&Log);
+  lv_obj_add_event_cb(Obj, Third, LV_EVENT_REFRESH, nullptr);
+  lv_obj_add_event_cb(Obj, [](lv_event_t *) { Log += "4"; }, LV_EVENT_REFRESH, nullptr);
+  lv_obj_send_event(Obj, LV_EVENT_REFRESH, nullptr);
+  EXPECT_EQ(Log, "124") << "the removed third is skipped, the fourth still runs";
+  EXPECT_EQ(lv_obj_get_event_count(Obj), 2u);
+  Log.clear();
+  lv_obj_send_event(Obj, LV_EVENT_REFRESH, nullptr);
+  EXPECT_EQ(Log, "14");
+}
+
 // ---------------------------------------------------------------- deletion
 
 struct DeleteCounts {
