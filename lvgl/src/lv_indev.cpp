@@ -249,12 +249,19 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
   lv_obj_t *obj = indev->act_obj;
   lv_obj_t *so = indev->scroll_obj;
   indev->act_obj = NULL;
-  indev->scroll_obj = NULL;
   if (so) {
+    // As in LVGL the pressed object hears its release, but a drag that scrolled is no click.
+    indev->reset_query = 0;
     lv_obj_remove_state(so, LV_STATE_SCROLLED);
+    if (obj && !send_to(indev, obj, LV_EVENT_RELEASED, indev)) {
+      indev->scroll_obj = NULL;
+      return;
+    }
+    indev->scroll_obj = NULL;
     send_to(indev, so, LV_EVENT_SCROLL_END, NULL);
     return;
   }
+  indev->scroll_obj = NULL;
   if (!obj) return;
   indev->reset_query = 0;
   if (!send_to(indev, obj, LV_EVENT_RELEASED, indev)) return;

@@ -239,8 +239,11 @@ static void lv_obj_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     lv_obj_remove_state(obj, LV_STATE_PRESSED);
   } else if (code == LV_EVENT_RELEASED && own) {
     lv_obj_remove_state(obj, LV_STATE_PRESSED);
-    // As in LVGL a checkable object toggles on release, before its click.
-    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_CHECKABLE)) {
+    // As in LVGL a checkable object toggles on release, before its click, unless it was dragged
+    // to scroll.
+    lv_indev_t *indev = lv_indev_active();
+    bool scrolled = indev && lv_indev_get_scroll_obj(indev) != NULL;
+    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_CHECKABLE) && !scrolled) {
       if (lv_obj_has_state(obj, LV_STATE_CHECKED)) lv_obj_remove_state(obj, LV_STATE_CHECKED);
       else lv_obj_add_state(obj, LV_STATE_CHECKED);
       lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, NULL);

@@ -360,6 +360,7 @@ TEST(LvglEvents, ACheckableButtonTogglesOnReleaseBeforeItsClick) {
   U.Release();
   EXPECT_TRUE(lv_obj_has_state(Btn, LV_STATE_CHECKED));
   EXPECT_EQ(std::count(R.Log.begin(), R.Log.end(), "b:clicked"), 0);
+  EXPECT_EQ(std::count(R.Log.begin(), R.Log.end(), "b:released"), 1) << "it still hears its release";
   EXPECT_GT(lv_obj_get_scroll_y(Box), 0);
 }
 
