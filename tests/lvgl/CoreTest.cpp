@@ -1007,4 +1007,38 @@ TEST(LvglScroll, ContentTallerThanTheBoxScrollsWithinBounds) {
   EXPECT_GT(lv_obj_get_scroll_y(Box), Y0);
 }
 
+TEST(LvglScroll, ScrollbarModeAndScrollDirection) {
+  struct Case {
+    lv_scrollbar_mode_t Mode;
+    lv_dir_t Dir;
+    bool Bar, Drags;
+  } Cases[] = {{LV_SCROLLBAR_MODE_AUTO, LV_DIR_ALL, true, true},
+               {LV_SCROLLBAR_MODE_OFF, LV_DIR_ALL, false, true},
+               {LV_SCROLLBAR_MODE_ON, LV_DIR_VER, true, true},
+               {LV_SCROLLBAR_MODE_AUTO, LV_DIR_HOR, false, false}};
+  for (const Case &C : Cases) {
+    lvtest::Ui U;
+    lv_obj_t *Box = lv_obj_create(lv_screen_active());  // themed: has the scrollbar style
+    lv_obj_set_size(Box, 200, 150);
+    lv_obj_set_pos(Box, 100, 100);
+    lv_obj_set_style_bg_color(Box, lv_color_white(), 0);
+    lv_obj_t *Tall = Bare(Box, 100, 600);
+    (void)Tall;
+    lv_obj_set_scrollbar_mode(Box, C.Mode);
+    lv_obj_set_scroll_dir(Box, C.Dir);
+    lv_obj_update_layout(Box);
+    U.Refresh();
+    // The vertical bar runs along the right edge, inside the border.
+    bool Bar = false;
+    for (int32_t X = Box->coords.x2 - 15; X < Box->coords.x2 - 2; X++)
+      for (int32_t Y = Box->coords.y1 + 20; Y < Box->coords.y1 + 60; Y++)
+        if ((U.Pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF) Bar = true;
+    EXPECT_EQ(Bar, C.Bar) << C.Mode << " " << C.Dir;
+    U.Press(150, 200);
+    for (int I = 1; I <= 6; I++) U.MoveTo(150, 200 - I * 10);
+    U.Release();
+    EXPECT_EQ(lv_obj_get_scroll_y(Box) > 0, C.Drags) << C.Mode << " " << C.Dir;
+  }
+}
+
 }  // namespace
