@@ -109,10 +109,20 @@ void RefreshIoGrid() {
   }
 }
 
+// One button's text changes on the demo screen: only its area is redrawn and flushed.
+lv_obj_t *mDemoLabel = nullptr;
+uint32_t mDemoRound = 0;
+void BuildDemoForLabel() {
+  lvtest::BuildDemoScreen();
+  mDemoLabel = lvtest::FindLabel(lv_screen_active(), "Factory tool 1");
+}
+void ChangeDemoLabel() { lv_label_set_text_fmt(mDemoLabel, "Factory tool %u", static_cast<unsigned>(++mDemoRound)); }
+
 const BenchCase kCases[] = {
     {"demo window", [] { lvtest::BuildDemoScreen(); }, nullptr},
     {"demo + msgbox", DemoWithMessageBox, nullptr},
     {"io grid 16x16", BuildIoGrid, RefreshIoGrid},
+    {"demo: 1 label", BuildDemoForLabel, ChangeDemoLabel},
 };
 
 double Median(std::vector<double> V) {
@@ -177,6 +187,7 @@ int main() {
                 lvtest::HeapState().LiveBytes - Base, lvtest::HeapState().PeakBytes - Base, Objects);
   }
   std::printf("(io grid: all 256 cell texts set to new values, then one refresh)\n");
+  std::printf("(demo: 1 label: one button's text changed, then one refresh of what that invalidated)\n");
   std::printf("(held: library heap after building and drawing, not counting the two %d-line draw buffers of "
               "%zu bytes each; partial rendering, %dx%d)\n",
               kBufferLines, static_cast<size_t>(kWidth) * kBufferLines * 4, kWidth, kHeight);
