@@ -1,5 +1,5 @@
 // Display, invalidated areas, the refresh timer and partial rendering; init/deinit.
-#include "lv_private.h"
+#include "widgets/lv_widgets_private.h"
 
 lv_display_t *lv_display_create(int32_t hor_res, int32_t ver_res) {
   lv_display_t *d = (lv_display_t *)lv_malloc_zeroed(sizeof(lv_display_t));
@@ -188,6 +188,58 @@ static bool screen_is_opaque(lv_display_t *d) {
   return lv_obj_get_style_bg_grad_dir(s, LV_PART_MAIN) == LV_GRAD_DIR_NONE;
 }
 
+// Whether obj paints every pixel of a opaquely by its background. Only the library's plain
+// object and button qualify: other classes may draw their main part their own way, and a
+// draw-task handler may change the fill.
+static bool covers(const lv_obj_t *obj, const lv_area_t *a) {
+  if (obj->class_p != &lv_obj_class && obj->class_p != &lv_button_class) return false;
+  if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS)) return false;
+  if (lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return false;
+  if (lv_obj_get_style_bg_grad_dir(obj, LV_PART_MAIN) != LV_GRAD_DIR_NONE) return false;
+  int32_t r = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+  int32_t short_side = LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj));
+  if (r > short_side / 2) r = short_side / 2;
+  const lv_area_t *c = &obj->coords;
+  bool in_cross = (a->x1 >= c->x1 + r && a->x2 <= c->x2 - r) || (a->y1 >= c->y1 + r && a->y2 <= c->y2 - r);
+  return r <= 0 || in_cross;
+}
+
+// The topmost object under which nothing of a needs drawing, as LVGL's cover check finds it.
+// It does not look inside clip-corner or translucent objects, whose children would need masks
+// or the parent's opacity.
+static lv_obj_t *find_cover(lv_obj_t *obj, const lv_area_t *a) {
+  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return NULL;
+  if (!lv_area_is_in(a, &obj->coords, 0)) return NULL;
+  if (lv_obj_get_style_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return NULL;
+  if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) {
+    for (int32_t i = (int32_t)obj->child_cnt - 1; i >= 0; i--) {
+      lv_obj_t *found = find_cover(obj->children[i], a);
+      if (found) return found;
+    }
+  }
+  return covers(obj, a) ? obj : NULL;
+}
+
+// Draws top and everything above it: its younger siblings, then each ancestor's younger
+// children and the ancestor's post-draw part (scrollbars, a post border).
+static void redraw_from(lv_layer_t *layer, lv_obj_t *top, const lv_area_t *clip) {
+  layer->_clip_area = *clip;
+  lv_obj_redraw(layer, top);
+  lv_obj_t *child = top;
+  for (lv_obj_t *parent = top->parent; parent; child = parent, parent = parent->parent) {
+    int32_t idx = lv_obj_get_index(child);
+    for (uint32_t i = (uint32_t)idx + 1; i < parent->child_cnt; i++) {
+      layer->_clip_area = *clip;
+      lv_obj_redraw(layer, parent->children[i]);
+    }
+    layer->_clip_area = *clip;
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST_BEGIN, layer);
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST, layer);
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST_END, layer);
+  }
+  layer->_clip_area = *clip;
+}
+
 static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) {
   int32_t w = lv_area_get_width(area);
   uint32_t px_size = 4;
@@ -204,10 +256,22 @@ static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) 
     layer._clip_area = sub;
     layer.color_format = LV_COLOR_FORMAT_XRGB8888;
     layer.opa = LV_OPA_COVER;
-    // Opaque base so that transparent screens show a defined colour; an opaque screen covers it.
-    if (!screen_is_opaque(d)) lv_draw_sw_blend_fill(&layer, &sub, lv_color_white(), LV_OPA_COVER);
-    lv_obj_t *objs[] = {d->bottom_layer, d->act_scr, d->top_layer, d->sys_layer};
-    for (lv_obj_t *o : objs) {
+    // Drawing starts at the topmost object that covers the area; without one, on an opaque base
+    // so that transparent screens show a defined colour.
+    lv_obj_t *top = d->act_scr ? find_cover(d->act_scr, &sub) : NULL;
+    if (top) {
+      redraw_from(&layer, top, &sub);
+    } else {
+      if (!screen_is_opaque(d)) lv_draw_sw_blend_fill(&layer, &sub, lv_color_white(), LV_OPA_COVER);
+      lv_obj_t *below[] = {d->bottom_layer, d->act_scr};
+      for (lv_obj_t *o : below) {
+        if (!o) continue;
+        layer._clip_area = sub;
+        lv_obj_redraw(&layer, o);
+      }
+    }
+    lv_obj_t *above[] = {d->top_layer, d->sys_layer};
+    for (lv_obj_t *o : above) {
       if (!o) continue;
       layer._clip_area = sub;
       lv_obj_redraw(&layer, o);

@@ -871,6 +871,46 @@ TEST(LvglRefresh, RefrNowInsideAHandlerShowsTheChangeAtOnce) {
   EXPECT_EQ(U.Pixel(150, 310) & 0xFFFFFF, 0xC0u);
 }
 
+TEST(LvglRefresh, RedrawingSmallPiecesGivesTheSameFrameAsAFullRedraw) {
+  // Small areas start drawing at the topmost object covering them; what lies above it (younger
+  // siblings, ancestors' post-drawn borders and scrollbars, the top layer) must still show.
+  lvtest::Ui U(640, 480, 40);
+  lv_obj_t *Card = lv_obj_create(lv_screen_active());  // themed card: border drawn after children
+  lv_obj_set_size(Card, 400, 300);
+  lv_obj_set_pos(Card, 20, 20);
+  lv_obj_t *Inner = lv_obj_create(Card);
+  lv_obj_set_size(Inner, 500, 500);  // overflows on every side: under the card's border and scrollbar
+  lv_obj_set_pos(Inner, -40, -40);
+  lv_obj_set_style_radius(Inner, 0, 0);
+  lv_obj_t *Over = lv_button_create(Card);  // a younger sibling lying over the inner box
+  lv_obj_set_pos(Over, 150, 40);
+  lv_label_set_text(lv_label_create(Over), "Over");
+  lv_label_set_text(lv_label_create(Inner), "inside");
+  lv_obj_t *Round = lv_obj_create(lv_screen_active());
+  lv_obj_set_size(Round, 150, 150);
+  lv_obj_set_pos(Round, 450, 50);
+  lv_obj_set_style_radius(Round, LV_RADIUS_CIRCLE, 0);
+  lv_obj_t *Dim = lv_obj_create(lv_layer_top());
+  lv_obj_remove_style_all(Dim);
+  lv_obj_set_size(Dim, 100, 100);
+  lv_obj_set_pos(Dim, 200, 200);
+  lv_obj_set_style_bg_opa(Dim, LV_OPA_50, 0);
+  lv_obj_set_style_bg_color(Dim, lv_color_black(), 0);
+  lv_obj_invalidate(lv_screen_active());
+  U.Refresh();
+  std::vector<uint32_t> Full = U.Frame;
+  std::fill(U.Frame.begin(), U.Frame.end(), 0u);
+  for (int32_t Y = 0; Y < 480; Y += 12)
+    for (int32_t X = 0; X < 640; X += 16) {
+      lv_area_t A = {X, Y, X + 15, Y + 11};
+      lv_obj_invalidate_area(lv_screen_active(), &A);
+      U.Refresh();
+    }
+  size_t Diff = 0;
+  for (size_t I = 0; I < Full.size(); I++) Diff += Full[I] != U.Frame[I];
+  EXPECT_EQ(Diff, 0u);
+}
+
 struct FlushLog {
   std::vector<uint8_t *> Maps;
   std::vector<bool> Last;
