@@ -181,7 +181,11 @@ static void blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_
   uint32_t *p = px_ptr(layer, in1, y);
   if (opa >= LV_OPA_MAX) {
     uint32_t c32 = lv_color_to_u32(c);
-    for (int32_t x = in1; x <= in2; x++) *p++ = c32;
+    int32_t x = in1;
+    // Two pixels per store: solid fills are most of a frame.
+    uint64_t c64 = ((uint64_t)c32 << 32) | c32;
+    for (; x + 1 <= in2; x += 2, p += 2) __builtin_memcpy(p, &c64, 8);
+    if (x <= in2) *p = c32;
   } else {
     // Red and blue blend side by side in one 32-bit word; x / 255 as (x + 1 + (x >> 8)) >> 8.
     uint32_t inv = 255 - opa;
@@ -320,6 +324,7 @@ static void sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, 
   int32_t cx2 = core.x1 + core.x2 + 1, cy2 = core.y1 + core.y2 + 1;  // doubled centre
   int32_t bx = (lv_area_get_width(&core) * 8) - r * 16, by = (lv_area_get_height(&core) * 8) - r * 16;
   int32_t sw16 = d->width * 16;
+  uint32_t inv_sw = (256u << 16) / (uint32_t)sw16;  // a multiply per pixel instead of a divide
   // Under an opaque background the shadow is painted over anyway: skip the object's body.
   int32_t obj_r = clamp_radius(coords, d->radius);
   // Deeper inside the core than half the width plus the radius the shadow is solid.
@@ -352,9 +357,9 @@ static void sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, 
       // A square root only in the rounded corners; along the sides the distance is linear.
       int32_t outside = (qx && qy) ? (int32_t)isqrt((uint32_t)(qx * qx + qy * qy)) : LV_MAX(qx, qy);
       int32_t dist = outside + LV_MIN(LV_MAX(px, py), 0) - r * 16;
-      int32_t t = ((sw16 / 2 - dist) * 256) / (sw16 ? sw16 : 1);
-      if (t <= 0) continue;
-      if (t > 256) t = 256;
+      int32_t u = sw16 / 2 - dist;  // 0..sw16 across the soft edge
+      if (u <= 0) continue;
+      int32_t t = u >= sw16 ? 256 : (int32_t)(((uint32_t)u * inv_sw) >> 16);
       uint32_t cov = (uint32_t)(t * t * (768 - 2 * t)) >> 16;  // smoothstep, 0..256
       if (cov > 255) cov = 255;
       put_px(layer, x, y, d->color, opa * cov / 255);
