@@ -1,4 +1,4 @@
-// The PI SMBIOS protocol, written from the PI specification (volume 5).
+// The PI SMBIOS protocol, written from the published Platform Initialization standard (volume 5).
 #pragma once
 
 #include "uefi/Library.h"

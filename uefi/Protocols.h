@@ -1,4 +1,4 @@
-// Protocol interfaces the tools use, written from the UEFI, UEFI Shell and PI specifications.
+// Protocol interfaces the tools use, written from the published UEFI, UEFI Shell and PI standards.
 #pragma once
 
 #include "Uefi.h"
@@ -208,7 +208,7 @@ struct EFI_ACPI_SDT_PROTOCOL {
   EFI_SHELL_UNUSED FindPath;
 };
 
-// ---- SMM (PI specification, volume 4) -------------------------------------------
+// ---- SMM (PI standard, volume 4) -------------------------------------------
 
 struct EFI_SMM_SYSTEM_TABLE2;
 

@@ -1,4 +1,4 @@
-// Our own UEFI base definitions, written from the UEFI 2.x specification.
+// Our own UEFI base definitions, written from the published UEFI 2.x standard.
 #pragma once
 
 #include <stddef.h>
