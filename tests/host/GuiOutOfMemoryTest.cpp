@@ -1,0 +1,166 @@
+// The graphical shell with the UEFI pool running dry at every allocation it makes: each run
+// must end on Esc with EFI_SUCCESS, give back every byte, show the text cursor again and say at
+// most one line.
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+#include "frontend/Entry.h"
+#include "gui/port/LvglPort.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr uint64_t kScale = 64;  // tablet units per pixel
+constexpr int kPlentiful = INT_MAX / 2;
+
+lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
+  if (Root == nullptr) return nullptr;
+  if (lv_obj_check_type(Root, &lv_label_class) && std::strcmp(lv_label_get_text(Root), Text) == 0) return Root;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
+    if (lv_obj_t *Found = FindLabel(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Text)) return Found;
+  }
+  return nullptr;
+}
+
+lv_point_t MiddleOfParent(lv_obj_t *Label) {
+  lv_area_t Area;
+  lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+  return {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+}
+
+// Where the script clicks, measured on the screen a run with plenty of memory builds.
+struct Targets {
+  lv_point_t DebugTab = {0, 0};
+  lv_point_t IoTool = {0, 0};
+};
+
+struct Outcome {
+  EFI_STATUS Status = EFI_ABORTED;
+  int Allocations = 0;  // pool allocations the run asked for while they were allowed
+  bool Hung = false;    // Esc did not end the loop
+  bool MessageBoxShown = false;
+  size_t Live = 0;
+  bool CursorVisible = false;
+  std::string Console;
+};
+
+// FailAfter: this many allocations succeed, then all fail; from then on, RecoverAfterTurns
+// loop turns later (when not negative) allocations succeed again.
+Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, bool Measure = false) {
+  auto Machine = std::make_unique<sim::Machine>();
+  Machine->InstallShell();
+  Machine->InstallGop(kWidth, kHeight);
+  Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+  Outcome Result;
+  int Turn = 0, FailingTurns = 0, EscTurn = -1;
+  auto Point = [&](lv_point_t At, bool Down) {
+    Machine->AbsoluteStates.push_back({uint64_t(At.x) * kScale, uint64_t(At.y) * kScale, 0, Down ? 1u : 0u});
+  };
+  Machine->OnStall = [&] {
+    ++Turn;
+    if (Machine->FailAllocationAfter == 0 && RecoverAfterTurns >= 0 && ++FailingTurns > RecoverAfterTurns) {
+      Machine->FailAllocationAfter = -1;
+    }
+    // The IO Tool button is measured once the Debug page has come into view.
+    if (Measure && (Turn == 10 || Turn == 18)) {
+      lv_obj_t *Found = FindLabel(lv_screen_active(), Turn == 10 ? "Debug" : "IO Tool");
+      ASSERT_NE(Found, nullptr) << Turn;
+      (Turn == 10 ? Where.DebugTab : Where.IoTool) = MiddleOfParent(Found);
+    }
+    if (Turn == 10) Point(Where.DebugTab, true);
+    if (Turn == 14) Point(Where.DebugTab, false);
+    if (Turn == 19) Point(Where.IoTool, true);
+    if (Turn == 23) Point(Where.IoTool, false);
+    if (Turn == 28) {
+      Result.MessageBoxShown = FindLabel(lv_layer_top(), "IO Tool is not available in this build.") != nullptr;
+      Machine->Keys.push_back({SCAN_ESC, 0});
+      EscTurn = Turn;
+    }
+    // The loop reads one key per turn; a shell that ignores Esc is stopped here, and reported.
+    if (EscTurn > 0 && Turn - EscTurn > 50 && !Result.Hung) {
+      Result.Hung = true;
+      mExitRequested = TRUE;
+    }
+  };
+  Machine->FailAllocationAfter = FailAfter;
+  Result.Status = Machine->Run(ApplicationEntry, {"Varnolt.efi"});
+  if (Machine->FailAllocationAfter > 0) Result.Allocations = FailAfter - Machine->FailAllocationAfter;
+  Result.Live = Machine->LiveAllocations();
+  Result.CursorVisible = Machine->CursorVisible();
+  Result.Console = Machine->Console();
+  return Result;
+}
+
+const std::set<std::string> kAllowedConsoles = {
+    "",
+    "The graphical shell could not start: out of memory.\n",
+    "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n",
+};
+
+void ExpectSurvived(const Outcome &Result, const std::string &Case) {
+  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Case;
+  EXPECT_FALSE(Result.Hung) << Case << ": Esc did not leave the shell";
+  EXPECT_EQ(Result.Live, 0u) << Case << ": pool left allocated";
+  EXPECT_TRUE(Result.CursorVisible) << Case;
+  EXPECT_TRUE(kAllowedConsoles.count(Result.Console)) << Case << ": said \"" << Result.Console << "\"";
+}
+
+// Every point in the first 200, then a stride that still visits about 200 more.
+std::vector<int> FailurePoints(int Total) {
+  std::vector<int> Points;
+  int Stride = Total > 400 ? (Total - 200) / 200 : 1;
+  for (int N = 0; N <= Total; N += (N < 200 ? 1 : Stride)) Points.push_back(N);
+  if (Points.back() != Total) Points.push_back(Total);
+  return Points;
+}
+
+class GuiOutOfMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Outcome Plenty = RunScript(Where, kPlentiful, -1, true);
+    ASSERT_NE(Where.IoTool.y, 0) << "the plentiful run found the buttons";
+    ExpectSurvived(Plenty, "plentiful");
+    ASSERT_TRUE(Plenty.MessageBoxShown) << "the script reaches the message box";
+    EXPECT_EQ(Plenty.Console, "");
+    Total = Plenty.Allocations;
+    ASSERT_GT(Total, 100);
+  }
+  Targets Where;
+  int Total = 0;
+};
+
+TEST_F(GuiOutOfMemory, EveryFailurePointEndsCleanly) {
+  int Refused = 0, Ran = 0;
+  for (int N : FailurePoints(Total)) {
+    Outcome Result = RunScript(Where, N);
+    ExpectSurvived(Result, "allocations fail after " + std::to_string(N));
+    (Result.Console.empty() ? Ran : Refused)++;
+    if (HasFailure()) break;
+  }
+  // Both outcomes occur: early failures refuse to start, late ones keep the shell running.
+  EXPECT_GT(Refused, 0);
+  EXPECT_GT(Ran, 0);
+  Outcome Last = RunScript(Where, Total);
+  EXPECT_TRUE(Last.MessageBoxShown) << "with exactly enough memory nothing is missing";
+}
+
+TEST_F(GuiOutOfMemory, TransientExhaustionIsSurvivedAndTheShellGoesOn) {
+  int BoxAfterRecovery = 0;
+  for (int Window : {0, 3}) {
+    for (int N : FailurePoints(Total)) {
+      Outcome Result = RunScript(Where, N, Window);
+      ExpectSurvived(Result, "allocations fail after " + std::to_string(N) + " for " + std::to_string(Window) +
+                                 " turns");
+      BoxAfterRecovery += Result.MessageBoxShown;
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(BoxAfterRecovery, 0) << "memory that comes back lets the message box open";
+}
+
+}  // namespace
