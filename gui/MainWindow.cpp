@@ -112,7 +112,10 @@ VOID BuildMainWindow() {
   lv_obj_t *Screen = lv_screen_active();
   lv_obj_set_style_bg_color(Screen, lv_color_hex(0x000000), 0);
 
+  // Out of memory a part may be missing (NULL): the setters ignore NULL, and nothing is
+  // created under a missing parent, which would make it a screen of its own.
   lv_obj_t *Window = lv_win_create(Screen);
+  if (Window == nullptr) return;
   lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
   lv_obj_set_height(lv_win_get_header(Window), 40);
   lv_obj_set_style_radius(Window, 8, 0);
@@ -132,6 +135,7 @@ VOID BuildMainWindow() {
   lv_obj_set_style_pad_all(Content, 0, 0);
 
   lv_obj_t *Tabview = lv_tabview_create(Content);
+  if (Tabview == nullptr) return;
   lv_obj_set_size(Tabview, lv_pct(100), lv_pct(100));
   lv_tabview_set_tab_bar_position(Tabview, LV_DIR_LEFT);
   lv_tabview_set_tab_bar_size(Tabview, 100);
@@ -143,7 +147,7 @@ VOID BuildMainWindow() {
     lv_obj_t *Tab = lv_tabview_add_tab(Tabview, TabNames[Index]);
     lv_obj_set_size(Tab, lv_pct(100), lv_pct(100));
     lv_obj_set_style_pad_all(Tab, 1, 0);
-    Pages[Index] = lv_obj_create(Tab);
+    Pages[Index] = Tab != nullptr ? lv_obj_create(Tab) : nullptr;
   }
   lv_obj_t *TabBar = lv_tabview_get_tab_bar(Tabview);
   lv_obj_set_style_bg_color(TabBar, lv_palette_darken(LV_PALETTE_GREY, 3), 0);
@@ -161,7 +165,9 @@ VOID BuildMainWindow() {
   for (LIST_ENTRY *Link = GetFirstNode(&mToolList); !IsNull(&mToolList, Link); Link = GetNextNode(&mToolList, Link)) {
     ToolEntry *Entry = EntryOf(Link);
     if (Entry->Category < TOOL_CATEGORY_FACTORY || Entry->Category > TOOL_CATEGORY_DIAGNOSTIC) continue;
-    lv_obj_t *Button = lv_button_create(Pages[Entry->Category - 1]);
+    lv_obj_t *Page = Pages[Entry->Category - 1];
+    lv_obj_t *Button = Page != nullptr ? lv_button_create(Page) : nullptr;
+    if (Button == nullptr) continue;
     lv_obj_set_user_data(Button, Entry);
     lv_obj_add_event_cb(Button, on_tool_button_clicked, LV_EVENT_CLICKED, nullptr);
     lv_obj_add_style(Button, &mToolButtonStyle, 0);

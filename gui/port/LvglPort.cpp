@@ -24,6 +24,8 @@ BOOLEAN mHasAmdPstates = FALSE;
 BOOLEAN mFrequencyProbed = FALSE;
 
 BOOLEAN mDisplayUsable = FALSE;
+// Set when the pool ran out while the port was being set up: the shell then does not start.
+BOOLEAN mOutOfMemory = FALSE;
 
 // ---- Memory and string hooks -----------------------------------------------------------
 
@@ -228,28 +230,35 @@ VOID EfiDisplayFlush(lv_display_t *Display, const lv_area_t *Area, uint8_t *Pixe
 
 lv_display_t *EfiDisplayInit() {
   mDisplayUsable = FALSE;
-  DisplayContext *Context = static_cast<DisplayContext *>(lv_malloc_zeroed(sizeof(DisplayContext)));
-  if (Context == nullptr) return nullptr;
-  if (EFI_ERROR(gBS->LocateProtocol(&gEfiGraphicsOutputProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Context->Gop))) ||
-      Context->Gop == nullptr || Context->Gop->Mode == nullptr || Context->Gop->Mode->Info == nullptr) {
-    lv_free(Context);
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&gEfiGraphicsOutputProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Gop))) ||
+      Gop == nullptr || Gop->Mode == nullptr || Gop->Mode->Info == nullptr) {
     return nullptr;
   }
+  DisplayContext *Context = static_cast<DisplayContext *>(lv_malloc_zeroed(sizeof(DisplayContext)));
+  if (Context == nullptr) {
+    mOutOfMemory = TRUE;
+    return nullptr;
+  }
+  Context->Gop = Gop;
   Context->Width = Context->Gop->Mode->Info->HorizontalResolution;
   Context->Height = Context->Gop->Mode->Info->VerticalResolution;
   UINT64 BufferSize = Context->Width * Context->Height * 4;
   Context->Buffer1 = lv_malloc_core(BufferSize);
   Context->Buffer2 = lv_malloc_core(BufferSize);
   lv_display_t *Display = lv_display_create(static_cast<int32_t>(Context->Width), static_cast<int32_t>(Context->Height));
-  if (Display == nullptr) {
+  // The context and its buffers are freed by the display's DELETE event, once it is registered.
+  if (Display != nullptr) lv_display_add_event_cb(Display, OnDisplayDelete, LV_EVENT_DELETE, Display);
+  if (Display == nullptr || lv_display_get_event_count(Display) == 0) {
+    if (Display != nullptr) lv_display_delete(Display);
     lv_free_core(Context->Buffer1);
     lv_free_core(Context->Buffer2);
     lv_free(Context);
+    mOutOfMemory = TRUE;
     return nullptr;
   }
   lv_display_set_driver_data(Display, Context);
   lv_display_set_flush_cb(Display, EfiDisplayFlush);
-  lv_display_add_event_cb(Display, OnDisplayDelete, LV_EVENT_DELETE, Display);
   if (Context->Buffer1 != nullptr && Context->Buffer2 != nullptr && BufferSize != 0) {
     lv_display_set_buffers(Display, Context->Buffer1, Context->Buffer2, static_cast<uint32_t>(BufferSize),
                            LV_DISPLAY_RENDER_MODE_PARTIAL);
@@ -445,9 +454,10 @@ VOID BuildCursorImage() {
   mCursorImage.data = reinterpret_cast<const uint8_t *>(mCursorPixels);
 }
 
-VOID EfiInputInit(lv_display_t *Display) {
-  EfiMouseInit();
+EFI_STATUS EfiInputInit(lv_display_t *Display) {
+  if (EfiMouseInit() == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
   mPointerIndev = lv_indev_create();
+  if (mPointerIndev == nullptr) return EFI_OUT_OF_RESOURCES;
   lv_indev_set_type(mPointerIndev, LV_INDEV_TYPE_POINTER);
   lv_indev_set_read_cb(mPointerIndev, EfiMouseRead);
   lv_indev_set_display(mPointerIndev, Display);
@@ -456,14 +466,15 @@ VOID EfiInputInit(lv_display_t *Display) {
   lv_obj_t *Screen = lv_screen_active();
   if (Screen != nullptr) {
     lv_obj_t *Cursor = lv_image_create(Screen);
-    if (Cursor != nullptr) {
-      lv_image_set_src(Cursor, &mCursorImage);
-      lv_indev_set_cursor(mPointerIndev, Cursor);
-    }
+    if (Cursor == nullptr) return EFI_OUT_OF_RESOURCES;
+    lv_image_set_src(Cursor, &mCursorImage);
+    lv_indev_set_cursor(mPointerIndev, Cursor);
   }
   mKeypadIndev = lv_indev_create();
+  if (mKeypadIndev == nullptr) return EFI_OUT_OF_RESOURCES;
   lv_indev_set_type(mKeypadIndev, LV_INDEV_TYPE_KEYPAD);
   lv_indev_set_read_cb(mKeypadIndev, EfiKeyboardRead);
+  return EFI_SUCCESS;
 }
 
 // ---- Log -----------------------------------------------------------------------------------
@@ -490,6 +501,7 @@ EFI_STATUS LvglPortInit() {
   mFrequencyProbed = FALSE;
   mHasAmdPstates = FALSE;
   mMeasuredFrequency = 0;
+  mOutOfMemory = FALSE;
   lv_init();
   if (AsmReadTsc() != 0) {
     ProbeFrequency();
@@ -501,7 +513,7 @@ EFI_STATUS LvglPortInit() {
   }
   lv_log_register_print_cb(OnLvglLog);
   mDisplay = EfiDisplayInit();
-  EfiInputInit(mDisplay);
+  if (EfiInputInit(mDisplay) == EFI_OUT_OF_RESOURCES) mOutOfMemory = TRUE;
   EfiFsInit();
   mPortInitialized = TRUE;
   return EFI_SUCCESS;
@@ -528,7 +540,12 @@ EFI_STATUS LvglPortRun(VOID (*Builder)()) {
     LvglPortDeinit();
     return EFI_UNSUPPORTED;
   }
-  // With no screen to draw on the loop would spin blind; give the shell back instead.
+  // Without its screen, pointer or keys the loop would spin blind or deaf; give the shell back.
+  if (mOutOfMemory) {
+    LvglPortDeinit();
+    Print(u"The graphical shell could not start: out of memory.\n");
+    return EFI_OUT_OF_RESOURCES;
+  }
   if (!mDisplayUsable) {
     LvglPortDeinit();
     Print(u"The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n");

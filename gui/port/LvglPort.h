@@ -38,7 +38,8 @@ UINT64 TscFrequency();
 
 lv_display_t *EfiDisplayInit();
 VOID EfiDisplayFlush(lv_display_t *Display, const lv_area_t *Area, uint8_t *Pixels);
-VOID EfiInputInit(lv_display_t *Display);
+// EFI_OUT_OF_RESOURCES when the pointer, its cursor or the keypad could not be made.
+EFI_STATUS EfiInputInit(lv_display_t *Display);
 EFI_STATUS EfiMouseInit();
 VOID EfiMouseRead(lv_indev_t *Indev, lv_indev_data_t *Data);
 VOID EfiKeyboardRead(lv_indev_t *Indev, lv_indev_data_t *Data);

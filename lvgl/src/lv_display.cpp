@@ -19,6 +19,12 @@ lv_display_t *lv_display_create(int32_t hor_res, int32_t ver_res) {
   d->act_scr = lv_obj_create(NULL);
   d->top_layer = lv_obj_create(NULL);
   d->sys_layer = lv_obj_create(NULL);
+  // A display lacking any of these cannot refresh or show anything: give back what was made.
+  if (!d->refr_timer || !d->theme || !d->bottom_layer || !d->act_scr || !d->top_layer || !d->sys_layer) {
+    if (prev_default) lv_global.disp_default = prev_default;
+    lv_display_delete(d);
+    return NULL;
+  }
   // The layers are not screens a user can load; keep them out of the screen list.
   lv_obj_t *layers[] = {d->bottom_layer, d->top_layer, d->sys_layer};
   for (lv_obj_t *l : layers) {
@@ -99,6 +105,7 @@ void lv_display_set_color_format(lv_display_t *d, lv_color_format_t cf) { d->col
 lv_color_format_t lv_display_get_color_format(lv_display_t *d) { return d->color_format; }
 void lv_display_set_driver_data(lv_display_t *d, void *driver_data) { d->driver_data = driver_data; }
 void *lv_display_get_driver_data(lv_display_t *d) { return d->driver_data; }
+uint32_t lv_display_get_event_count(lv_display_t *d) { return d->event_cnt; }
 void lv_display_set_user_data(lv_display_t *d, void *user_data) { d->user_data = user_data; }
 void *lv_display_get_user_data(lv_display_t *d) { return d->user_data; }
 lv_obj_t *lv_display_get_screen_active(lv_display_t *d) { return d ? d->act_scr : NULL; }

@@ -47,6 +47,7 @@ void *lv_display_get_driver_data(lv_display_t *disp);
 void lv_display_set_user_data(lv_display_t *disp, void *user_data);
 void *lv_display_get_user_data(lv_display_t *disp);
 void lv_display_add_event_cb(lv_display_t *disp, lv_event_cb_t event_cb, lv_event_code_t filter, void *user_data);
+uint32_t lv_display_get_event_count(lv_display_t *disp);
 lv_result_t lv_display_send_event(lv_display_t *disp, lv_event_code_t code, void *param);
 lv_obj_t *lv_display_get_screen_active(lv_display_t *disp);
 lv_obj_t *lv_display_get_layer_top(lv_display_t *disp);

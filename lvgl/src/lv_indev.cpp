@@ -10,6 +10,11 @@ lv_indev_t *lv_indev_create(void) {
   if (!i) return NULL;
   i->disp = lv_display_get_default();
   i->read_timer = lv_timer_create(lv_indev_read_timer_cb, LV_INDEV_DEF_READ_PERIOD, i);
+  // A device that is never read is no device.
+  if (!i->read_timer) {
+    lv_free(i);
+    return NULL;
+  }
   i->long_press_time = LV_INDEV_DEF_LONG_PRESS_TIME;
   i->long_press_repeat_time = LV_INDEV_DEF_LONG_PRESS_REP_TIME;
   i->scroll_limit = LV_INDEV_DEF_SCROLL_LIMIT;

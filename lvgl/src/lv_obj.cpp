@@ -52,11 +52,12 @@ static void remove_child(lv_obj_t *parent, lv_obj_t *obj) {
   }
 }
 
-static void display_add_screen(lv_display_t *disp, lv_obj_t *scr) {
+static bool display_add_screen(lv_display_t *disp, lv_obj_t *scr) {
   lv_obj_t **n = (lv_obj_t **)lv_realloc(disp->screens, sizeof(lv_obj_t *) * (disp->screen_cnt + 1));
-  if (!n) return;
+  if (!n) return false;
   disp->screens = n;
   n[disp->screen_cnt++] = scr;
+  return true;
 }
 
 static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
@@ -91,11 +92,10 @@ lv_obj_t *lv_obj_class_create_obj(const lv_obj_class_t *class_p, lv_obj_t *paren
   obj->last_coords.y2 = -1;
   if (parent == NULL) {
     lv_display_t *disp = lv_display_get_default();
-    if (!disp) {
+    if (!disp || !display_add_screen(disp, obj)) {
       lv_free(obj);
       return NULL;
     }
-    display_add_screen(disp, obj);
     lv_area_set(&obj->coords, 0, 0, disp->hor_res - 1, disp->ver_res - 1);
   } else {
     if (!add_child(parent, obj, -1)) {
@@ -122,6 +122,8 @@ void lv_obj_class_init_obj(lv_obj_t *obj) {
   // The theme goes first so constructors can override it with local styles.
   lv_theme_apply(obj);
   construct(obj->class_p, obj);
+  // lv_obj_create_from_class deletes it; nobody hears of it.
+  if (obj->incomplete) return;
   lv_group_t *def = lv_group_get_default();
   if (def && lv_obj_is_group_def(obj)) lv_group_add_obj(def, obj);
   lv_obj_t *parent = obj->parent;
@@ -297,11 +299,17 @@ static void lv_obj_event(const lv_obj_class_t *class_p, lv_event_t *e) {
   }
 }
 
-lv_obj_t *lv_obj_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_obj_class, parent);
+lv_obj_t *lv_obj_create_from_class(const lv_obj_class_t *class_p, lv_obj_t *parent) {
+  lv_obj_t *obj = lv_obj_class_create_obj(class_p, parent);
   lv_obj_class_init_obj(obj);
+  if (obj && obj->incomplete) {
+    lv_obj_delete(obj);
+    return NULL;
+  }
   return obj;
 }
+
+lv_obj_t *lv_obj_create(lv_obj_t *parent) { return lv_obj_create_from_class(&lv_obj_class, parent); }
 
 // ---------------------------------------------------------------- deletion
 static void obj_delete_core(lv_obj_t *obj) {
@@ -359,10 +367,11 @@ void lv_obj_clean(lv_obj_t *obj) {
 // ---------------------------------------------------------------- tree
 void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
   if (!obj || !parent || obj->parent == parent || !obj->parent) return;
+  // The new parent's list grows first, so running out of memory leaves obj where it was.
+  if (!add_child(parent, obj, -1)) return;
   lv_obj_invalidate(obj);
   lv_obj_t *old = obj->parent;
   remove_child(old, obj);
-  add_child(parent, obj, -1);
   obj->parent = parent;
   lv_obj_mark_layout_as_dirty(old);
   lv_obj_mark_layout_as_dirty(obj);
@@ -372,15 +381,18 @@ void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
 }
 
 void lv_obj_move_to_index(lv_obj_t *obj, int32_t index) {
-  lv_obj_t *p = obj->parent;
+  lv_obj_t *p = obj ? obj->parent : NULL;
   if (!p) return;
   if (index < 0) index = (int32_t)p->child_cnt + index;
   if (index < 0) index = 0;
   if ((uint32_t)index >= p->child_cnt) index = (int32_t)p->child_cnt - 1;
   int32_t cur = lv_obj_get_index(obj);
   if (cur == index) return;
-  remove_child(p, obj);
-  add_child(p, obj, index);
+  // Moved in place: a remove and re-add could fail to allocate and lose obj.
+  lv_obj_t **c = p->children;
+  for (int32_t i = cur; i < index; i++) c[i] = c[i + 1];
+  for (int32_t i = cur; i > index; i--) c[i] = c[i - 1];
+  c[index] = obj;
   lv_obj_mark_layout_as_dirty(p);
   lv_obj_send_event(p, LV_EVENT_CHILD_CHANGED, obj);
   lv_obj_invalidate(p);
@@ -444,12 +456,16 @@ int32_t lv_obj_get_index(const lv_obj_t *obj) {
     if (p->children[i] == obj) return (int32_t)i;
   return -1;
 }
-void lv_obj_set_user_data(lv_obj_t *obj, void *user_data) { obj->user_data = user_data; }
-void *lv_obj_get_user_data(lv_obj_t *obj) { return obj->user_data; }
+void lv_obj_set_user_data(lv_obj_t *obj, void *user_data) {
+  if (obj) obj->user_data = user_data;
+}
+void *lv_obj_get_user_data(lv_obj_t *obj) { return obj ? obj->user_data : NULL; }
 void lv_obj_allocate_spec_attr(lv_obj_t *obj) { (void)obj; }
 
 // ---------------------------------------------------------------- flags and states
+// The setters below take NULL, what a failed create gives, and do nothing with it.
 void lv_obj_add_flag(lv_obj_t *obj, lv_obj_flag_t f) {
+  if (!obj) return;
   bool was_on_layout = !(obj->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_IGNORE_LAYOUT | LV_OBJ_FLAG_FLOATING));
   if (f & LV_OBJ_FLAG_HIDDEN) lv_obj_invalidate(obj);
   obj->flags |= f;
@@ -464,6 +480,7 @@ void lv_obj_add_flag(lv_obj_t *obj, lv_obj_flag_t f) {
 }
 
 void lv_obj_remove_flag(lv_obj_t *obj, lv_obj_flag_t f) {
+  if (!obj) return;
   bool was_on_layout = !(obj->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_IGNORE_LAYOUT | LV_OBJ_FLAG_FLOATING));
   obj->flags &= ~f;
   if (f & LV_OBJ_FLAG_HIDDEN) {
@@ -491,9 +508,11 @@ static void obj_set_state(lv_obj_t *obj, lv_state_t new_state) {
 }
 void lv_obj_add_state(lv_obj_t *obj, lv_state_t state) {
   if (state & LV_STATE_DISABLED) state &= ~0u;
-  obj_set_state(obj, obj->state | state);
+  if (obj) obj_set_state(obj, obj->state | state);
 }
-void lv_obj_remove_state(lv_obj_t *obj, lv_state_t state) { obj_set_state(obj, obj->state & ~state); }
+void lv_obj_remove_state(lv_obj_t *obj, lv_state_t state) {
+  if (obj) obj_set_state(obj, obj->state & ~state);
+}
 void lv_obj_set_state(lv_obj_t *obj, lv_state_t state, bool v) {
   if (v) lv_obj_add_state(obj, state);
   else lv_obj_remove_state(obj, state);
@@ -516,6 +535,7 @@ static lv_event_dsc_t *add_event_dsc(lv_event_dsc_t **list, uint32_t *cnt, lv_ev
 }
 
 lv_event_dsc_t *lv_obj_add_event_cb(lv_obj_t *obj, lv_event_cb_t event_cb, lv_event_code_t filter, void *user_data) {
+  if (!obj) return NULL;
   return add_event_dsc(&obj->events, &obj->event_cnt, event_cb, (uint32_t)filter, user_data);
 }
 void lv_display_add_event_cb(lv_display_t *disp, lv_event_cb_t event_cb, lv_event_code_t filter, void *user_data) {
@@ -793,6 +813,7 @@ void lv_obj_refresh_style(lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
 }
 
 void lv_obj_add_style(lv_obj_t *obj, const lv_style_t *style, lv_style_selector_t selector) {
+  if (!obj) return;
   uint32_t i = 0;
   // Newer styles win over older ones; local styles win over all of them.
   while (i < obj->style_cnt && obj->styles[i].is_local) i++;
@@ -843,6 +864,8 @@ void lv_obj_report_style_change(lv_style_t *style) {
 
 void lv_obj_set_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_style_value_t value,
                                  lv_style_selector_t selector) {
+  // Every lv_obj_set_style_* and size or position setter comes here: a NULL object is ignored.
+  if (!obj) return;
   lv_style_t *style = NULL;
   for (uint32_t i = 0; i < obj->style_cnt && obj->styles[i].is_local; i++) {
     if (obj->styles[i].selector == selector) {

@@ -41,7 +41,7 @@ void lv_obj_set_flex_align(lv_obj_t *obj, lv_flex_align_t main_place, lv_flex_al
 }
 void lv_obj_set_flex_grow(lv_obj_t *obj, uint8_t grow) {
   lv_obj_set_style_flex_grow(obj, grow, 0);
-  if (obj->parent) lv_obj_mark_layout_as_dirty(obj->parent);
+  if (obj && obj->parent) lv_obj_mark_layout_as_dirty(obj->parent);
 }
 
 // ---------------------------------------------------------------- getters

@@ -40,6 +40,7 @@ struct _lv_obj_t {
   uint16_t scroll_snap_x : 2;
   uint16_t scroll_snap_y : 2;
   uint16_t scroll_dir : 4;
+  uint16_t incomplete : 1;  // a constructor could not allocate a part the widget needs
 };
 
 struct _lv_event_t {
@@ -196,6 +197,9 @@ extern lv_global_t lv_global;
 void lv_event_mark_deleted(void *target);
 lv_result_t lv_event_send_list(lv_event_dsc_t *list, uint32_t cnt, lv_event_t *e, bool preprocess);
 void lv_obj_destruct(lv_obj_t *obj);
+// Creates and initialises an object of class_p; NULL when it or a part it needs could not be
+// allocated, with nothing of it left behind.
+lv_obj_t *lv_obj_create_from_class(const lv_obj_class_t *class_p, lv_obj_t *parent);
 void lv_obj_style_init_obj(lv_obj_t *obj);
 void lv_obj_style_deinit_obj(lv_obj_t *obj);
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj);

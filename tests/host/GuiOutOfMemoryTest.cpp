@@ -42,6 +42,7 @@ struct Targets {
 struct Outcome {
   EFI_STATUS Status = EFI_ABORTED;
   int Allocations = 0;  // pool allocations the run asked for while they were allowed
+  int BeforeLoop = -1;  // of those, the ones made before the run loop's first turn
   bool Hung = false;    // Esc did not end the loop
   bool MessageBoxShown = false;
   size_t Live = 0;
@@ -63,6 +64,9 @@ Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, boo
   };
   Machine->OnStall = [&] {
     ++Turn;
+    if (Result.BeforeLoop < 0 && Machine->ClearScreens > 0 && Machine->FailAllocationAfter > 0) {
+      Result.BeforeLoop = FailAfter - Machine->FailAllocationAfter;
+    }
     if (Machine->FailAllocationAfter == 0 && RecoverAfterTurns >= 0 && ++FailingTurns > RecoverAfterTurns) {
       Machine->FailAllocationAfter = -1;
     }
@@ -110,12 +114,11 @@ void ExpectSurvived(const Outcome &Result, const std::string &Case) {
   EXPECT_TRUE(kAllowedConsoles.count(Result.Console)) << Case << ": said \"" << Result.Console << "\"";
 }
 
-// Every point in the first 200, then a stride that still visits about 200 more.
-std::vector<int> FailurePoints(int Total) {
+// Every point below AllUpTo, then every Stride-th from there (starting at First) to Total.
+std::vector<int> FailurePoints(int Total, int AllUpTo, int Stride, int First = 0) {
   std::vector<int> Points;
-  int Stride = Total > 400 ? (Total - 200) / 200 : 1;
-  for (int N = 0; N <= Total; N += (N < 200 ? 1 : Stride)) Points.push_back(N);
-  if (Points.back() != Total) Points.push_back(Total);
+  for (int N = 0; N < AllUpTo && N <= Total; N++) Points.push_back(N);
+  for (int N = AllUpTo + First; N <= Total; N += Stride) Points.push_back(N);
   return Points;
 }
 
@@ -128,18 +131,28 @@ class GuiOutOfMemory : public ::testing::Test {
     ASSERT_TRUE(Plenty.MessageBoxShown) << "the script reaches the message box";
     EXPECT_EQ(Plenty.Console, "");
     Total = Plenty.Allocations;
+    BeforeLoop = Plenty.BeforeLoop;
     ASSERT_GT(Total, 100);
   }
   Targets Where;
   int Total = 0;
+  int BeforeLoop = 0;
 };
 
 TEST_F(GuiOutOfMemory, EveryFailurePointEndsCleanly) {
   int Refused = 0, Ran = 0;
-  for (int N : FailurePoints(Total)) {
+  for (int N : FailurePoints(Total, 200, 3)) {
     Outcome Result = RunScript(Where, N);
-    ExpectSurvived(Result, "allocations fail after " + std::to_string(N));
-    (Result.Console.empty() ? Ran : Refused)++;
+    std::string Case = "allocations fail after " + std::to_string(N);
+    ExpectSurvived(Result, Case);
+    // Only the set-up refuses: once the shell has started, less memory never stops it.
+    if (Result.Console.empty()) {
+      Ran++;
+    } else {
+      Refused++;
+      EXPECT_EQ(Ran, 0) << Case << ": refused after a run with less memory started";
+      EXPECT_LT(N, BeforeLoop) << Case;
+    }
     if (HasFailure()) break;
   }
   // Both outcomes occur: early failures refuse to start, late ones keep the shell running.
@@ -151,8 +164,9 @@ TEST_F(GuiOutOfMemory, EveryFailurePointEndsCleanly) {
 
 TEST_F(GuiOutOfMemory, TransientExhaustionIsSurvivedAndTheShellGoesOn) {
   int BoxAfterRecovery = 0;
+  // Memory comes back at the next turn, or three turns later; the two visit different points.
   for (int Window : {0, 3}) {
-    for (int N : FailurePoints(Total)) {
+    for (int N : FailurePoints(Total, 0, 4, Window == 0 ? 0 : 2)) {
       Outcome Result = RunScript(Where, N, Window);
       ExpectSurvived(Result, "allocations fail after " + std::to_string(N) + " for " + std::to_string(Window) +
                                  " turns");

@@ -18,9 +18,7 @@ const lv_obj_class_t lv_slider_class = {&lv_bar_class, slider_constructor, NULL,
 
 // ---------------------------------------------------------------- bar
 lv_obj_t *lv_bar_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_bar_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_bar_class, parent);
 }
 
 static void bar_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
@@ -241,9 +239,7 @@ static void bar_event(const lv_obj_class_t *class_p, lv_event_t *e) {
 
 // ---------------------------------------------------------------- slider
 lv_obj_t *lv_slider_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_slider_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_slider_class, parent);
 }
 
 static void slider_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

@@ -12,9 +12,7 @@ const lv_obj_class_t lv_button_class = {&lv_obj_class, button_constructor, NULL,
                                         LV_OBJ_CLASS_GROUP_DEF_TRUE, sizeof(lv_button_t), 0};
 
 lv_obj_t *lv_button_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_button_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_button_class, parent);
 }
 
 // ---------------------------------------------------------------- image
@@ -32,9 +30,7 @@ static void image_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
 }
 
 lv_obj_t *lv_image_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_image_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_image_class, parent);
 }
 
 static void image_measure(lv_obj_t *obj) {
@@ -57,6 +53,7 @@ static void image_measure(lv_obj_t *obj) {
 
 void lv_image_set_src(lv_obj_t *obj, const void *src) {
   lv_image_t *img = (lv_image_t *)obj;
+  if (!img) return;  // a failed lv_image_create
   lv_obj_invalidate(obj);
   img->src = src;
   image_measure(obj);

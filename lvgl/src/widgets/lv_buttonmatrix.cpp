@@ -24,9 +24,7 @@ static bool btn_click_trig(lv_buttonmatrix_ctrl_t c) {
 }
 
 lv_obj_t *lv_buttonmatrix_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_buttonmatrix_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_buttonmatrix_class, parent);
 }
 
 static void btnm_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

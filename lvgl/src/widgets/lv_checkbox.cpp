@@ -11,9 +11,7 @@ const lv_obj_class_t lv_checkbox_class = {&lv_obj_class, checkbox_constructor, c
                                           sizeof(lv_checkbox_t), 0};
 
 lv_obj_t *lv_checkbox_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_checkbox_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_checkbox_class, parent);
 }
 
 static void free_txt(lv_checkbox_t *cb) {

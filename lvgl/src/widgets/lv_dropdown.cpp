@@ -261,9 +261,7 @@ bool lv_dropdown_is_open(lv_obj_t *obj) {
 
 // ---------------------------------------------------------------- drop-down class
 lv_obj_t *lv_dropdown_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_dropdown_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_dropdown_class, parent);
 }
 
 static void dropdown_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

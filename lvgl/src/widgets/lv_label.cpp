@@ -9,9 +9,7 @@ const lv_obj_class_t lv_label_class = {&lv_obj_class, label_constructor, label_d
                                        LV_OBJ_CLASS_GROUP_DEF_FALSE, sizeof(lv_label_t), 0};
 
 lv_obj_t *lv_label_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_label_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_label_class, parent);
 }
 
 static void label_refresh(lv_obj_t *obj) {
@@ -24,8 +22,10 @@ static void free_text(lv_label_t *l) {
   l->text = NULL;
 }
 
+// The setters take NULL, what a failed lv_label_create gives, and do nothing.
 void lv_label_set_text(lv_obj_t *obj, const char *text) {
   lv_label_t *l = (lv_label_t *)obj;
+  if (!l) return;
   if (text == NULL) text = l->text ? l->text : "";
   // Setting the label's own text again only refreshes it.
   if (text == l->text && !l->static_txt) {
@@ -75,6 +75,7 @@ char *lv_label_get_text(const lv_obj_t *obj) { return ((const lv_label_t *)obj)-
 
 void lv_label_set_long_mode(lv_obj_t *obj, lv_label_long_mode_t long_mode) {
   lv_label_t *l = (lv_label_t *)obj;
+  if (!l) return;
   l->long_mode = long_mode;
   label_refresh(obj);
 }
@@ -118,6 +119,9 @@ static void label_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   (void)class_p;
   lv_label_t *l = (lv_label_t *)obj;
   l->long_mode = LV_LABEL_LONG_MODE_WRAP;
+  // Empty until "Text" could be copied: a label's text is never NULL.
+  l->text = (char *)"";
+  l->static_txt = 1;
   lv_obj_remove_flag(obj, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
   lv_label_set_text(obj, "Text");
 }

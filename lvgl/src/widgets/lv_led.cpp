@@ -9,9 +9,7 @@ const lv_obj_class_t lv_led_class = {&lv_obj_class, led_constructor, NULL, led_e
                                      LV_OBJ_CLASS_GROUP_DEF_INHERIT, sizeof(lv_led_t), 0};
 
 lv_obj_t *lv_led_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_led_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_led_class, parent);
 }
 
 static void led_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

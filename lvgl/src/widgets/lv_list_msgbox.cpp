@@ -28,9 +28,7 @@ const lv_obj_class_t lv_list_text_class = {&lv_label_class, list_text_constructo
                                            sizeof(lv_label_t), 0};
 
 lv_obj_t *lv_list_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_list_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_list_class, parent);
 }
 
 lv_obj_t *lv_list_add_text(lv_obj_t *list, const char *txt) {
@@ -102,24 +100,24 @@ const lv_obj_class_t lv_msgbox_backdrop_class = {&lv_obj_class, msgbox_backdrop_
                                                  LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_INHERIT,
                                                  sizeof(lv_obj_t), 0};
 
-static lv_obj_t *create_part(const lv_obj_class_t *c, lv_obj_t *parent) {
-  lv_obj_t *o = lv_obj_class_create_obj(c, parent);
-  lv_obj_class_init_obj(o);
-  return o;
-}
-
 lv_obj_t *lv_msgbox_create(lv_obj_t *parent) {
   bool auto_parent = false;
   if (parent == NULL) {
     auto_parent = true;
-    parent = create_part(&lv_msgbox_backdrop_class, lv_layer_top());
+    parent = lv_obj_create_from_class(&lv_msgbox_backdrop_class, lv_layer_top());
+    if (!parent) return NULL;
   }
-  lv_obj_t *obj = create_part(&lv_msgbox_class, parent);
+  lv_obj_t *obj = lv_obj_create_from_class(&lv_msgbox_class, parent);
   lv_msgbox_t *mbox = (lv_msgbox_t *)obj;
+  if (obj) mbox->content = lv_obj_create_from_class(&lv_msgbox_content_class, obj);
+  // A box without its content part is not made; nor is the backdrop made for it.
+  if (!obj || !mbox->content) {
+    lv_obj_delete(auto_parent ? parent : obj);
+    return NULL;
+  }
   if (auto_parent) lv_obj_add_flag(obj, LV_MSGBOX_FLAG_AUTO_PARENT);
   lv_obj_set_flex_flow(obj, LV_FLEX_FLOW_COLUMN);
   lv_obj_center(obj);
-  mbox->content = create_part(&lv_msgbox_content_class, obj);
   lv_obj_set_flex_flow(mbox->content, LV_FLEX_FLOW_COLUMN);
   return obj;
 }
@@ -129,10 +127,13 @@ lv_obj_t *lv_msgbox_get_footer(lv_obj_t *obj) { return ((lv_msgbox_t *)obj)->foo
 lv_obj_t *lv_msgbox_get_content(lv_obj_t *obj) { return ((lv_msgbox_t *)obj)->content; }
 lv_obj_t *lv_msgbox_get_title(lv_obj_t *obj) { return ((lv_msgbox_t *)obj)->title; }
 
+// The functions adding to a box take NULL, what a failed lv_msgbox_create gives, and add nothing.
 static lv_obj_t *ensure_header(lv_obj_t *obj) {
   lv_msgbox_t *mbox = (lv_msgbox_t *)obj;
+  if (!mbox) return NULL;
   if (!mbox->header) {
-    mbox->header = create_part(&lv_msgbox_header_class, obj);
+    mbox->header = lv_obj_create_from_class(&lv_msgbox_header_class, obj);
+    if (!mbox->header) return NULL;
     lv_obj_move_to_index(mbox->header, 0);
     lv_obj_set_flex_flow(mbox->header, LV_FLEX_FLOW_ROW);
     lv_obj_set_flex_align(mbox->header, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
@@ -144,8 +145,10 @@ static lv_obj_t *ensure_header(lv_obj_t *obj) {
 lv_obj_t *lv_msgbox_add_title(lv_obj_t *obj, const char *title) {
   lv_msgbox_t *mbox = (lv_msgbox_t *)obj;
   lv_obj_t *header = ensure_header(obj);
+  if (!header) return NULL;
   if (!mbox->title) {
     mbox->title = lv_label_create(header);
+    if (!mbox->title) return NULL;
     lv_obj_set_flex_grow(mbox->title, 1);
     lv_obj_move_to_index(mbox->title, 0);
   }
@@ -155,9 +158,13 @@ lv_obj_t *lv_msgbox_add_title(lv_obj_t *obj, const char *title) {
 
 lv_obj_t *lv_msgbox_add_header_button(lv_obj_t *obj, const void *icon) {
   lv_obj_t *header = ensure_header(obj);
-  lv_obj_t *btn = create_part(&lv_msgbox_header_button_class, header);
-  if (icon) {
+  lv_obj_t *btn = header ? lv_obj_create_from_class(&lv_msgbox_header_button_class, header) : NULL;
+  if (btn && icon) {
     lv_obj_t *img = lv_image_create(btn);
+    if (!img) {
+      lv_obj_delete(btn);
+      return NULL;
+    }
     lv_image_set_src(img, icon);
     lv_obj_center(img);
   }
@@ -165,7 +172,7 @@ lv_obj_t *lv_msgbox_add_header_button(lv_obj_t *obj, const void *icon) {
 }
 
 lv_obj_t *lv_msgbox_add_text(lv_obj_t *obj, const char *text) {
-  lv_obj_t *label = lv_label_create(((lv_msgbox_t *)obj)->content);
+  lv_obj_t *label = obj ? lv_label_create(((lv_msgbox_t *)obj)->content) : NULL;
   lv_label_set_text(label, text);
   lv_obj_set_width(label, LV_PCT(100));
   return label;
@@ -173,15 +180,17 @@ lv_obj_t *lv_msgbox_add_text(lv_obj_t *obj, const char *text) {
 
 lv_obj_t *lv_msgbox_add_footer_button(lv_obj_t *obj, const char *text) {
   lv_msgbox_t *mbox = (lv_msgbox_t *)obj;
+  if (!mbox) return NULL;
   if (!mbox->footer) {
-    mbox->footer = create_part(&lv_msgbox_footer_class, obj);
+    mbox->footer = lv_obj_create_from_class(&lv_msgbox_footer_class, obj);
+    if (!mbox->footer) return NULL;
     lv_obj_set_flex_flow(mbox->footer, LV_FLEX_FLOW_ROW);
     lv_obj_set_flex_align(mbox->footer, LV_FLEX_ALIGN_SPACE_EVENLY, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
     lv_obj_remove_flag(mbox->footer, LV_OBJ_FLAG_SCROLLABLE);
   }
-  lv_obj_t *btn = create_part(&lv_msgbox_footer_button_class, mbox->footer);
+  lv_obj_t *btn = lv_obj_create_from_class(&lv_msgbox_footer_button_class, mbox->footer);
   lv_obj_set_flex_grow(btn, 1);
-  if (text) {
+  if (btn && text) {
     lv_obj_t *label = lv_label_create(btn);
     lv_label_set_text(label, text);
     lv_obj_center(label);
@@ -193,7 +202,11 @@ static void close_clicked(lv_event_t *e) { lv_msgbox_close((lv_obj_t *)lv_event_
 
 lv_obj_t *lv_msgbox_add_close_button(lv_obj_t *obj) {
   lv_obj_t *btn = lv_msgbox_add_header_button(obj, LV_SYMBOL_CLOSE);
-  lv_obj_add_event_cb(btn, close_clicked, LV_EVENT_CLICKED, obj);
+  // A close button that cannot close is not left to be clicked.
+  if (btn && !lv_obj_add_event_cb(btn, close_clicked, LV_EVENT_CLICKED, obj)) {
+    lv_obj_delete(btn);
+    return NULL;
+  }
   return btn;
 }
 

@@ -10,9 +10,7 @@ const lv_obj_class_t lv_table_class = {&lv_obj_class, table_constructor, table_d
                                        LV_OBJ_CLASS_GROUP_DEF_TRUE, sizeof(lv_table_t), 0};
 
 lv_obj_t *lv_table_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_table_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_table_class, parent);
 }
 
 static void table_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

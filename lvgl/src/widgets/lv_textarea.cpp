@@ -641,9 +641,7 @@ lv_obj_t *lv_textarea_get_label(const lv_obj_t *obj) { return ((const lv_textare
 
 // ---------------------------------------------------------------- class
 lv_obj_t *lv_textarea_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_textarea_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_textarea_class, parent);
 }
 
 static void textarea_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

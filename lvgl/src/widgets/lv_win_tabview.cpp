@@ -7,11 +7,16 @@ static void win_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   lv_obj_set_flex_flow(obj, LV_FLEX_FLOW_COLUMN);
   lv_obj_remove_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
   lv_obj_t *header = lv_obj_create(obj);
+  lv_obj_t *cont = header ? lv_obj_create(obj) : NULL;
+  // The header and the content are found by their index: a window has both or is not made.
+  if (!cont) {
+    obj->incomplete = 1;
+    return;
+  }
   lv_obj_set_size(header, LV_PCT(100), LV_DPI_DEF / 2);
   lv_obj_set_flex_flow(header, LV_FLEX_FLOW_ROW);
   lv_obj_set_flex_align(header, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
   lv_obj_remove_flag(header, LV_OBJ_FLAG_SCROLLABLE);
-  lv_obj_t *cont = lv_obj_create(obj);
   lv_obj_set_flex_grow(cont, 1);
   lv_obj_set_width(cont, LV_PCT(100));
 }
@@ -21,12 +26,11 @@ const lv_obj_class_t lv_win_class = {&lv_obj_class, win_constructor, NULL, NULL,
                                      sizeof(lv_win_t), 0};
 
 lv_obj_t *lv_win_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_win_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_win_class, parent);
 }
 
 lv_obj_t *lv_win_add_title(lv_obj_t *win, const char *txt) {
+  if (!win) return NULL;
   lv_obj_t *title = lv_label_create(lv_win_get_header(win));
   lv_label_set_long_mode(title, LV_LABEL_LONG_MODE_DOTS);
   lv_label_set_text(title, txt);
@@ -35,13 +39,18 @@ lv_obj_t *lv_win_add_title(lv_obj_t *win, const char *txt) {
 }
 
 lv_obj_t *lv_win_add_button(lv_obj_t *win, const void *icon, int32_t btn_w) {
+  if (!win) return NULL;
   lv_obj_t *btn = lv_button_create(lv_win_get_header(win));
-  lv_obj_set_size(btn, btn_w, LV_PCT(100));
-  if (icon) {
+  if (btn && icon) {
     lv_obj_t *img = lv_image_create(btn);
+    if (!img) {
+      lv_obj_delete(btn);
+      return NULL;
+    }
     lv_image_set_src(img, icon);
     lv_obj_center(img);
   }
+  lv_obj_set_size(btn, btn_w, LV_PCT(100));
   return btn;
 }
 
@@ -70,15 +79,19 @@ static void tabview_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   tv->bar_size = LV_DPI_DEF / 2;
   lv_obj_remove_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
   lv_obj_t *bar = lv_obj_create(obj);
+  lv_obj_t *cont = bar ? lv_obj_create(obj) : NULL;
+  // The bar and the content are found by their index, and the content keeps the page in view.
+  if (!cont || !lv_obj_add_event_cb(cont, tab_content_size_cb, LV_EVENT_SIZE_CHANGED, NULL)) {
+    obj->incomplete = 1;
+    return;
+  }
   lv_obj_remove_flag(bar, LV_OBJ_FLAG_SCROLLABLE);
-  lv_obj_t *cont = lv_obj_create(obj);
   lv_obj_set_flex_flow(cont, LV_FLEX_FLOW_ROW);
   lv_obj_set_scrollbar_mode(cont, LV_SCROLLBAR_MODE_OFF);
   lv_obj_set_scroll_dir(cont, LV_DIR_HOR);
   lv_obj_add_flag(cont, LV_OBJ_FLAG_SCROLL_ONE);
   lv_obj_remove_flag(cont, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
   lv_obj_set_scroll_snap_x(cont, LV_SCROLL_SNAP_CENTER);
-  lv_obj_add_event_cb(cont, tab_content_size_cb, LV_EVENT_SIZE_CHANGED, NULL);
   lv_tabview_set_tab_bar_position(obj, LV_DIR_TOP);
 }
 
@@ -144,15 +157,21 @@ static void tab_button_clicked(lv_event_t *e) {
 }
 
 lv_obj_t *lv_tabview_add_tab(lv_obj_t *obj, const char *name) {
+  if (!obj) return NULL;
   lv_obj_t *cont = lv_tabview_get_content(obj);
-  lv_obj_t *page = lv_obj_create(cont);
-  lv_obj_set_size(page, LV_PCT(100), LV_PCT(100));
   lv_obj_t *bar = lv_tabview_get_tab_bar(obj);
-  lv_obj_t *btn = lv_button_create(bar);
-  lv_obj_t *label = lv_label_create(btn);
+  // Pages and buttons pair up by index: a tab gets both, with its label and click, or nothing.
+  lv_obj_t *page = lv_obj_create(cont);
+  lv_obj_t *btn = page ? lv_button_create(bar) : NULL;
+  lv_obj_t *label = btn ? lv_label_create(btn) : NULL;
+  if (!label || !lv_obj_add_event_cb(btn, tab_button_clicked, LV_EVENT_CLICKED, obj)) {
+    lv_obj_delete(btn);
+    lv_obj_delete(page);
+    return NULL;
+  }
+  lv_obj_set_size(page, LV_PCT(100), LV_PCT(100));
   lv_label_set_text(label, name);
   lv_obj_center(label);
-  lv_obj_add_event_cb(btn, tab_button_clicked, LV_EVENT_CLICKED, obj);
   apply_bar_geometry(obj);
   if (lv_obj_get_child_count(cont) == 1) lv_tabview_set_active(obj, 0, LV_ANIM_OFF);
   return page;
@@ -187,7 +206,5 @@ static void tabview_event(const lv_obj_class_t *class_p, lv_event_t *e) {
 }
 
 lv_obj_t *lv_tabview_create(lv_obj_t *parent) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_tabview_class, parent);
-  lv_obj_class_init_obj(obj);
-  return obj;
+  return lv_obj_create_from_class(&lv_tabview_class, parent);
 }
