@@ -268,7 +268,11 @@ static void flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_co
     if (on_layout(obj->children[i])) n++;
   if (n == 0) return;
   lv_obj_t **items = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * n);
-  if (!items) return;
+  // Out of memory the children stay where they are, and the layout is tried again next refresh.
+  if (!items) {
+    lv_global.layout_incomplete = true;
+    return;
+  }
   uint32_t k = 0;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[f.rev ? obj->child_cnt - 1 - i : i];
@@ -322,7 +326,10 @@ static void flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_co
     for (uint32_t j = first; j < first + cnt; j++) cr = LV_MAX(cr, cross_size(items[j], f.row));
     if (track_cnt == track_cap) {
       track_t *nt = (track_t *)lv_malloc(sizeof(track_t) * track_cap * 2);
-      if (!nt) break;
+      if (!nt) {
+        lv_global.layout_incomplete = true;
+        break;
+      }
       lv_memcpy(nt, tracks, sizeof(track_t) * track_cnt);
       if (tracks != tracks_local) lv_free(tracks);
       tracks = nt;
@@ -513,6 +520,8 @@ void lv_obj_layout_screen(lv_obj_t *scr) {
     layout_obj(scr);
     post_layout(scr);
   }
+  if (lv_global.layout_incomplete) scr->layout_inv = 1;
+  lv_global.layout_incomplete = false;
   lv_global.layout_running = false;
 }
 

@@ -189,6 +189,7 @@ typedef struct {
   lv_display_t *disp_refresh;
   lv_theme_t *theme_default;
   bool layout_running;
+  bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -162,11 +162,16 @@ extern "C" {
 using lvtest::BlockHeader;
 
 void *lv_malloc_core(size_t size) {
+  lvtest::Heap &S = lvtest::HeapState();
+  if (S.FailAfter == 0) {
+    S.Refused++;
+    return nullptr;
+  }
+  if (S.FailAfter > 0) S.FailAfter--;
   auto *H = static_cast<BlockHeader *>(std::malloc(size + sizeof(BlockHeader)));
   if (H == nullptr) return nullptr;
   H->Magic = lvtest::kMagic;
   H->Size = size;
-  lvtest::Heap &S = lvtest::HeapState();
   S.LiveBlocks++;
   S.Allocations++;
   S.LiveBytes += size;

@@ -16,6 +16,8 @@ struct Heap {
   size_t LiveBytes = 0;
   size_t PeakBytes = 0;
   size_t Allocations = 0;
+  long FailAfter = -1;  // this many more allocations succeed, then all fail; -1: none fails
+  size_t Refused = 0;   // allocations failed that way
 };
 // What the hooks have handed out and not taken back, across lv_init/lv_deinit.
 Heap &HeapState();

@@ -33,6 +33,8 @@ static void btnm_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   b->btn_id_sel = LV_BUTTONMATRIX_BUTTON_NONE;
   lv_obj_remove_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
   lv_buttonmatrix_set_map(obj, default_map);
+  // The default map's buttons could not be allocated.
+  if (!b->button_areas) obj->incomplete = 1;
 }
 
 static void btnm_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {

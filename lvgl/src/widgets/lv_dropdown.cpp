@@ -280,6 +280,11 @@ static void dropdown_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
     dd->list = list;
     lv_obj_class_init_obj(list);
   }
+  // A drop-down that cannot open is not made; its destructor deletes a list without a label.
+  if (!list || !list_label(obj)) {
+    obj->incomplete = 1;
+    return;
+  }
   lv_dropdown_set_options_static(obj, "Option 1\nOption 2\nOption 3");
 }
 

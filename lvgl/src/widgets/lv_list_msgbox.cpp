@@ -32,21 +32,23 @@ lv_obj_t *lv_list_create(lv_obj_t *parent) {
 }
 
 lv_obj_t *lv_list_add_text(lv_obj_t *list, const char *txt) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_list_text_class, list);
-  lv_obj_class_init_obj(obj);
+  lv_obj_t *obj = lv_obj_create_from_class(&lv_list_text_class, list);
   lv_label_set_text(obj, txt);
   return obj;
 }
 
 lv_obj_t *lv_list_add_button(lv_obj_t *list, const void *icon, const char *txt) {
-  lv_obj_t *obj = lv_obj_class_create_obj(&lv_list_button_class, list);
-  lv_obj_class_init_obj(obj);
-  if (icon) {
-    lv_obj_t *img = lv_image_create(obj);
-    lv_image_set_src(img, icon);
+  lv_obj_t *obj = lv_obj_create_from_class(&lv_list_button_class, list);
+  if (!obj) return NULL;
+  lv_obj_t *img = icon ? lv_image_create(obj) : NULL;
+  lv_obj_t *label = txt ? lv_label_create(obj) : NULL;
+  // A button is made with the icon and text asked for, or not at all.
+  if ((icon && !img) || (txt && !label)) {
+    lv_obj_delete(obj);
+    return NULL;
   }
-  if (txt) {
-    lv_obj_t *label = lv_label_create(obj);
+  lv_image_set_src(img, icon);
+  if (label) {
     lv_label_set_text(label, txt);
     lv_label_set_long_mode(label, LV_LABEL_LONG_MODE_SCROLL_CIRCULAR);
     lv_obj_set_flex_grow(label, 1);

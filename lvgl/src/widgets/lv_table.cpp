@@ -29,6 +29,7 @@ static void table_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
     t->row_h = NULL;
     t->cell_data = NULL;
     t->col_cnt = t->row_cnt = 0;
+    obj->incomplete = 1;  // lv_table_create gives NULL rather than a table without its one cell
   } else {
     t->col_w[0] = LV_DPI_DEF;
     t->row_h[0] = 0;

@@ -652,7 +652,11 @@ static void textarea_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   ta->cursor.click_pos = 1;
   ta->cursor.area.x2 = -1;
   ta->label = lv_label_create(obj);
-  if (!ta->label) return;
+  // The text lives in the label: no label, no text area.
+  if (!ta->label) {
+    obj->incomplete = 1;
+    return;
+  }
   lv_obj_set_width(ta->label, LV_PCT(100));
   lv_label_set_text(ta->label, "");
   lv_obj_add_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
