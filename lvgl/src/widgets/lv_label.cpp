@@ -44,6 +44,7 @@ void lv_label_set_text(lv_obj_t *obj, const char *text) {
 
 void lv_label_set_text_fmt(lv_obj_t *obj, const char *fmt, ...) {
   lv_label_t *l = (lv_label_t *)obj;
+  if (!l) return;
   va_list va;
   va_start(va, fmt);
   va_list va2;
@@ -65,6 +66,7 @@ void lv_label_set_text_fmt(lv_obj_t *obj, const char *fmt, ...) {
 
 void lv_label_set_text_static(lv_obj_t *obj, const char *text) {
   lv_label_t *l = (lv_label_t *)obj;
+  if (!l) return;
   free_text(l);
   l->static_txt = 1;
   l->text = (char *)(text ? text : "");

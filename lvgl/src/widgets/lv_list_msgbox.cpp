@@ -31,14 +31,16 @@ lv_obj_t *lv_list_create(lv_obj_t *parent) {
   return lv_obj_create_from_class(&lv_list_class, parent);
 }
 
+// A NULL list (a failed lv_list_create) gets nothing: a NULL parent would make a screen.
 lv_obj_t *lv_list_add_text(lv_obj_t *list, const char *txt) {
+  if (!list) return NULL;
   lv_obj_t *obj = lv_obj_create_from_class(&lv_list_text_class, list);
   lv_label_set_text(obj, txt);
   return obj;
 }
 
 lv_obj_t *lv_list_add_button(lv_obj_t *list, const void *icon, const char *txt) {
-  lv_obj_t *obj = lv_obj_create_from_class(&lv_list_button_class, list);
+  lv_obj_t *obj = list ? lv_obj_create_from_class(&lv_list_button_class, list) : NULL;
   if (!obj) return NULL;
   lv_obj_t *img = icon ? lv_image_create(obj) : NULL;
   lv_obj_t *label = txt ? lv_label_create(obj) : NULL;
@@ -194,6 +196,10 @@ lv_obj_t *lv_msgbox_add_footer_button(lv_obj_t *obj, const char *text) {
   lv_obj_set_flex_grow(btn, 1);
   if (btn && text) {
     lv_obj_t *label = lv_label_create(btn);
+    if (!label) {
+      lv_obj_delete(btn);
+      return NULL;
+    }
     lv_label_set_text(label, text);
     lv_obj_center(label);
   }
