@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "TestSupport.h"
@@ -52,8 +51,10 @@ struct Outcome {
 
 // FailAfter: this many allocations succeed, then all fail; from then on, RecoverAfterTurns
 // loop turns later (when not negative) allocations succeed again.
-Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, bool Measure = false) {
+Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, bool Measure = false,
+                  size_t FailAbove = SIZE_MAX) {
   auto Machine = std::make_unique<sim::Machine>();
+  Machine->FailAllocationsAbove = FailAbove;
   Machine->InstallShell();
   Machine->InstallGop(kWidth, kHeight);
   Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
@@ -100,18 +101,17 @@ Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, boo
   return Result;
 }
 
-const std::set<std::string> kAllowedConsoles = {
-    "",
-    "The graphical shell could not start: out of memory.\n",
-    "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n",
-};
+const char kOutOfMemory[] = "The graphical shell could not start: out of memory.\n";
+const char kNoFrameBuffers[] =
+    "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n";
 
 void ExpectSurvived(const Outcome &Result, const std::string &Case) {
   EXPECT_EQ(Result.Status, EFI_SUCCESS) << Case;
   EXPECT_FALSE(Result.Hung) << Case << ": Esc did not leave the shell";
   EXPECT_EQ(Result.Live, 0u) << Case << ": pool left allocated";
   EXPECT_TRUE(Result.CursorVisible) << Case;
-  EXPECT_TRUE(kAllowedConsoles.count(Result.Console)) << Case << ": said \"" << Result.Console << "\"";
+  // Silence when the shell ran, one line when it could not start.
+  EXPECT_TRUE(Result.Console.empty() || Result.Console == kOutOfMemory) << Case << ": said \"" << Result.Console << "\"";
 }
 
 // Every point below AllUpTo, then every Stride-th from there (starting at First) to Total.
@@ -160,6 +160,27 @@ TEST_F(GuiOutOfMemory, EveryFailurePointEndsCleanly) {
   EXPECT_GT(Ran, 0);
   Outcome Last = RunScript(Where, Total);
   EXPECT_TRUE(Last.MessageBoxShown) << "with exactly enough memory nothing is missing";
+}
+
+TEST_F(GuiOutOfMemory, WhatCannotBeMadeAtTheStartIsSaidInOneLine) {
+  struct {
+    const char *Why;
+    int FailAfter;
+    size_t FailAbove;
+    const char *Says;
+  } Rows[] = {
+      {"the first allocation fails", 0, SIZE_MAX, kOutOfMemory},
+      {"from the main window's last allocation on: the shell runs with what it has", BeforeLoop - 1, SIZE_MAX, ""},
+      {"no frame-sized block", kPlentiful, 1024 * 1024, kNoFrameBuffers},
+  };
+  for (const auto &Row : Rows) {
+    SCOPED_TRACE(Row.Why);
+    Outcome Result = RunScript(Where, Row.FailAfter, -1, false, Row.FailAbove);
+    EXPECT_EQ(Result.Status, EFI_SUCCESS);
+    EXPECT_EQ(Result.Live, 0u);
+    EXPECT_TRUE(Result.CursorVisible);
+    EXPECT_EQ(Result.Console, Row.Says);
+  }
 }
 
 TEST_F(GuiOutOfMemory, TransientExhaustionIsSurvivedAndTheShellGoesOn) {
