@@ -1,6 +1,6 @@
-// The graphical shell with the UEFI pool running dry at every allocation it makes: each run
-// must end on Esc with EFI_SUCCESS, give back every byte, show the text cursor again and say at
-// most one line.
+// The graphical shell with the UEFI pool running dry from one of its allocations on (each of the
+// first 200, then a stride), for good or for a few turns: each run must end on Esc with
+// EFI_SUCCESS, give back every byte, show the text cursor again and say at most one line.
 #include <climits>
 #include <cstring>
 #include <memory>
