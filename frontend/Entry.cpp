@@ -31,6 +31,7 @@ VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
     if (lv_indev_get_type(Device) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Device, mInputGroup);
   }
   if (!EFI_ERROR(LvglPortRun(BuildMainWindow))) LvglPortDeinit();
+  mInputGroup = nullptr;  // went with LVGL
   FreeMainWindow();
 }
 

@@ -31,9 +31,9 @@ void on_tool_button_clicked(lv_event_t *Event) {
 
 void on_close_clicked(lv_event_t *Event) {
   (VOID) Event;
-  gST->ConOut->ClearScreen(gST->ConOut);
-  // Exit does not free an application's pool: without the tear-down every run would leave
-  // the two frame-sized draw buffers allocated, and the shell without its cursor.
+  // Exit does not free an application's pool: without the tear-down (which also clears the
+  // console) every run would leave the two frame-sized draw buffers allocated, and the shell
+  // without its cursor.
   LvglPortDeinit();
   FreeMainWindow();
   gBS->Exit(mImageHandle, EFI_SUCCESS, 0, nullptr);

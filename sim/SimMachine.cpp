@@ -806,6 +806,17 @@ std::vector<uint8_t> DevicePathFor(size_t Index) {
 }
 }  // namespace
 
+// A device handle of its own, and the console-input handle's merged protocol for the first one.
+void Machine::InstallPointerDevice(const EFI_GUID &Guid, VOID *Interface, bool WithDevicePath) {
+  EFI_HANDLE Device = NewHandle();
+  Install(Device, Guid, Interface);
+  if (WithDevicePath) {
+    mDevicePaths.push_back(DevicePathFor(mDevicePaths.size()));
+    Install(Device, gEfiDevicePathProtocolGuid, mDevicePaths.back().data());
+  }
+  if (Find(mFirmwareHandle, Guid) == nullptr) Install(mFirmwareHandle, Guid, Interface);
+}
+
 void Machine::InstallAbsolutePointer(uint64_t MinX, uint64_t MaxX, uint64_t MinY, uint64_t MaxY, bool WithDevicePath) {
   AbsoluteMode = {};
   AbsoluteMode.AbsoluteMinX = MinX;
@@ -815,14 +826,7 @@ void Machine::InstallAbsolutePointer(uint64_t MinX, uint64_t MaxX, uint64_t MinY
   AbsolutePointer.Reset = AbsoluteReset;
   AbsolutePointer.GetState = AbsoluteGetState;
   AbsolutePointer.Mode = &AbsoluteMode;
-  EFI_HANDLE Device = NewHandle();
-  Install(Device, gEfiAbsolutePointerProtocolGuid, &AbsolutePointer);
-  if (WithDevicePath) {
-    mDevicePaths.push_back(DevicePathFor(mDevicePaths.size()));
-    Install(Device, gEfiDevicePathProtocolGuid, mDevicePaths.back().data());
-  }
-  if (Find(mFirmwareHandle, gEfiAbsolutePointerProtocolGuid) == nullptr)
-    Install(mFirmwareHandle, gEfiAbsolutePointerProtocolGuid, &AbsolutePointer);
+  InstallPointerDevice(gEfiAbsolutePointerProtocolGuid, &AbsolutePointer, WithDevicePath);
 }
 
 void Machine::InstallSimplePointer(uint64_t ResolutionX, uint64_t ResolutionY, bool WithDevicePath) {
@@ -834,14 +838,7 @@ void Machine::InstallSimplePointer(uint64_t ResolutionX, uint64_t ResolutionY, b
   SimplePointer.Reset = SimpleReset;
   SimplePointer.GetState = SimpleGetState;
   SimplePointer.Mode = &SimpleMode;
-  EFI_HANDLE Device = NewHandle();
-  Install(Device, gEfiSimplePointerProtocolGuid, &SimplePointer);
-  if (WithDevicePath) {
-    mDevicePaths.push_back(DevicePathFor(mDevicePaths.size()));
-    Install(Device, gEfiDevicePathProtocolGuid, mDevicePaths.back().data());
-  }
-  if (Find(mFirmwareHandle, gEfiSimplePointerProtocolGuid) == nullptr)
-    Install(mFirmwareHandle, gEfiSimplePointerProtocolGuid, &SimplePointer);
+  InstallPointerDevice(gEfiSimplePointerProtocolGuid, &SimplePointer, WithDevicePath);
 }
 
 uint32_t Machine::IoRead(uint16_t Port, uint8_t Width) {

@@ -204,6 +204,7 @@ class Machine {
   EFI_ACPI_SDT_PROTOCOL mAcpiSdt = {};
   EFI_SHELL_PROTOCOL mShell = {};
   EFI_HANDLE mFirmwareHandle = nullptr;
+  void InstallPointerDevice(const EFI_GUID &Guid, VOID *Interface, bool WithDevicePath);
   EFI_GRAPHICS_OUTPUT_PROTOCOL mGop = {};
   EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE mGopMode = {};
   EFI_GRAPHICS_OUTPUT_MODE_INFORMATION mGopInfo = {};

@@ -27,51 +27,42 @@ int32_t lv_obj_class_get_size_def(const lv_obj_t *obj, bool hor) {
   return hor ? class_width_def(obj->class_p) : class_height_def(obj->class_p);
 }
 
-static bool add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index) {
-  lv_obj_t **n = (lv_obj_t **)lv_realloc(parent->children, sizeof(lv_obj_t *) * (parent->child_cnt + 1));
+// Children and screens are both growable arrays of objects.
+static bool obj_list_insert(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj, int32_t index) {
+  lv_obj_t **n = (lv_obj_t **)lv_realloc(*list, sizeof(lv_obj_t *) * (*cnt + 1));
   if (!n) return false;
-  parent->children = n;
-  if (index < 0 || (uint32_t)index > parent->child_cnt) index = (int32_t)parent->child_cnt;
-  for (uint32_t i = parent->child_cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
+  *list = n;
+  if (index < 0 || (uint32_t)index > *cnt) index = (int32_t)*cnt;
+  for (uint32_t i = *cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
   n[index] = obj;
-  parent->child_cnt++;
+  (*cnt)++;
   return true;
 }
 
-static void remove_child(lv_obj_t *parent, lv_obj_t *obj) {
-  for (uint32_t i = 0; i < parent->child_cnt; i++) {
-    if (parent->children[i] == obj) {
-      for (uint32_t j = i; j + 1 < parent->child_cnt; j++) parent->children[j] = parent->children[j + 1];
-      parent->child_cnt--;
-      if (parent->child_cnt == 0) {
-        lv_free(parent->children);
-        parent->children = NULL;
-      }
-      return;
+static void obj_list_remove(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj) {
+  for (uint32_t i = 0; i < *cnt; i++) {
+    if ((*list)[i] != obj) continue;
+    for (uint32_t j = i; j + 1 < *cnt; j++) (*list)[j] = (*list)[j + 1];
+    if (--*cnt == 0) {
+      lv_free(*list);
+      *list = NULL;
     }
+    return;
   }
 }
 
+static bool add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index) {
+  return obj_list_insert(&parent->children, &parent->child_cnt, obj, index);
+}
+
+static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { obj_list_remove(&parent->children, &parent->child_cnt, obj); }
+
 static bool display_add_screen(lv_display_t *disp, lv_obj_t *scr) {
-  lv_obj_t **n = (lv_obj_t **)lv_realloc(disp->screens, sizeof(lv_obj_t *) * (disp->screen_cnt + 1));
-  if (!n) return false;
-  disp->screens = n;
-  n[disp->screen_cnt++] = scr;
-  return true;
+  return obj_list_insert(&disp->screens, &disp->screen_cnt, scr, -1);
 }
 
 static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
-  for (uint32_t i = 0; i < disp->screen_cnt; i++) {
-    if (disp->screens[i] == scr) {
-      for (uint32_t j = i; j + 1 < disp->screen_cnt; j++) disp->screens[j] = disp->screens[j + 1];
-      disp->screen_cnt--;
-      if (disp->screen_cnt == 0) {
-        lv_free(disp->screens);
-        disp->screens = NULL;
-      }
-      break;
-    }
-  }
+  obj_list_remove(&disp->screens, &disp->screen_cnt, scr);
   if (disp->act_scr == scr) disp->act_scr = NULL;
   if (disp->top_layer == scr) disp->top_layer = NULL;
   if (disp->sys_layer == scr) disp->sys_layer = NULL;

@@ -6,25 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "gui/port/LvglPort.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
-constexpr uint64_t kScale = 64;  // tablet units per pixel
+using gui_support::FindLabel;
+using gui_support::kHeight;
+using gui_support::kScale;
+using gui_support::kWidth;
 constexpr int kPlentiful = INT_MAX / 2;
-
-lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
-  if (Root == nullptr) return nullptr;
-  if (lv_obj_check_type(Root, &lv_label_class) && std::strcmp(lv_label_get_text(Root), Text) == 0) return Root;
-  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
-    if (lv_obj_t *Found = FindLabel(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Text)) return Found;
-  }
-  return nullptr;
-}
 
 lv_point_t MiddleOfParent(lv_obj_t *Label) {
   lv_area_t Area;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "gui/MainWindow.h"
@@ -13,18 +14,10 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
-constexpr uint64_t kScale = 64;  // tablet units per pixel
-
-lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
-  if (Root == nullptr) return nullptr;
-  if (lv_obj_check_type(Root, &lv_label_class) && std::strcmp(lv_label_get_text(Root), Text) == 0) return Root;
-  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
-    if (lv_obj_t *Found = FindLabel(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Text)) return Found;
-  }
-  return nullptr;
-}
+using gui_support::FindLabel;
+using gui_support::kHeight;
+using gui_support::kScale;
+using gui_support::kWidth;
 
 lv_obj_t *FindOnScreen(const char *Text) {
   lv_obj_t *Found = FindLabel(lv_layer_top(), Text);
@@ -205,6 +198,7 @@ TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
   After(4, [this] { PointAt(Pressed.x, Pressed.y, false); });
   EXPECT_EQ(RunShell(), EFI_SUCCESS);
   EXPECT_TRUE(Machine.Exited) << "the close button ends the program with Exit";
+  EXPECT_GE(Machine.ClearScreens, 2) << "the text console is cleared on the way out";
   EXPECT_TRUE(Machine.CursorVisible());
   EXPECT_EQ(Machine.LiveAllocations(), 0u) << "Exit does not free pool; the shell must";
 }

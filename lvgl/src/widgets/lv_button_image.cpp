@@ -15,6 +15,22 @@ lv_obj_t *lv_button_create(lv_obj_t *parent) {
   return lv_obj_create_from_class(&lv_button_class, parent);
 }
 
+lv_obj_t *lv_button_fill_centered(lv_obj_t *btn, const void *icon, const char *text) {
+  if (!btn || (!icon && !text)) return btn;
+  lv_obj_t *child = icon ? lv_image_create(btn) : lv_label_create(btn);
+  if (!child) {
+    lv_obj_delete(btn);
+    return NULL;
+  }
+  if (icon) {
+    lv_image_set_src(child, icon);
+  } else {
+    lv_label_set_text(child, text);
+  }
+  lv_obj_center(child);
+  return btn;
+}
+
 // ---------------------------------------------------------------- image
 static void image_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
 static void image_event(const lv_obj_class_t *class_p, lv_event_t *e);

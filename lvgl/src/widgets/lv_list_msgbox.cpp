@@ -163,16 +163,7 @@ lv_obj_t *lv_msgbox_add_title(lv_obj_t *obj, const char *title) {
 lv_obj_t *lv_msgbox_add_header_button(lv_obj_t *obj, const void *icon) {
   lv_obj_t *header = ensure_header(obj);
   lv_obj_t *btn = header ? lv_obj_create_from_class(&lv_msgbox_header_button_class, header) : NULL;
-  if (btn && icon) {
-    lv_obj_t *img = lv_image_create(btn);
-    if (!img) {
-      lv_obj_delete(btn);
-      return NULL;
-    }
-    lv_image_set_src(img, icon);
-    lv_obj_center(img);
-  }
-  return btn;
+  return lv_button_fill_centered(btn, icon, NULL);
 }
 
 lv_obj_t *lv_msgbox_add_text(lv_obj_t *obj, const char *text) {
@@ -194,16 +185,7 @@ lv_obj_t *lv_msgbox_add_footer_button(lv_obj_t *obj, const char *text) {
   }
   lv_obj_t *btn = lv_obj_create_from_class(&lv_msgbox_footer_button_class, mbox->footer);
   lv_obj_set_flex_grow(btn, 1);
-  if (btn && text) {
-    lv_obj_t *label = lv_label_create(btn);
-    if (!label) {
-      lv_obj_delete(btn);
-      return NULL;
-    }
-    lv_label_set_text(label, text);
-    lv_obj_center(label);
-  }
-  return btn;
+  return lv_button_fill_centered(btn, NULL, text);
 }
 
 static void close_clicked(lv_event_t *e) { lv_msgbox_close((lv_obj_t *)lv_event_get_user_data(e)); }

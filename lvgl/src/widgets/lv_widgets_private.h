@@ -16,6 +16,10 @@ typedef struct {
   lv_obj_t obj;
 } lv_button_t;
 
+// Puts a centred image of ICON (or, without one, a centred label of TEXT) into BTN. When that
+// cannot be made, BTN is deleted and NULL returned: such buttons come whole or not at all.
+lv_obj_t *lv_button_fill_centered(lv_obj_t *btn, const void *icon, const char *text);
+
 typedef struct {
   lv_obj_t obj;
   const void *src;

@@ -40,16 +40,7 @@ lv_obj_t *lv_win_add_title(lv_obj_t *win, const char *txt) {
 
 lv_obj_t *lv_win_add_button(lv_obj_t *win, const void *icon, int32_t btn_w) {
   if (!win) return NULL;
-  lv_obj_t *btn = lv_button_create(lv_win_get_header(win));
-  if (btn && icon) {
-    lv_obj_t *img = lv_image_create(btn);
-    if (!img) {
-      lv_obj_delete(btn);
-      return NULL;
-    }
-    lv_image_set_src(img, icon);
-    lv_obj_center(img);
-  }
+  lv_obj_t *btn = lv_button_fill_centered(lv_button_create(lv_win_get_header(win)), icon, NULL);
   lv_obj_set_size(btn, btn_w, LV_PCT(100));
   return btn;
 }
