@@ -11,6 +11,7 @@ EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
 EFI_RUNTIME_SERVICES *mVarRuntimeServices = nullptr;
 EFI_HANDLE mImageHandle = nullptr;
 lv_group_t *mInputGroup = nullptr;
+EFI_STATUS mCommandStatus = EFI_SUCCESS;
 
 namespace {
 
@@ -161,6 +162,7 @@ VOID PrintUsage() {
 }
 
 EFI_STATUS DispatchCommandLine(UINTN Argc, CHAR16 **Argv) {
+  mCommandStatus = EFI_SUCCESS;
   if (CompareNoCase(Argv[1], u"-h") == 0) {
     PrintUsage();
   } else if (CompareNoCase(Argv[1], u"-v") == 0) {
@@ -170,7 +172,7 @@ EFI_STATUS DispatchCommandLine(UINTN Argc, CHAR16 **Argv) {
       if (!EFI_ERROR(CommandHandlers[Index](Argc, Argv))) break;
     }
   }
-  return EFI_SUCCESS;
+  return mCommandStatus;
 }
 
 extern "C" EFI_STATUS EFIAPI ApplicationEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
@@ -181,8 +183,7 @@ extern "C" EFI_STATUS EFIAPI ApplicationEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM
   if (EFI_ERROR(Status)) mShellParameters = nullptr;
   // Fewer than two entries carry no option to act on.
   if (mShellParameters != nullptr && mShellParameters->Argc >= 2 && mShellParameters->Argv != nullptr) {
-    DispatchCommandLine(mShellParameters->Argc, mShellParameters->Argv);
-    return EFI_SUCCESS;
+    return DispatchCommandLine(mShellParameters->Argc, mShellParameters->Argv);
   }
   StartGraphicalShell(ImageHandle);
   return EFI_SUCCESS;

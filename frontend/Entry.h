@@ -14,7 +14,10 @@ extern EFI_HANDLE mImageHandle;
 // Every keypad input device of the graphical shell feeds this group.
 extern lv_group_t *mInputGroup;
 
+// A handler returns a status that is not an error when it takes the command; the command's own
+// outcome goes to mCommandStatus, which the program returns to the shell (%lasterror%).
 typedef EFI_STATUS (*COMMAND_HANDLER)(UINTN Argc, CHAR16 **Argv);
+extern EFI_STATUS mCommandStatus;
 extern CONST COMMAND_HANDLER CommandHandlers[];
 
 extern "C" EFI_STATUS EFIAPI ApplicationEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
