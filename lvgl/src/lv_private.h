@@ -1,6 +1,10 @@
 // Internal structures shared by the library's modules and by widgets built on the core.
 #pragma once
-#include "lv_display.h"
+#include "display/lv_display.h"
+#include "indev/lv_indev.h"
+#include "core/lv_group.h"
+#include "themes/lv_theme.h"
+#include "themes/default/lv_theme_default.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -212,11 +216,14 @@ void lv_group_refocus_after_remove(lv_group_t *g);
 void lv_indev_obj_deleted(lv_obj_t *obj);
 void lv_timer_core_deinit(void);
 void lv_fs_deinit(void);
+void lv_async_deinit(void);
 void lv_text_recolor_parse(void);
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa);
 lv_obj_t *lv_obj_create_screen_internal(lv_display_t *disp);
 int32_t lv_obj_class_get_size_def(const lv_obj_t *obj, bool hor);
 void lv_obj_layout_all(lv_display_t *disp);
+bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index);
+bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr);
 
 #ifdef __cplusplus
 }

@@ -116,3 +116,7 @@ typedef struct {
   uint32_t col_act;
   uint32_t row_act;
 } lv_table_t;
+
+// The bar code the slider builds on.
+bool lv_bar_is_horizontal(const lv_obj_t *obj);
+void lv_bar_calc_indic_area(lv_obj_t *obj);

@@ -1,7 +1,21 @@
 // Instance structures of the widgets; a derived widget's struct starts with its base's.
 #pragma once
 #include "../lv_private.h"
-#include "lv_widgets.h"
+#include "label/lv_label.h"
+#include "button/lv_button.h"
+#include "image/lv_image.h"
+#include "win/lv_win.h"
+#include "tabview/lv_tabview.h"
+#include "list/lv_list.h"
+#include "msgbox/lv_msgbox.h"
+#include "textarea/lv_textarea.h"
+#include "checkbox/lv_checkbox.h"
+#include "led/lv_led.h"
+#include "bar/lv_bar.h"
+#include "slider/lv_slider.h"
+#include "dropdown/lv_dropdown.h"
+#include "buttonmatrix/lv_buttonmatrix.h"
+#include "table/lv_table.h"
 
 typedef struct {
   lv_obj_t obj;

@@ -1,0 +1,177 @@
+// Styles on objects: adding, removing and reading properties per part and state.
+#include "../lv_private.h"
+
+void lv_obj_style_init_obj(lv_obj_t *obj) { (void)obj; }
+
+void lv_obj_style_deinit_obj(lv_obj_t *obj) {
+  for (uint32_t i = 0; i < obj->style_cnt; i++) {
+    if (obj->styles[i].is_local) {
+      lv_style_t *s = (lv_style_t *)obj->styles[i].style;
+      lv_style_reset(s);
+      lv_free(s);
+    }
+  }
+  lv_free(obj->styles);
+  obj->styles = NULL;
+  obj->style_cnt = 0;
+}
+
+static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style, lv_style_selector_t sel,
+                         bool local) {
+  lv_obj_style_t *n = (lv_obj_style_t *)lv_realloc(obj->styles, sizeof(lv_obj_style_t) * (obj->style_cnt + 1));
+  if (!n) return false;
+  obj->styles = n;
+  for (uint32_t i = obj->style_cnt; i > index; i--) n[i] = n[i - 1];
+  n[index].style = style;
+  n[index].selector = sel;
+  n[index].is_local = local;
+  n[index].is_theme = 0;
+  obj->style_cnt++;
+  return true;
+}
+
+void lv_obj_refresh_style(lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
+  (void)part;
+  lv_obj_invalidate(obj);
+  if (prop == LV_STYLE_PROP_ANY || lv_style_prop_affects_layout(prop)) {
+    lv_obj_mark_layout_as_dirty(obj);
+    if (obj->parent) lv_obj_mark_layout_as_dirty(obj->parent);
+  } else {
+    // Only the look changed, but the extra draw area may grow (shadow, outline).
+    lv_obj_mark_layout_as_dirty(obj);
+  }
+}
+
+void lv_obj_add_style(lv_obj_t *obj, const lv_style_t *style, lv_style_selector_t selector) {
+  if (!obj) return;
+  uint32_t i = 0;
+  // Newer styles win over older ones; local styles win over all of them.
+  while (i < obj->style_cnt && obj->styles[i].is_local) i++;
+  insert_style(obj, i, style, selector, false);
+  lv_obj_refresh_style(obj, lv_obj_style_get_selector_part(selector), LV_STYLE_PROP_ANY);
+}
+
+bool lv_obj_remove_style(lv_obj_t *obj, const lv_style_t *style, lv_style_selector_t selector) {
+  bool removed = false;
+  for (uint32_t i = 0; i < obj->style_cnt;) {
+    lv_obj_style_t *s = &obj->styles[i];
+    bool sel_match = selector == LV_PART_ANY + LV_STATE_ANY || s->selector == selector;
+    if (!s->is_local && (style == NULL || s->style == style) && sel_match) {
+      for (uint32_t j = i; j + 1 < obj->style_cnt; j++) obj->styles[j] = obj->styles[j + 1];
+      obj->style_cnt--;
+      removed = true;
+    } else {
+      i++;
+    }
+  }
+  if (removed) lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY);
+  return removed;
+}
+
+void lv_obj_remove_style_all(lv_obj_t *obj) {
+  lv_obj_style_deinit_obj(obj);
+  lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY);
+}
+
+static void report_style_change_in(lv_obj_t *obj, const lv_style_t *style) {
+  for (uint32_t i = 0; i < obj->style_cnt; i++) {
+    if (style == NULL || obj->styles[i].style == style) {
+      lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY);
+      break;
+    }
+  }
+  for (uint32_t i = 0; i < obj->child_cnt; i++) report_style_change_in(obj->children[i], style);
+}
+
+void lv_obj_report_style_change(lv_style_t *style) {
+  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) {
+    for (uint32_t i = 0; i < d->screen_cnt; i++) report_style_change_in(d->screens[i], style);
+    lv_obj_t *layers[] = {d->top_layer, d->sys_layer, d->bottom_layer};
+    for (lv_obj_t *l : layers)
+      if (l) report_style_change_in(l, style);
+  }
+}
+
+void lv_obj_set_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_style_value_t value,
+                                 lv_style_selector_t selector) {
+  // Every lv_obj_set_style_* and size or position setter comes here: a NULL object is ignored.
+  if (!obj) return;
+  lv_style_t *style = NULL;
+  for (uint32_t i = 0; i < obj->style_cnt && obj->styles[i].is_local; i++) {
+    if (obj->styles[i].selector == selector) {
+      style = (lv_style_t *)obj->styles[i].style;
+      break;
+    }
+  }
+  if (!style) {
+    style = (lv_style_t *)lv_malloc_zeroed(sizeof(lv_style_t));
+    if (!style) return;
+    if (!insert_style(obj, 0, style, selector, true)) {
+      lv_free(style);
+      return;
+    }
+  }
+  lv_style_set_prop(style, prop, value);
+  lv_obj_refresh_style(obj, lv_obj_style_get_selector_part(selector), prop);
+}
+
+bool lv_obj_remove_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_style_selector_t selector) {
+  for (uint32_t i = 0; i < obj->style_cnt && obj->styles[i].is_local; i++) {
+    if (obj->styles[i].selector == selector) {
+      bool r = lv_style_remove_prop((lv_style_t *)obj->styles[i].style, prop);
+      if (r) lv_obj_refresh_style(obj, lv_obj_style_get_selector_part(selector), prop);
+      return r;
+    }
+  }
+  return false;
+}
+
+static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, lv_style_value_t *v) {
+  int32_t best = -1;
+  lv_state_t state = obj->state;
+  for (uint32_t i = 0; i < obj->style_cnt; i++) {
+    const lv_obj_style_t *s = &obj->styles[i];
+    if (lv_obj_style_get_selector_part(s->selector) != part) continue;
+    lv_state_t st = lv_obj_style_get_selector_state(s->selector);
+    if (st & ~state) continue;
+    if ((int32_t)st <= best) continue;
+    lv_style_value_t tmp;
+    if (lv_style_get_prop(s->style, prop, &tmp) == LV_STYLE_RES_FOUND) {
+      *v = tmp;
+      best = (int32_t)st;
+      // A style's state is a subset of the object's state, so it cannot beat an exact match.
+      if (st == state) break;
+    }
+  }
+  return best >= 0;
+}
+
+lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
+  lv_style_value_t v;
+  const lv_obj_t *o = obj;
+  bool inherit = lv_style_prop_is_inherited(prop);
+  while (o) {
+    if (get_prop_core(o, part, prop, &v)) return v;
+    if (!inherit) break;
+    // An inherited property of a part comes from the object's own main part first.
+    if (part != LV_PART_MAIN) {
+      part = LV_PART_MAIN;
+      continue;
+    }
+    o = o->parent;
+  }
+  if (part == LV_PART_MAIN && (prop == LV_STYLE_WIDTH || prop == LV_STYLE_HEIGHT)) {
+    v.num = lv_obj_class_get_size_def(obj, prop == LV_STYLE_WIDTH);
+    return v;
+  }
+  return lv_style_prop_get_default(prop);
+}
+
+lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t *obj, lv_part_t part) {
+  uint32_t opa = 255;
+  for (const lv_obj_t *o = obj; o; o = o->parent) {
+    lv_style_value_t v;
+    if (get_prop_core(o, o == obj ? part : (lv_part_t)LV_PART_MAIN, LV_STYLE_OPA, &v)) opa = opa * (uint32_t)v.num / 255;
+  }
+  return (lv_opa_t)opa;
+}

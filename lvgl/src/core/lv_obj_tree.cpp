@@ -1,0 +1,193 @@
+// The object tree: deletion, parents, children, screens.
+#include "../lv_private.h"
+
+// Children and screens are both growable arrays of objects.
+static bool obj_list_insert(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj, int32_t index) {
+  lv_obj_t **n = (lv_obj_t **)lv_realloc(*list, sizeof(lv_obj_t *) * (*cnt + 1));
+  if (!n) return false;
+  *list = n;
+  if (index < 0 || (uint32_t)index > *cnt) index = (int32_t)*cnt;
+  for (uint32_t i = *cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
+  n[index] = obj;
+  (*cnt)++;
+  return true;
+}
+
+static void obj_list_remove(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj) {
+  for (uint32_t i = 0; i < *cnt; i++) {
+    if ((*list)[i] != obj) continue;
+    for (uint32_t j = i; j + 1 < *cnt; j++) (*list)[j] = (*list)[j + 1];
+    if (--*cnt == 0) {
+      lv_free(*list);
+      *list = NULL;
+    }
+    return;
+  }
+}
+
+bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index) {
+  return obj_list_insert(&parent->children, &parent->child_cnt, obj, index);
+}
+
+static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { obj_list_remove(&parent->children, &parent->child_cnt, obj); }
+
+bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr) {
+  return obj_list_insert(&disp->screens, &disp->screen_cnt, scr, -1);
+}
+
+static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
+  obj_list_remove(&disp->screens, &disp->screen_cnt, scr);
+  if (disp->act_scr == scr) disp->act_scr = NULL;
+  if (disp->top_layer == scr) disp->top_layer = NULL;
+  if (disp->sys_layer == scr) disp->sys_layer = NULL;
+  if (disp->bottom_layer == scr) disp->bottom_layer = NULL;
+}
+
+static void obj_delete_core(lv_obj_t *obj) {
+  if (obj->is_deleting) return;
+  obj->is_deleting = 1;
+  lv_obj_send_event(obj, LV_EVENT_DELETE, NULL);
+  while (obj->child_cnt) obj_delete_core(obj->children[0]);
+  lv_group_remove_obj(obj);
+  lv_indev_obj_deleted(obj);
+  lv_event_mark_deleted(obj);
+  lv_obj_destruct(obj);
+  if (obj->parent) {
+    remove_child(obj->parent, obj);
+  } else {
+    for (lv_display_t *d = lv_global.disp_head; d; d = d->next) display_remove_screen(d, obj);
+  }
+  lv_free(obj);
+}
+
+void lv_obj_delete(lv_obj_t *obj) {
+  if (!obj || obj->is_deleting) return;
+  lv_obj_invalidate(obj);
+  lv_obj_t *par = obj->parent;
+  obj_delete_core(obj);
+  if (par) {
+    lv_obj_mark_layout_as_dirty(par);
+    lv_obj_readjust_scroll(par, LV_ANIM_OFF);
+    lv_obj_scrollbar_invalidate(par);
+    lv_obj_send_event(par, LV_EVENT_CHILD_CHANGED, NULL);
+    lv_obj_send_event(par, LV_EVENT_CHILD_DELETED, NULL);
+  }
+}
+
+static void delete_async_cb(void *obj) { lv_obj_delete((lv_obj_t *)obj); }
+void lv_obj_delete_async(lv_obj_t *obj) { lv_async_call(delete_async_cb, obj); }
+
+static void delete_delayed_cb(lv_timer_t *t) {
+  lv_obj_t *obj = (lv_obj_t *)lv_timer_get_user_data(t);
+  lv_obj_delete(obj);
+}
+void lv_obj_delete_delayed(lv_obj_t *obj, uint32_t delay_ms) {
+  lv_timer_t *t = lv_timer_create(delete_delayed_cb, delay_ms, obj);
+  if (t) lv_timer_set_repeat_count(t, 1);
+}
+
+void lv_obj_clean(lv_obj_t *obj) {
+  lv_obj_invalidate(obj);
+  // First child first, as LVGL does, so DELETE events come in child order.
+  while (obj->child_cnt) lv_obj_delete(obj->children[0]);
+  obj->scroll.x = 0;
+  obj->scroll.y = 0;
+  lv_obj_mark_layout_as_dirty(obj);
+}
+
+void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
+  if (!obj || !parent || obj->parent == parent || !obj->parent) return;
+  // The new parent's list grows first, so running out of memory leaves obj where it was.
+  if (!lv_obj_tree_add_child(parent, obj, -1)) return;
+  lv_obj_invalidate(obj);
+  lv_obj_t *old = obj->parent;
+  remove_child(old, obj);
+  obj->parent = parent;
+  lv_obj_mark_layout_as_dirty(old);
+  lv_obj_mark_layout_as_dirty(obj);
+  lv_obj_send_event(old, LV_EVENT_CHILD_CHANGED, obj);
+  lv_obj_send_event(parent, LV_EVENT_CHILD_CHANGED, obj);
+  lv_obj_invalidate(obj);
+}
+
+void lv_obj_move_to_index(lv_obj_t *obj, int32_t index) {
+  lv_obj_t *p = obj ? obj->parent : NULL;
+  if (!p) return;
+  if (index < 0) index = (int32_t)p->child_cnt + index;
+  if (index < 0) index = 0;
+  if ((uint32_t)index >= p->child_cnt) index = (int32_t)p->child_cnt - 1;
+  int32_t cur = lv_obj_get_index(obj);
+  if (cur == index) return;
+  // Moved in place: a remove and re-add could fail to allocate and lose obj.
+  lv_obj_t **c = p->children;
+  for (int32_t i = cur; i < index; i++) c[i] = c[i + 1];
+  for (int32_t i = cur; i > index; i--) c[i] = c[i - 1];
+  c[index] = obj;
+  lv_obj_mark_layout_as_dirty(p);
+  lv_obj_send_event(p, LV_EVENT_CHILD_CHANGED, obj);
+  lv_obj_invalidate(p);
+}
+void lv_obj_move_foreground(lv_obj_t *obj) { lv_obj_move_to_index(obj, -1); }
+void lv_obj_move_background(lv_obj_t *obj) { lv_obj_move_to_index(obj, 0); }
+
+lv_obj_t *lv_obj_get_parent(const lv_obj_t *obj) { return obj ? obj->parent : NULL; }
+lv_obj_t *lv_obj_get_screen(const lv_obj_t *obj) {
+  const lv_obj_t *o = obj;
+  while (o && o->parent) o = o->parent;
+  return (lv_obj_t *)o;
+}
+lv_display_t *lv_obj_get_display(const lv_obj_t *obj) {
+  lv_obj_t *scr = lv_obj_get_screen(obj);
+  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) {
+    if (d->top_layer == scr || d->sys_layer == scr || d->bottom_layer == scr) return d;
+    for (uint32_t i = 0; i < d->screen_cnt; i++)
+      if (d->screens[i] == scr) return d;
+  }
+  return NULL;
+}
+
+lv_obj_t *lv_obj_get_child(const lv_obj_t *obj, int32_t idx) {
+  if (!obj) return NULL;
+  if (idx < 0) idx = (int32_t)obj->child_cnt + idx;
+  if (idx < 0 || (uint32_t)idx >= obj->child_cnt) return NULL;
+  return obj->children[idx];
+}
+
+lv_obj_t *lv_obj_get_child_by_type(const lv_obj_t *obj, int32_t idx, const lv_obj_class_t *class_p) {
+  if (!obj) return NULL;
+  int32_t cnt = (int32_t)lv_obj_get_child_count_by_type(obj, class_p);
+  if (idx < 0) idx = cnt + idx;
+  if (idx < 0 || idx >= cnt) return NULL;
+  int32_t seen = 0;
+  for (uint32_t i = 0; i < obj->child_cnt; i++) {
+    if (obj->children[i]->class_p != class_p) continue;
+    if (seen++ == idx) return obj->children[i];
+  }
+  return NULL;
+}
+
+lv_obj_t *lv_obj_get_sibling(const lv_obj_t *obj, int32_t idx) {
+  lv_obj_t *p = obj->parent;
+  if (!p) return NULL;
+  return lv_obj_get_child(p, lv_obj_get_index(obj) + idx);
+}
+
+uint32_t lv_obj_get_child_count(const lv_obj_t *obj) { return obj ? obj->child_cnt : 0; }
+uint32_t lv_obj_get_child_count_by_type(const lv_obj_t *obj, const lv_obj_class_t *class_p) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < obj->child_cnt; i++)
+    if (obj->children[i]->class_p == class_p) n++;
+  return n;
+}
+int32_t lv_obj_get_index(const lv_obj_t *obj) {
+  lv_obj_t *p = obj->parent;
+  if (!p) return -1;
+  for (uint32_t i = 0; i < p->child_cnt; i++)
+    if (p->children[i] == obj) return (int32_t)i;
+  return -1;
+}
+void lv_obj_set_user_data(lv_obj_t *obj, void *user_data) {
+  if (obj) obj->user_data = user_data;
+}
+void *lv_obj_get_user_data(lv_obj_t *obj) { return obj ? obj->user_data : NULL; }
+void lv_obj_allocate_spec_attr(lv_obj_t *obj) { (void)obj; }

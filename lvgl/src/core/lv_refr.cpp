@@ -1,0 +1,247 @@
+// Invalidated areas, the refresh timer and partial rendering.
+#include "../widgets/lv_widgets_private.h"
+
+void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
+  if (!d || d->inv_en_cnt < 0) return;
+  lv_area_t scr = {0, 0, d->hor_res - 1, d->ver_res - 1};
+  if (area_p == NULL) {
+    d->inv_p = 0;
+    d->inv_areas[d->inv_p++] = scr;
+    return;
+  }
+  lv_area_t a;
+  if (!lv_area_intersect(&a, area_p, &scr)) return;
+  for (uint32_t i = 0; i < d->inv_p; i++)
+    if (lv_area_is_in(&a, &d->inv_areas[i], 0)) return;
+  if (d->inv_p < LV_INV_BUF_SIZE) {
+    d->inv_areas[d->inv_p++] = a;
+  } else {
+    // Too many pieces: redraw everything rather than lose an area.
+    d->inv_p = 0;
+    d->inv_areas[d->inv_p++] = scr;
+  }
+}
+
+// Joins areas whose union costs fewer pixels than drawing them apart.
+static void join_areas(lv_display_t *d) {
+  lv_memset(d->inv_area_joined, 0, sizeof(d->inv_area_joined));
+  bool again = true;
+  while (again) {
+    again = false;
+    for (uint32_t j = 0; j < d->inv_p; j++) {
+      if (d->inv_area_joined[j]) continue;
+      for (uint32_t k = 0; k < d->inv_p; k++) {
+        if (k == j || d->inv_area_joined[k]) continue;
+        lv_area_t big = d->inv_areas[j];
+        big.x1 -= 1, big.y1 -= 1, big.x2 += 1, big.y2 += 1;
+        if (!lv_area_is_on(&big, &d->inv_areas[k])) continue;
+        lv_area_t u;
+        lv_area_join(&u, &d->inv_areas[j], &d->inv_areas[k]);
+        if (lv_area_get_size(&u) < lv_area_get_size(&d->inv_areas[j]) + lv_area_get_size(&d->inv_areas[k])) {
+          d->inv_areas[j] = u;
+          d->inv_area_joined[k] = 1;
+          again = true;
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- rendering
+static void wait_flush(lv_display_t *d) {
+  // The port calls lv_display_flush_ready, possibly later from its own context.
+  while (d->flushing) {
+  }
+}
+
+static bool screen_is_opaque(lv_display_t *d) {
+  lv_obj_t *s = d->act_scr;
+  if (!s || (s->flags & LV_OBJ_FLAG_HIDDEN)) return false;
+  if (lv_obj_get_style_opa(s, LV_PART_MAIN) < LV_OPA_MAX || lv_obj_get_style_bg_opa(s, LV_PART_MAIN) < LV_OPA_MAX)
+    return false;
+  return lv_obj_get_style_bg_grad_dir(s, LV_PART_MAIN) == LV_GRAD_DIR_NONE;
+}
+
+// Whether obj paints every pixel of a opaquely by its background. Only the library's plain
+// object and button qualify: other classes may draw their main part their own way, and a
+// draw-task handler may change the fill.
+static bool covers(const lv_obj_t *obj, const lv_area_t *a) {
+  if (obj->class_p != &lv_obj_class && obj->class_p != &lv_button_class) return false;
+  if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS)) return false;
+  if (lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return false;
+  if (lv_obj_get_style_bg_grad_dir(obj, LV_PART_MAIN) != LV_GRAD_DIR_NONE) return false;
+  int32_t r = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+  int32_t short_side = LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj));
+  if (r > short_side / 2) r = short_side / 2;
+  const lv_area_t *c = &obj->coords;
+  bool in_cross = (a->x1 >= c->x1 + r && a->x2 <= c->x2 - r) || (a->y1 >= c->y1 + r && a->y2 <= c->y2 - r);
+  return r <= 0 || in_cross;
+}
+
+// The topmost object under which nothing of a needs drawing, as LVGL's cover check finds it.
+// It does not look inside clip-corner or translucent objects, whose children would need masks
+// or the parent's opacity.
+static lv_obj_t *find_cover(lv_obj_t *obj, const lv_area_t *a) {
+  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return NULL;
+  if (!lv_area_is_in(a, &obj->coords, 0)) return NULL;
+  if (lv_obj_get_style_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return NULL;
+  if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) {
+    for (int32_t i = (int32_t)obj->child_cnt - 1; i >= 0; i--) {
+      lv_obj_t *found = find_cover(obj->children[i], a);
+      if (found) return found;
+    }
+  }
+  return covers(obj, a) ? obj : NULL;
+}
+
+// Draws top and everything above it: its younger siblings, then each ancestor's younger
+// children and the ancestor's post-draw part (scrollbars, a post border).
+static void redraw_from(lv_layer_t *layer, lv_obj_t *top, const lv_area_t *clip) {
+  layer->_clip_area = *clip;
+  lv_obj_redraw(layer, top);
+  lv_obj_t *child = top;
+  for (lv_obj_t *parent = top->parent; parent; child = parent, parent = parent->parent) {
+    int32_t idx = lv_obj_get_index(child);
+    for (uint32_t i = (uint32_t)idx + 1; i < parent->child_cnt; i++) {
+      layer->_clip_area = *clip;
+      lv_obj_redraw(layer, parent->children[i]);
+    }
+    layer->_clip_area = *clip;
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST_BEGIN, layer);
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST, layer);
+    lv_obj_send_event(parent, LV_EVENT_DRAW_POST_END, layer);
+  }
+  layer->_clip_area = *clip;
+}
+
+static void render_area(lv_display_t *d, const lv_area_t *area, bool last_area) {
+  int32_t w = lv_area_get_width(area);
+  uint32_t px_size = 4;
+  int32_t max_rows = (int32_t)(d->buf_size / (px_size * (uint32_t)w));
+  if (max_rows <= 0) return;
+  for (int32_t y = area->y1; y <= area->y2; y += max_rows) {
+    lv_area_t sub = {area->x1, y, area->x2, LV_MIN(area->y2, y + max_rows - 1)};
+    wait_flush(d);
+    lv_layer_t layer;
+    lv_memset(&layer, 0, sizeof(layer));
+    layer.buf = (uint32_t *)d->buf_act;
+    layer.stride_px = w;
+    layer.buf_area = sub;
+    layer._clip_area = sub;
+    layer.color_format = LV_COLOR_FORMAT_XRGB8888;
+    layer.opa = LV_OPA_COVER;
+    // Drawing starts at the topmost object that covers the area; without one, on an opaque base
+    // so that transparent screens show a defined colour.
+    lv_obj_t *top = d->act_scr ? find_cover(d->act_scr, &sub) : NULL;
+    if (top) {
+      redraw_from(&layer, top, &sub);
+    } else {
+      if (!screen_is_opaque(d)) lv_draw_sw_blend_fill(&layer, &sub, lv_color_white(), LV_OPA_COVER);
+      lv_obj_t *below[] = {d->bottom_layer, d->act_scr};
+      for (lv_obj_t *o : below) {
+        if (!o) continue;
+        layer._clip_area = sub;
+        lv_obj_redraw(&layer, o);
+      }
+    }
+    lv_obj_t *above[] = {d->top_layer, d->sys_layer};
+    for (lv_obj_t *o : above) {
+      if (!o) continue;
+      layer._clip_area = sub;
+      lv_obj_redraw(&layer, o);
+    }
+    if (d->flush_cb) {
+      d->flushing = 1;
+      d->flushing_last = last_area && sub.y2 == area->y2;
+      d->flush_cb(d, &sub, d->buf_act);
+    }
+    if (d->buf2) d->buf_act = d->buf_act == d->buf1 ? d->buf2 : d->buf1;
+  }
+}
+
+static void refr_display(lv_display_t *d) {
+  // A draw callback asking for a refresh would render into the buffer being drawn.
+  if (d->rendering_in_progress) return;
+  lv_global.disp_refresh = d;
+  lv_display_send_event(d, LV_EVENT_REFR_START, NULL);
+  lv_obj_layout_all(d);
+  if (d->inv_p && d->buf1) {
+    join_areas(d);
+    d->rendering_in_progress = true;
+    lv_display_send_event(d, LV_EVENT_RENDER_START, NULL);
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < d->inv_p; i++)
+      if (!d->inv_area_joined[i]) last = i;
+    for (uint32_t i = 0; i < d->inv_p; i++) {
+      if (d->inv_area_joined[i]) continue;
+      render_area(d, &d->inv_areas[i], i == last);
+    }
+    wait_flush(d);
+    d->rendering_in_progress = false;
+    lv_display_send_event(d, LV_EVENT_RENDER_READY, NULL);
+  }
+  d->inv_p = 0;
+  lv_display_send_event(d, LV_EVENT_REFR_READY, NULL);
+  lv_global.disp_refresh = NULL;
+}
+
+void lv_display_refr_timer(lv_timer_t *timer) {
+  lv_display_t *d = (lv_display_t *)lv_timer_get_user_data(timer);
+  if (d) refr_display(d);
+}
+
+void lv_refr_now(lv_display_t *disp) {
+  if (disp) {
+    refr_display(disp);
+    return;
+  }
+  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) refr_display(d);
+}
+
+void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
+  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return;
+  lv_area_t clip_ori = layer->_clip_area;
+  lv_area_t ext = obj->coords;
+  lv_area_increase(&ext, obj->ext_draw_size, obj->ext_draw_size);
+  lv_area_t clip;
+  if (!lv_area_intersect(&clip, &clip_ori, &ext)) return;
+  lv_opa_t opa_ori = layer->opa;
+  lv_opa_t opa = lv_obj_get_style_opa(obj, LV_PART_MAIN);
+  if (opa < LV_OPA_MAX) layer->opa = (lv_opa_t)(layer->opa * opa / 255);
+  if (layer->opa <= LV_OPA_MIN) {
+    layer->opa = opa_ori;
+    return;
+  }
+  layer->_clip_area = clip;
+  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
+  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN, layer);
+  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_END, layer);
+  if (obj->child_cnt) {
+    lv_area_t child_clip;
+    bool ok;
+    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_OVERFLOW_VISIBLE)) {
+      child_clip = clip_ori;
+      ok = true;
+    } else {
+      ok = lv_area_intersect(&child_clip, &clip_ori, &obj->coords);
+    }
+    if (ok) {
+      bool masked = false;
+      if (lv_obj_get_style_clip_corner(obj, 0)) {
+        int32_t r = lv_obj_get_style_radius(obj, 0);
+        if (r > 0) masked = lv_draw_layer_push_mask(layer, &obj->coords, r);
+      }
+      for (uint32_t i = 0; i < obj->child_cnt; i++) {
+        layer->_clip_area = child_clip;
+        lv_obj_redraw(layer, obj->children[i]);
+      }
+      if (masked) lv_draw_layer_pop_mask(layer);
+    }
+  }
+  layer->_clip_area = clip;
+  lv_obj_send_event(obj, LV_EVENT_DRAW_POST_BEGIN, layer);
+  lv_obj_send_event(obj, LV_EVENT_DRAW_POST, layer);
+  lv_obj_send_event(obj, LV_EVENT_DRAW_POST_END, layer);
+  layer->_clip_area = clip_ori;
+  layer->opa = opa_ori;
+}

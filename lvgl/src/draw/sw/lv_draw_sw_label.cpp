@@ -1,0 +1,95 @@
+// Software text: glyphs and recolouring.
+#include "lv_draw_sw_private.h"
+
+static void draw_glyph(lv_layer_t *layer, const lv_font_glyph_dsc_t *g, int32_t x, int32_t y, lv_color_t c,
+                       uint32_t opa) {
+  if (!g->bitmap || g->box_w == 0) return;
+  lv_area_t ga = {x, y, x + g->box_w - 1, y + g->box_h - 1};
+  lv_area_t a;
+  if (!lv_area_intersect(&a, &ga, &layer->_clip_area)) return;
+  uint32_t row_bytes = (g->box_w + 1) / 2;
+  for (int32_t py = a.y1; py <= a.y2; py++) {
+    const uint8_t *row = g->bitmap + (uint32_t)(py - y) * row_bytes;
+    for (int32_t px = a.x1; px <= a.x2; px++) {
+      uint32_t i = (uint32_t)(px - x);
+      uint32_t v = (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF;
+      if (v) put_px(layer, px, py, c, opa * (v * 17) / 255);
+    }
+  }
+}
+
+static bool parse_hex_color(const char *s, lv_color_t *c) {
+  uint32_t v = 0;
+  for (int i = 0; i < 6; i++) {
+    char ch = s[i];
+    uint32_t n;
+    if (ch >= '0' && ch <= '9') n = (uint32_t)(ch - '0');
+    else if (ch >= 'a' && ch <= 'f') n = (uint32_t)(ch - 'a' + 10);
+    else if (ch >= 'A' && ch <= 'F') n = (uint32_t)(ch - 'A' + 10);
+    else return false;
+    v = (v << 4) | n;
+  }
+  *c = lv_color_hex(v);
+  return true;
+}
+
+void lv_draw_sw_label(lv_layer_t *layer, const lv_draw_label_dsc_t *d, const lv_area_t *coords) {
+  if (!d->text || !d->font) return;
+  uint32_t opa = (uint32_t)d->opa * layer->opa / 255;
+  if (opa <= LV_OPA_MIN) return;
+  const lv_font_t *font = d->font;
+  int32_t line_h = font->line_height + d->line_space;
+  int32_t max_w = (d->flag & LV_TEXT_FLAG_EXPAND) ? LV_COORD_MAX : lv_area_get_width(coords);
+  const char *txt = d->text;
+  uint32_t len = d->text_length ? d->text_length : (uint32_t)lv_strlen(txt);
+  int32_t y = coords->y1 + d->ofs_y;
+  bool recolor = (d->flag & LV_TEXT_FLAG_RECOLOR) != 0;
+  bool in_color = false;
+  lv_color_t cur = d->color;
+  uint32_t pos = 0;
+  while (pos < len) {
+    if (y > layer->_clip_area.y2 || y > coords->y2) break;
+    int32_t line_w = 0;
+    uint32_t n = lv_text_get_next_line(txt + pos, len - pos, font, d->letter_space, max_w, &line_w, d->flag);
+    if (n == 0) break;
+    if (y + line_h > layer->_clip_area.y1) {
+      int32_t x = coords->x1 + d->ofs_x;
+      if (d->align == LV_TEXT_ALIGN_CENTER) x += (lv_area_get_width(coords) - line_w) / 2;
+      else if (d->align == LV_TEXT_ALIGN_RIGHT) x += lv_area_get_width(coords) - line_w;
+      uint32_t i = 0;
+      while (i < n) {
+        const char *s = txt + pos + i;
+        if (recolor && *s == '#') {
+          if (!in_color && i + 7 <= n && parse_hex_color(s + 1, &cur)) {
+            in_color = true;
+            i += 7;
+            if (i < n && txt[pos + i] == ' ') i++;
+            continue;
+          }
+          if (in_color) {
+            in_color = false;
+            cur = d->color;
+            i++;
+            continue;
+          }
+        }
+        uint32_t letter = lv_text_utf8_next(txt + pos, &i);
+        if (letter == '\n' || letter == '\r') continue;
+        uint32_t next_i = i;
+        uint32_t next = i < n ? lv_text_utf8_next(txt + pos, &next_i) : 0;
+        lv_font_glyph_dsc_t g;
+        if (!lv_font_get_glyph_dsc(font, &g, letter, next)) continue;
+        int32_t gy = y + (font->line_height - font->base_line) - g.box_h - g.ofs_y;
+        draw_glyph(layer, &g, x + g.ofs_x, gy, in_color ? cur : d->color, opa);
+        x += g.adv_w + d->letter_space;
+      }
+      if (d->decor & LV_TEXT_DECOR_UNDERLINE) {
+        lv_area_t ul = {coords->x1, y + font->line_height - font->base_line + 1, coords->x1 + line_w - 1,
+                        y + font->line_height - font->base_line + 1};
+        lv_draw_sw_blend_fill(layer, &ul, d->color, (lv_opa_t)d->opa);
+      }
+    }
+    pos += n;
+    y += line_h;
+  }
+}

@@ -1,0 +1,70 @@
+// The software renderer's pixel helpers and its per-task entry points.
+#pragma once
+#include "../../lv_private.h"
+
+uint32_t lv_draw_sw_isqrt(uint32_t v);
+void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa);
+
+static inline uint32_t blend_px(uint32_t dst, lv_color_t c, uint32_t opa) {
+  uint32_t inv = 255 - opa;
+  uint32_t r = ((c.red * opa + ((dst >> 16) & 0xFF) * inv) * 0x8081) >> 23;
+  uint32_t g = ((c.green * opa + ((dst >> 8) & 0xFF) * inv) * 0x8081) >> 23;
+  uint32_t b = ((c.blue * opa + (dst & 0xFF) * inv) * 0x8081) >> 23;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Coverage (0..255) of pixel (x, y) by a rounded rectangle; 1 px antialiased edge.
+static inline uint32_t rr_cov(const lv_area_t *a, int32_t r, int32_t x, int32_t y) {
+  if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2) return 0;
+  if (r <= 0) return 255;
+  int32_t cx, cy;
+  if (x < a->x1 + r) cx = a->x1 + r;
+  else if (x > a->x2 - r) cx = a->x2 - r + 1;
+  else return 255;
+  if (y < a->y1 + r) cy = a->y1 + r;
+  else if (y > a->y2 - r) cy = a->y2 - r + 1;
+  else return 255;
+  // Distances in 1/16 px from the corner circle's centre to the pixel centre.
+  int32_t dx = x * 16 + 8 - cx * 16, dy = y * 16 + 8 - cy * 16;
+  uint32_t d = lv_draw_sw_isqrt((uint32_t)(dx * dx + dy * dy));
+  int32_t cov = r * 16 - (int32_t)d + 8;
+  if (cov <= 0) return 0;
+  if (cov >= 16) return 255;
+  return (uint32_t)cov * 255 / 16;
+}
+
+static inline int32_t clamp_radius(const lv_area_t *a, int32_t r) {
+  int32_t short_side = LV_MIN(lv_area_get_width(a), lv_area_get_height(a));
+  if (r > short_side / 2) r = short_side / 2;
+  return r < 0 ? 0 : r;
+}
+
+// Coverage of the layer's clip-corner masks at a pixel.
+static inline uint32_t layer_mask(const lv_layer_t *layer, int32_t x, int32_t y) {
+  uint32_t m = 255;
+  for (uint8_t i = 0; i < layer->mask_cnt; i++) {
+    uint32_t c = rr_cov(&layer->masks[i].area, layer->masks[i].radius, x, y);
+    m = m * c / 255;
+    if (!m) break;
+  }
+  return m;
+}
+
+static inline uint32_t *px_ptr(lv_layer_t *layer, int32_t x, int32_t y) {
+  return layer->buf + (y - layer->buf_area.y1) * layer->stride_px + (x - layer->buf_area.x1);
+}
+
+// Blends one pixel, applying layer opacity and masks.
+static inline void put_px(lv_layer_t *layer, int32_t x, int32_t y, lv_color_t c, uint32_t opa) {
+  if (layer->mask_cnt) opa = opa * layer_mask(layer, x, y) / 255;
+  if (opa <= LV_OPA_MIN) return;
+  uint32_t *p = px_ptr(layer, x, y);
+  *p = opa >= LV_OPA_MAX ? lv_color_to_u32(c) : blend_px(*p, c, opa);
+}
+
+void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_area_t *coords);
+void lv_draw_sw_border(lv_layer_t *layer, const lv_draw_border_dsc_t *d, const lv_area_t *coords);
+void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, const lv_area_t *coords);
+void lv_draw_sw_label(lv_layer_t *layer, const lv_draw_label_dsc_t *d, const lv_area_t *coords);
+void lv_draw_sw_image(lv_layer_t *layer, const lv_draw_image_dsc_t *d, const lv_area_t *coords);
+void lv_draw_sw_line(lv_layer_t *layer, const lv_draw_line_dsc_t *d);
