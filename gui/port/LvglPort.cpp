@@ -9,6 +9,7 @@ lv_display_t *mDisplay = nullptr;
 lv_indev_t *mPointerIndev = nullptr;
 lv_indev_t *mKeypadIndev = nullptr;
 BOOLEAN mOutOfMemory = FALSE;
+lv_group_t *mInputGroup = nullptr;
 
 // Both devices are made whether or not a pointer exists: the keypad still carries Esc.
 EFI_STATUS EfiInputInit(lv_display_t *Display) {
