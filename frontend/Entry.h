@@ -1,7 +1,6 @@
 // Varnolt's entry point, start-up state and command-line dispatch.
 #pragma once
 
-#include "lvgl/lvgl.h"
 #include "uefi/Library.h"
 
 #define VARNOLT_VERSION_MAJOR 1
@@ -10,9 +9,6 @@
 extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
 extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
-extern EFI_HANDLE mImageHandle;
-// Every keypad input device of the graphical shell feeds this group.
-extern lv_group_t *mInputGroup;
 
 // A handler returns a status that is not an error when it takes the command; the command's own
 // outcome goes to mCommandStatus, which the program returns to the shell (%lasterror%).

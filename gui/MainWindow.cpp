@@ -1,9 +1,9 @@
 #include "gui/MainWindow.h"
 
-#include "frontend/Entry.h"
 #include "gui/port/LvglPort.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
+EFI_HANDLE mImageHandle = nullptr;
 
 namespace {
 

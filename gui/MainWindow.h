@@ -22,6 +22,8 @@ struct ToolEntry {
 };
 
 extern LIST_ENTRY mToolList;
+// The image the close button ends; the entry point stores it before the shell starts.
+extern EFI_HANDLE mImageHandle;
 
 EFI_STATUS RegisterTool(TOOL_OPEN Callback, CONST CHAR8 *Name, INT32 Category);
 // Frees every entry; the list is empty again.

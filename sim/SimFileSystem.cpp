@@ -84,10 +84,11 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandl
 
 EFI_STATUS EFIAPI FileClose(EFI_FILE_PROTOCOL *This) {
   SimFile *File = FileOf(This);
+  EFI_STATUS Status = File->Owner->FaultFor(Volume::FileCall::Close, File->Path);
   if (File->Fd >= 0) close(File->Fd);
   File->Owner->OpenFiles--;
   delete File;
-  return EFI_SUCCESS;
+  return Status;
 }
 
 EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL *This) {
@@ -101,6 +102,7 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL *This) {
 EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
   if (File->Owner->FailRead.count(Lower(BaseName(File->Path)))) return EFI_DEVICE_ERROR;
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Read, File->Path)) return Fault;
   if (File->Directory) {
     if (File->Position >= File->Entries.size()) {
       *BufferSize = 0;
@@ -122,6 +124,7 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
 
 EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Write, File->Path)) return Fault;
   if (File->Directory) return EFI_UNSUPPORTED;
   if (!File->Writable) return EFI_ACCESS_DENIED;
   if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
@@ -143,6 +146,7 @@ EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Bu
 
 EFI_STATUS EFIAPI FileGetPosition(EFI_FILE_PROTOCOL *This, UINT64 *Position) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::GetPosition, File->Path)) return Fault;
   if (File->Directory) return EFI_UNSUPPORTED;
   *Position = File->Position;
   return EFI_SUCCESS;
@@ -150,6 +154,7 @@ EFI_STATUS EFIAPI FileGetPosition(EFI_FILE_PROTOCOL *This, UINT64 *Position) {
 
 EFI_STATUS EFIAPI FileSetPosition(EFI_FILE_PROTOCOL *This, UINT64 Position) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::SetPosition, File->Path)) return Fault;
   if (File->Directory) {
     if (Position != 0) return EFI_UNSUPPORTED;
     File->Position = 0;
@@ -300,9 +305,20 @@ std::string Volume::Resolve(const std::string &FromHostDir, const std::u16string
   return Path;
 }
 
+void Volume::Fail(FileCall Call, const std::string &Name, EFI_STATUS Status) { Faults[{Call, Lower(Name)}] = Status; }
+
+EFI_STATUS Volume::FaultFor(FileCall Call, const std::string &HostPath) const {
+  auto Found = Faults.find({Call, Lower(BaseName(HostPath))});
+  return Found == Faults.end() ? EFI_SUCCESS : Found->second;
+}
+
 EFI_FILE_PROTOCOL *Volume::Open(const std::string &HostPath, UINT64 Mode, EFI_STATUS *Status) {
   if (FailOpen.count(Lower(BaseName(HostPath)))) {
     *Status = EFI_DEVICE_ERROR;
+    return nullptr;
+  }
+  if (EFI_STATUS Fault = FaultFor(FileCall::Open, HostPath)) {
+    *Status = Fault;
     return nullptr;
   }
   bool Write = (Mode & EFI_FILE_MODE_WRITE) != 0;

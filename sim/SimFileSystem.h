@@ -1,6 +1,7 @@
 // FAT volumes of the simulated firmware, backed by host folders.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -26,6 +27,13 @@ class Volume {
   std::set<std::string> FailRead;
   std::set<std::string> FailWrite;
   std::set<std::string> Hidden;  // entries listed with the hidden attribute
+  // Any file call on a named file or folder answering a status of the test's choice. An
+  // injected failure leaves the caller's buffer size as it was, as a firmware that reports
+  // nothing would; a failed Close still closes the handle.
+  enum class FileCall { Open, Read, Write, GetPosition, SetPosition, Close };
+  void Fail(FileCall Call, const std::string &Name, EFI_STATUS Status);
+  EFI_STATUS FaultFor(FileCall Call, const std::string &HostPath) const;
+  std::map<std::pair<FileCall, std::string>, EFI_STATUS> Faults;
   bool FailOpenVolume = false;
   EFI_BLOCK_IO_MEDIA Media = {};
   EFI_BLOCK_IO_PROTOCOL BlockIo = {};

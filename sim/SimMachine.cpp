@@ -162,6 +162,10 @@ EFI_STATUS EFIAPI StallService(UINTN Microseconds) {
   if (M().OnStall) M().OnStall();
   M().StalledMicroseconds += Microseconds;
   M().Tsc += Microseconds * M().TscPerMicrosecond;
+  uint64_t Spent = M().StalledMicroseconds - M().RunStartMicroseconds;
+  if (M().RunDepth > 0 && M().RunTimeLimitMicroseconds != 0 && Spent > M().RunTimeLimitMicroseconds) {
+    throw TimeLimitUnwind{Spent};
+  }
   return EFI_SUCCESS;
 }
 
@@ -450,8 +454,11 @@ Machine &Machine::Current() {
   return *gCurrent;
 }
 
+void (*Machine::DefaultOnTimeLimit)(const std::string &Message) = nullptr;
+
 Machine::Machine() {
   gCurrent = this;
+  if (DefaultOnTimeLimit != nullptr) OnTimeLimit = DefaultOnTimeLimit;
   gTpl = TPL_APPLICATION;
   gDebugSink = DebugSink;
 
@@ -585,9 +592,25 @@ EFI_STATUS Machine::Run(Entry EntryPoint, const std::vector<std::string> &Args, 
 
   Exited = false;
   WasReset = false;
+  TimedOut = false;
+  TimeLimitMessage.clear();
+  uint64_t OuterStart = RunStartMicroseconds;
+  RunStartMicroseconds = StalledMicroseconds;
+  RunDepth++;
   EFI_STATUS Status;
   try {
     Status = EntryPoint(Image, &mSystemTable);
+  } catch (const TimeLimitUnwind &Limit) {
+    TimedOut = true;
+    Status = EFI_TIMEOUT;
+    TimeLimitMessage = Args.empty() ? std::string("the program") : Args.front();
+    TimeLimitMessage += " was still running after " + std::to_string(Limit.Microseconds / 1000000) +
+                        " simulated seconds and was stopped: a loop that never ends (a lost Esc?)";
+    if (OnTimeLimit) {
+      OnTimeLimit(TimeLimitMessage);
+    } else {
+      std::fprintf(stderr, "%s\n", TimeLimitMessage.c_str());
+    }
   } catch (const ExitUnwind &Exit) {
     Exited = true;
     Status = Exit.Status;
@@ -596,6 +619,8 @@ EFI_STATUS Machine::Run(Entry EntryPoint, const std::vector<std::string> &Args, 
     ResetType = Reset.Type;
     Status = EFI_SUCCESS;
   }
+  RunDepth--;
+  RunStartMicroseconds = OuterStart;
   Uninstall(Image, gEfiLoadedImageProtocolGuid);
   Uninstall(Image, gEfiShellParametersProtocolGuid);
   return Status;

@@ -22,6 +22,11 @@ struct ExitUnwind {
 struct ResetUnwind {
   EFI_RESET_TYPE Type;
 };
+// Thrown by Stall once a run has used up its simulated time, so a program that never leaves
+// its loop ends the run instead of hanging the test.
+struct TimeLimitUnwind {
+  uint64_t Microseconds;
+};
 
 struct IoAccess {
   bool Write;
@@ -68,6 +73,18 @@ class Machine {
   bool Exited = false;
   bool WasReset = false;
   EFI_RESET_TYPE ResetType = EfiResetCold;
+  // Simulated time (the sum of Stall) one Run may take; past it Stall unwinds out of the
+  // program, Run returns EFI_TIMEOUT with TimedOut set and says so through OnTimeLimit.
+  // 0: no limit.
+  uint64_t RunTimeLimitMicroseconds = 120000000;
+  bool TimedOut = false;
+  std::string TimeLimitMessage;
+  // Told why a run was cut off; starts as DefaultOnTimeLimit, else the message goes to stderr.
+  std::function<void(const std::string &Message)> OnTimeLimit;
+  static void (*DefaultOnTimeLimit)(const std::string &Message);
+  // Stall's unwinding is armed only inside Run, where something catches it.
+  int RunDepth = 0;
+  uint64_t RunStartMicroseconds = 0;
 
   // ---- Handles and protocols ---------------------------------------------------------
   EFI_HANDLE NewHandle();

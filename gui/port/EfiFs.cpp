@@ -20,6 +20,37 @@ BOOLEAN ConvertPath(const char *Path, CHAR16 *Out) {
 
 FsVolume *VolumeOf(lv_fs_drv_t *Driver) { return static_cast<FsVolume *>(Driver->user_data); }
 
+// What LVGL is told when a file call fails.
+lv_fs_res_t FsResultOf(EFI_STATUS Status) {
+  switch (Status) {
+    case EFI_SUCCESS:
+      return LV_FS_RES_OK;
+    case EFI_NOT_FOUND:
+      return LV_FS_RES_NOT_EX;
+    case EFI_ACCESS_DENIED:
+    case EFI_WRITE_PROTECTED:
+      return LV_FS_RES_DENIED;
+    case EFI_VOLUME_FULL:
+      return LV_FS_RES_FULL;
+    case EFI_OUT_OF_RESOURCES:
+      return LV_FS_RES_OUT_OF_MEM;
+    case EFI_DEVICE_ERROR:
+    case EFI_NO_MEDIA:
+    case EFI_MEDIA_CHANGED:
+      return LV_FS_RES_HW_ERR;
+    case EFI_VOLUME_CORRUPTED:
+      return LV_FS_RES_FS_ERR;
+    case EFI_UNSUPPORTED:
+      return LV_FS_RES_NOT_IMP;
+    case EFI_INVALID_PARAMETER:
+      return LV_FS_RES_INV_PARAM;
+    case EFI_TIMEOUT:
+      return LV_FS_RES_TOUT;
+    default:
+      return LV_FS_RES_UNKNOWN;
+  }
+}
+
 void *FsOpen(lv_fs_drv_t *Driver, const char *Path, lv_fs_mode_t Mode) {
   CHAR16 Wide[FS_PATH_BUFFER];
   ConvertPath(Path, Wide);
@@ -28,53 +59,59 @@ void *FsOpen(lv_fs_drv_t *Driver, const char *Path, lv_fs_mode_t Mode) {
                                            : EFI_FILE_MODE_READ;
   EFI_FILE_PROTOCOL *Root = VolumeOf(Driver)->Root;
   EFI_FILE_PROTOCOL *File = nullptr;
+  // LVGL's open takes a handle only: a failed open is the null handle, whatever the reason.
   if (EFI_ERROR(Root->Open(Root, &File, Wide, OpenMode, 0))) return nullptr;
   return File;
 }
 
 lv_fs_res_t FsClose(lv_fs_drv_t *, void *File) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(File);
-  Handle->Close(Handle);
-  return LV_FS_RES_OK;
+  return FsResultOf(Handle->Close(Handle));
 }
 
 lv_fs_res_t FsRead(lv_fs_drv_t *, void *File, void *Buffer, uint32_t Count, uint32_t *Read) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(File);
   UINTN Size = Count;
-  Handle->Read(Handle, &Size, Buffer);
+  EFI_STATUS Status = Handle->Read(Handle, &Size, Buffer);
+  // After a failure the firmware's count says nothing about what arrived.
+  if (EFI_ERROR(Status) || Size > Count) Size = 0;
   if (Read != nullptr) *Read = static_cast<uint32_t>(Size);
-  return LV_FS_RES_OK;
+  return FsResultOf(Status);
 }
 
 lv_fs_res_t FsWrite(lv_fs_drv_t *, void *File, const void *Buffer, uint32_t Count, uint32_t *Written) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(File);
   UINTN Size = Count;
-  Handle->Write(Handle, &Size, const_cast<void *>(Buffer));
+  EFI_STATUS Status = Handle->Write(Handle, &Size, const_cast<void *>(Buffer));
+  // A failed write is never counted as written, whatever the firmware left in the count.
+  if (EFI_ERROR(Status) || Size > Count) Size = 0;
   if (Written != nullptr) *Written = static_cast<uint32_t>(Size);
-  return LV_FS_RES_OK;
+  return FsResultOf(Status);
 }
 
 lv_fs_res_t FsSeek(lv_fs_drv_t *, void *File, uint32_t Position, lv_fs_whence_t Whence) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(File);
   UINT64 Target = Position;
+  EFI_STATUS Status = EFI_SUCCESS;
   if (Whence == LV_FS_SEEK_CUR) {
     UINT64 Current = 0;
-    Handle->GetPosition(Handle, &Current);
+    Status = Handle->GetPosition(Handle, &Current);
     Target = Current + Position;
   } else if (Whence == LV_FS_SEEK_END) {
-    Handle->SetPosition(Handle, ~0ull);
+    Status = Handle->SetPosition(Handle, ~0ull);
     UINT64 End = 0;
-    Handle->GetPosition(Handle, &End);
+    if (!EFI_ERROR(Status)) Status = Handle->GetPosition(Handle, &End);
     Target = End - Position;
   }
-  Handle->SetPosition(Handle, Target);
-  return LV_FS_RES_OK;
+  if (EFI_ERROR(Status)) return FsResultOf(Status);
+  return FsResultOf(Handle->SetPosition(Handle, Target));
 }
 
 lv_fs_res_t FsTell(lv_fs_drv_t *, void *File, uint32_t *Position) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(File);
   UINT64 Current = 0;
-  Handle->GetPosition(Handle, &Current);
+  EFI_STATUS Status = Handle->GetPosition(Handle, &Current);
+  if (EFI_ERROR(Status)) return FsResultOf(Status);
   *Position = static_cast<uint32_t>(Current);
   return LV_FS_RES_OK;
 }
@@ -94,10 +131,11 @@ lv_fs_res_t FsDirRead(lv_fs_drv_t *, void *Dir, char *Name, uint32_t Size) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(Dir);
   Name[0] = 0;
   PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocateZeroPool(FS_FILE_INFO_BUFFER)));
-  if (!Info) return LV_FS_RES_UNKNOWN;
+  if (!Info) return LV_FS_RES_OUT_OF_MEM;
   for (;;) {
     UINTN Length = FS_FILE_INFO_BUFFER;
-    if (EFI_ERROR(Handle->Read(Handle, &Length, Info.Get()))) return LV_FS_RES_UNKNOWN;
+    EFI_STATUS Status = Handle->Read(Handle, &Length, Info.Get());
+    if (EFI_ERROR(Status)) return FsResultOf(Status);
     if (Length == 0) return LV_FS_RES_OK;
     // Keep the name inside the buffer whatever the firmware wrote.
     reinterpret_cast<CHAR16 *>(Info.Get())[FS_FILE_INFO_BUFFER / sizeof(CHAR16) - 1] = 0;
@@ -116,8 +154,7 @@ lv_fs_res_t FsDirRead(lv_fs_drv_t *, void *Dir, char *Name, uint32_t Size) {
 
 lv_fs_res_t FsDirClose(lv_fs_drv_t *, void *Dir) {
   auto *Handle = static_cast<EFI_FILE_PROTOCOL *>(Dir);
-  Handle->Close(Handle);
-  return LV_FS_RES_OK;
+  return FsResultOf(Handle->Close(Handle));
 }
 
 }  // namespace

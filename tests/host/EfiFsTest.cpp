@@ -110,3 +110,140 @@ TEST_F(LvglFs, ListingsSkipDotAndHiddenEntriesAndMarkDirectories) {
 }
 
 }  // namespace
+
+namespace {
+
+using FileCall = sim::Volume::FileCall;
+
+// What LVGL asks of the driver in one fault case.
+enum class Step { Read, Write, SeekSet, SeekCur, SeekEnd, Tell, Close, DirRead, DirClose };
+
+struct FaultCase {
+  Step Do;
+  FileCall Fails;
+  EFI_STATUS Status;
+  lv_fs_res_t Want;
+};
+
+const char *StepName(Step Do) {
+  static const char *const kNames[] = {"read", "write", "seek set", "seek cur", "seek end", "tell", "close",
+                                       "dir read", "dir close"};
+  return kNames[static_cast<int>(Do)];
+}
+
+TEST_F(LvglFs, AFailedFileCallIsReportedAsLvglsErrorAndNothingAsDone) {
+  const FaultCase Cases[] = {
+      {Step::Read, FileCall::Read, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::Read, FileCall::Read, EFI_NO_MEDIA, LV_FS_RES_HW_ERR},
+      {Step::Read, FileCall::Read, EFI_VOLUME_CORRUPTED, LV_FS_RES_FS_ERR},
+      {Step::Read, FileCall::Read, EFI_ACCESS_DENIED, LV_FS_RES_DENIED},
+      {Step::Write, FileCall::Write, EFI_VOLUME_FULL, LV_FS_RES_FULL},
+      {Step::Write, FileCall::Write, EFI_WRITE_PROTECTED, LV_FS_RES_DENIED},
+      {Step::Write, FileCall::Write, EFI_OUT_OF_RESOURCES, LV_FS_RES_OUT_OF_MEM},
+      {Step::Write, FileCall::Write, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::SeekSet, FileCall::SetPosition, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::SeekCur, FileCall::GetPosition, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::SeekEnd, FileCall::SetPosition, EFI_UNSUPPORTED, LV_FS_RES_NOT_IMP},
+      {Step::SeekEnd, FileCall::GetPosition, EFI_VOLUME_CORRUPTED, LV_FS_RES_FS_ERR},
+      {Step::Tell, FileCall::GetPosition, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::Tell, FileCall::GetPosition, EFI_TIMEOUT, LV_FS_RES_TOUT},
+      {Step::Close, FileCall::Close, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::DirRead, FileCall::Read, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+      {Step::DirRead, FileCall::Read, EFI_NOT_FOUND, LV_FS_RES_NOT_EX},
+      {Step::DirRead, FileCall::Read, EFI_ABORTED, LV_FS_RES_UNKNOWN},
+      {Step::DirClose, FileCall::Close, EFI_DEVICE_ERROR, LV_FS_RES_HW_ERR},
+  };
+  ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
+  sim::Volume &Volume = *Machine.VolumeAt(0);
+  for (const FaultCase &Case : Cases) {
+    std::string What = std::string(StepName(Case.Do)) + " failing with EFI error " + std::to_string(Case.Status & 0xFF);
+    bool OnDir = Case.Do == Step::DirRead || Case.Do == Step::DirClose;
+    Volume.Faults.clear();
+    if (OnDir) {
+      lv_fs_dir_t Dir;
+      ASSERT_EQ(lv_fs_dir_open(&Dir, "B:/EFI"), LV_FS_RES_OK) << What;
+      Volume.Fail(Case.Fails, "EFI", Case.Status);
+      if (Case.Do == Step::DirRead) {
+        char Name[32] = "stale";
+        EXPECT_EQ(lv_fs_dir_read(&Dir, Name, sizeof(Name)), Case.Want) << What;
+        EXPECT_STREQ(Name, "") << What;
+      }
+      EXPECT_EQ(lv_fs_dir_close(&Dir), Case.Do == Step::DirClose ? Case.Want : LV_FS_RES_OK) << What;
+      continue;
+    }
+    lv_fs_file_t File;
+    ASSERT_EQ(lv_fs_open(&File, "B:/EFI/tool.bin", lv_fs_mode_t(LV_FS_MODE_WR | LV_FS_MODE_RD)), LV_FS_RES_OK) << What;
+    ASSERT_EQ(lv_fs_seek(&File, 4, LV_FS_SEEK_SET), LV_FS_RES_OK) << What;
+    Volume.Fail(Case.Fails, "tool.bin", Case.Status);
+    char Buffer[8] = {};
+    uint32_t Count = 99;
+    lv_fs_res_t Got = LV_FS_RES_OK;
+    switch (Case.Do) {
+      case Step::Read:
+        Got = lv_fs_read(&File, Buffer, sizeof(Buffer), &Count);
+        EXPECT_EQ(Count, 0u) << What << ": nothing counts as read";
+        break;
+      case Step::Write:
+        Got = lv_fs_write(&File, "XYZ", 3, &Count);
+        EXPECT_EQ(Count, 0u) << What << ": nothing counts as written";
+        break;
+      case Step::SeekSet:
+        Got = lv_fs_seek(&File, 1, LV_FS_SEEK_SET);
+        break;
+      case Step::SeekCur:
+        Got = lv_fs_seek(&File, 1, LV_FS_SEEK_CUR);
+        break;
+      case Step::SeekEnd:
+        Got = lv_fs_seek(&File, 1, LV_FS_SEEK_END);
+        break;
+      case Step::Tell:
+        Got = lv_fs_tell(&File, &Count);
+        EXPECT_EQ(Count, 0u) << What;
+        break;
+      default:
+        break;
+    }
+    lv_fs_res_t Closed = lv_fs_close(&File);
+    if (Case.Do == Step::Close) {
+      Got = Closed;
+    } else {
+      EXPECT_EQ(Closed, LV_FS_RES_OK) << What;
+    }
+    EXPECT_EQ(Got, Case.Want) << What;
+  }
+  std::ifstream In(First.File("EFI/tool.bin"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "0123456789abcdef") << "no failed write landed";
+}
+
+TEST_F(LvglFs, AShortReadCountsWhatArrivedAndAFullVolumeWritesNothing) {
+  ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
+  lv_fs_file_t File;
+  ASSERT_EQ(lv_fs_open(&File, "B:/notes.txt", lv_fs_mode_t(LV_FS_MODE_WR | LV_FS_MODE_RD)), LV_FS_RES_OK);
+  char Buffer[16] = {};
+  uint32_t Count = 0;
+  EXPECT_EQ(lv_fs_read(&File, Buffer, sizeof(Buffer), &Count), LV_FS_RES_OK);
+  EXPECT_EQ(std::string(Buffer, Count), "n");
+  // The volume's own refusal, not an injected one: two bytes fit, four do not.
+  Machine.VolumeAt(0)->FreeSpace = 2;
+  EXPECT_EQ(lv_fs_write(&File, "more", 4, &Count), LV_FS_RES_FULL);
+  EXPECT_EQ(Count, 0u);
+  EXPECT_EQ(lv_fs_write(&File, "ok", 2, &Count), LV_FS_RES_OK);
+  EXPECT_EQ(Count, 2u);
+  lv_fs_close(&File);
+  std::ifstream In(First.File("notes.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "nok");
+}
+
+TEST_F(LvglFs, AListingWithoutPoolMemorySaysOutOfMemory) {
+  ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
+  lv_fs_dir_t Dir;
+  ASSERT_EQ(lv_fs_dir_open(&Dir, "B:/"), LV_FS_RES_OK);
+  char Name[32] = "stale";
+  Machine.FailAllocationAfter = 0;
+  EXPECT_EQ(lv_fs_dir_read(&Dir, Name, sizeof(Name)), LV_FS_RES_OUT_OF_MEM);
+  Machine.FailAllocationAfter = -1;
+  EXPECT_STREQ(Name, "");
+  EXPECT_EQ(lv_fs_dir_close(&Dir), LV_FS_RES_OK);
+}
+
+}  // namespace

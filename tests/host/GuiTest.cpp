@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 
+#include <gtest/gtest-spi.h>
+
 #include "GuiSupport.h"
 #include "TestSupport.h"
 #include "frontend/Entry.h"
@@ -252,6 +254,36 @@ TEST(GraphicalShell, WithoutAGraphicsOutputItSaysSoAndReturns) {
   EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
   EXPECT_EQ(Machine.Console(),
             "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n");
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  EXPECT_TRUE(Machine.CursorVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Nobody ever presses Esc: without the simulator's limit this run would never return.
+TEST(GraphicalShell, ARunWhoseEscIsNeverDeliveredIsCutOffAtTheTimeLimit) {
+  sim::Machine Machine;
+  Machine.InstallShell();
+  Machine.InstallGop(kWidth, kHeight);
+  int Turns = 0;
+  Machine.OnStall = [&] { ++Turns; };
+  // The failure every host test gets from such a run, caught here so that this test passes.
+  EFI_STATUS Status = EFI_SUCCESS;
+  EXPECT_NONFATAL_FAILURE(Status = Machine.Run(ApplicationEntry, {"Varnolt.efi"}),
+                          "Varnolt.efi was still running after 120 simulated seconds and was stopped: a loop that "
+                          "never ends (a lost Esc?)");
+  EXPECT_EQ(Status, EFI_TIMEOUT);
+  EXPECT_TRUE(Machine.TimedOut);
+  EXPECT_FALSE(Machine.Exited);
+  EXPECT_EQ(Machine.RunTimeLimitMicroseconds, 120000000u) << "every run has the limit unless a test lifts it";
+  // Stopped at the first turn past the limit: the shell's own stalls are 10 ms each.
+  EXPECT_GT(Machine.StalledMicroseconds, Machine.RunTimeLimitMicroseconds);
+  EXPECT_LE(Machine.StalledMicroseconds, Machine.RunTimeLimitMicroseconds + 30000);
+  EXPECT_GT(Turns, 11000);
+  // The program never reached its own tear-down; the cut-off did it.
+  EXPECT_FALSE(mPortInitialized);
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
   EXPECT_TRUE(Machine.CursorVisible());
 }

@@ -9,9 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "gui/MainWindow.h"
+#include "gui/port/LvglPort.h"
 #include "sim/SimMachine.h"
 
 namespace testing_support {
+
+// A run that the simulator had to cut off at its time limit fails the test that made it. The
+// graphical shell it left running is torn down while its machine still exists, so the tests
+// after it in the same process start from a clean port.
+inline const bool kTimeLimitFailsTheTest = [] {
+  sim::Machine::DefaultOnTimeLimit = [](const std::string &Message) {
+    ADD_FAILURE() << Message;
+    if (mPortInitialized) {
+      LvglPortDeinit();
+      FreeMainWindow();
+    }
+  };
+  return true;
+}();
 
 // A fresh host folder per test, removed afterwards.
 class TempDir {

@@ -1,0 +1,62 @@
+// The LVGL keypad over the console's text input; Esc ends the run loop.
+#include "gui/port/PortPrivate.h"
+
+BOOLEAN mExitRequested = FALSE;
+
+UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
+  if (Key->UnicodeChar != 0) {
+    switch (Key->UnicodeChar) {
+      case 0x08:
+        return LV_KEY_BACKSPACE;
+      case 0x0D:
+        return LV_KEY_ENTER;
+      case 0x09:
+      case 0x0A:
+        return 0;
+      default:
+        return Key->UnicodeChar;
+    }
+  }
+  switch (Key->ScanCode) {
+    case SCAN_UP:
+      return LV_KEY_UP;
+    case SCAN_DOWN:
+      return LV_KEY_DOWN;
+    case SCAN_RIGHT:
+      return LV_KEY_RIGHT;
+    case SCAN_LEFT:
+      return LV_KEY_LEFT;
+    case SCAN_HOME:
+      return LV_KEY_HOME;
+    case SCAN_END:
+      return LV_KEY_END;
+    case SCAN_DELETE:
+      return LV_KEY_DEL;
+    case SCAN_PAGE_UP:
+      return LV_KEY_PREV;
+    case SCAN_PAGE_DOWN:
+      return LV_KEY_NEXT;
+    case SCAN_ESC:
+      return LV_KEY_ESC;
+    default:
+      return 0;
+  }
+}
+
+VOID EfiKeyboardRead(lv_indev_t *Indev, lv_indev_data_t *Data) {
+  (VOID) Indev;
+  EFI_INPUT_KEY Key;
+  if (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key))) {
+    Data->state = LV_INDEV_STATE_RELEASED;
+    return;
+  }
+  UINT32 LvglKey = EfiKeyToLvgl(&Key);
+  // A key without meaning must not replay the previous key to LVGL.
+  if (LvglKey == 0) {
+    Data->state = LV_INDEV_STATE_RELEASED;
+    return;
+  }
+  if (LvglKey == LV_KEY_ESC) mExitRequested = TRUE;
+  Data->key = LvglKey;
+  Data->state = LV_INDEV_STATE_PRESSED;
+}
