@@ -47,6 +47,12 @@ static_assert(sizeof(SmiCallRecord) == 72, "SMI record layout");
 
 extern EFI_GUID gFlashParamBufferGuid;
 
+// How FlashParamBuffer is read, chosen at start-up: through the SMM variable protocol when the
+// code runs in SMM (mSmst set), otherwise through the runtime services.
+extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
+extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
+extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
+
 UINT32 GetSmiCommandPort();
 EFI_STATUS GetFlashParamVariable(UINTN *DataSize);
 EFI_STATUS GetFlashParamBuffer(SmiCallRecord **Record, UINT32 *Size);

@@ -7,9 +7,6 @@
 #define VARNOLT_VERSION_MAJOR 1
 #define VARNOLT_VERSION_MINOR 1
 
-extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
-extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
-extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 extern EFI_HANDLE mImageHandle;
 // Every keypad input device of the graphical shell feeds this group.
 extern lv_group_t *mInputGroup;
