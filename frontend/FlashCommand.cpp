@@ -33,8 +33,8 @@ UINT32 PercentOf(UINT32 Offset, UINT32 Size) { return static_cast<UINT32>(UINT64
 
 CONST CHAR16 kFlashUntouched[] = u"the flash was not touched";
 CONST CHAR16 kNoBackup[] = u"no backup was written";
-// One line, so the serial console and the screen show the same text.
-CONST CHAR16 kIncomplete[] = u"the flash is incomplete \u2014 do not power off, run the update again";
+// A plain dash: the serial console of OVMF shows an em dash as "?".
+CONST CHAR16 kIncomplete[] = u"the flash is incomplete - do not power off, run the update again";
 
 EFI_STATUS OutOfMemory(CONST CHAR16 *Outcome) {
   Print(u"\nError: Out of memory; %s.\n", Outcome);

@@ -72,7 +72,7 @@ class FlashCommand : public BoardTest {
   }
 };
 
-const char kIncomplete[] = "the flash is incomplete \xE2\x80\x94 do not power off, run the update again.\n";
+const char kIncomplete[] = "the flash is incomplete - do not power off, run the update again.\n";
 
 TEST_F(FlashCommand, RetainOptionsKeepTheirRegionsAndTheLastOneWins) {
   struct {
