@@ -329,6 +329,22 @@ TEST_F(FlashCommand, AFailingReadLeavesNoBackup) {
   }
 }
 
+TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
+  const std::vector<uint8_t> Image = ChangedImage();
+  WriteImage("image.bin", Image);
+  Machine.VolumeAt(0)->ShortRead.insert("image.bin");
+  EXPECT_EQ(RunCommand({"-w", "image.bin"}).Status, EFI_SUCCESS);
+  EXPECT_EQ(Machine.Flash, Image);
+
+  Machine.Flash = Original;
+  Machine.VolumeAt(0)->FailRead.insert("image.bin");
+  auto Result = RunCommand({"-w", "image.bin"});
+  EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR);
+  EXPECT_NE(Result.Out.find("\nError: Cannot read \\image.bin: Device Error\n"), std::string::npos) << Result.Out;
+  EXPECT_EQ(Machine.Board.Count.Verifies + Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
+  EXPECT_EQ(Machine.Flash, Original);
+}
+
 TEST_F(FlashCommand, OnlyTheFirstByteOfABlockDecidesRetention) {
   // A DMI region that starts in the middle of block 0x1000 and ends in the middle of 0x2000.
   Machine.Board.ClearMap();
