@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
+#include "flash/RegionMap.h"
 #include "frontend/Entry.h"
 
 namespace {
@@ -129,6 +130,24 @@ TEST_F(FlashService, TheEngineWorksWithoutCallbacksAndReportsEachStep) {
   Machine.Board.Fault.FailReadsFrom = Machine.Board.Count.Reads + 2;
   EXPECT_EQ(FlashEngineBackup(&Bare, Backup.data(), static_cast<UINT32>(Backup.size())), EFI_DEVICE_ERROR);
   EXPECT_EQ(FlashEngineWrite(&Bare, Image.data(), 100, &Written), EFI_BAD_BUFFER_SIZE);
+}
+
+TEST(RegionMap, ARegionListedTwiceIsTakenFromTheFirstEntryAndBelowTheBiosBaseNotAtAll) {
+  auto Entry = [](uint8_t Type, uint32_t Base, uint32_t Size) {
+    FlashRegionEntry Made = {};
+    Made.Type = Type;
+    Made.Base = Base;
+    Made.Size = Size;
+    return Made;
+  };
+  std::vector<FlashRegionEntry> Map = {Entry(FLASH_REGION_DMI, 0xFF001000, 0), Entry(FLASH_REGION_BIOS, 0xFF000000, 1u << 20),
+                                       Entry(FLASH_REGION_DMI, 0xFF0C0000, 0x10000), Entry(FLASH_REGION_DMI, 0xFF002000, 0x1000),
+                                       Entry(FLASH_REGION_NVRAM, 0xFE000000, 0x1000), Entry(FLASH_REGION_END, 0, 0)};
+  UINT32 Offset = 0, Size = 0;
+  ASSERT_TRUE(FindRegion(Map.data(), Map.size(), FLASH_REGION_DMI, &Offset, &Size));
+  EXPECT_EQ(Offset, 0xC0000u);
+  EXPECT_EQ(Size, 0x10000u);
+  EXPECT_FALSE(FindRegion(Map.data(), Map.size(), FLASH_REGION_NVRAM, &Offset, &Size));
 }
 
 TEST_F(FlashService, TheVariableIsReadOncePerRun) {
