@@ -82,15 +82,17 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
   uint8_t *Buffer = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Regs.Rsi));
   switch (Sub) {
     case 0x00: {  // read
-      ++Count.Reads;
+      uint32_t Index = Count.Reads++;
       if (Fault.ReadStatus != STATUS_OK) return SetStatus(Regs, Fault.ReadStatus);
+      if (Fault.FailReadsFrom >= 0 && Index >= Fault.FailReadsFrom) return SetStatus(Regs, Fault.FailStatus);
       if (!InRange(Regs.Rdi, Regs.Rcx)) return SetStatus(Regs, STATUS_BAD_RANGE);
       CopyBytes(Buffer, mData + Regs.Rdi, static_cast<size_t>(Regs.Rcx));
       return SetStatus(Regs, STATUS_OK);
     }
     case 0x01: {  // write
-      ++Count.Writes;
+      uint32_t Index = Count.Writes++;
       if (Fault.WriteStatus != STATUS_OK) return SetStatus(Regs, Fault.WriteStatus);
+      if (Fault.FailWritesFrom >= 0 && Index >= Fault.FailWritesFrom) return SetStatus(Regs, Fault.FailStatus);
       if (!InRange(Regs.Rdi, Regs.Rcx)) return SetStatus(Regs, STATUS_BAD_RANGE);
       uint64_t Kind = Word(Record, 56);
       if (Kind > 1) return SetStatus(Regs, STATUS_BAD_WRITE_KIND);
@@ -102,6 +104,10 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
         }
       }
       CopyBytes(mData + Regs.Rdi, Buffer, static_cast<size_t>(Regs.Rcx));
+      if (Fault.BadCellOffset >= 0 && static_cast<uint64_t>(Fault.BadCellOffset) >= Regs.Rdi &&
+          static_cast<uint64_t>(Fault.BadCellOffset) < Regs.Rdi + Regs.Rcx) {
+        mData[Fault.BadCellOffset] ^= 1;
+      }
       Count.BytesWritten += static_cast<uint32_t>(Regs.Rcx);
       return SetStatus(Regs, STATUS_OK);
     }

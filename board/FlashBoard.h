@@ -41,6 +41,7 @@ enum : uint8_t {
   STATUS_BAD_RANGE = 0x02,
   STATUS_BAD_COMMAND = 0x03,
   STATUS_BAD_WRITE_KIND = 0x04,
+  STATUS_DEVICE_ERROR = 0x05,
 };
 
 constexpr uint32_t kDefaultFlashSize = 16u << 20;
@@ -58,6 +59,14 @@ struct Faults {
   uint8_t ReadStatus = STATUS_OK;   // answered by every read when not STATUS_OK
   uint8_t WriteStatus = STATUS_OK;  // answered by every write when not STATUS_OK
   int64_t RefuseVerifyOffset = -1;  // the verify chunk at this image offset is refused
+  // From this read or write on (counted from 0, as Counters count them), every one answers
+  // FailStatus: a part that stops working in the middle of a pass.
+  int64_t FailReadsFrom = -1;
+  int64_t FailWritesFrom = -1;
+  uint8_t FailStatus = STATUS_DEVICE_ERROR;
+  // A cell that does not take its value: a write over this offset stores the byte with bit 0
+  // flipped and still answers OK.
+  int64_t BadCellOffset = -1;
 };
 
 // Bytes the caller's buffer can take, or 0 when unknown; lets a test stand in for firmware

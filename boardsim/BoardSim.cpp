@@ -16,6 +16,9 @@ EFI_GUID gFlashParamGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x93, 0x8E, 0xFC, 0x33,
 namespace {
 
 constexpr CHAR16 kFlashFile[] = u"\\flash.bin";
+// Optional test fixture: lines "fail-writes-from N" or "fail-reads-from N" make the part stop
+// working at its Nth write or read (counted from 0), as board::Faults does on the host.
+constexpr CHAR16 kFaultFile[] = u"\\board-faults.txt";
 
 board::FlashBoard mBoard;
 UINT8 *mFlash = nullptr;
@@ -49,6 +52,45 @@ VOID LoadFlash() {
   }
   mBoard.FormatDefault();
   mDirty = TRUE;
+}
+
+// Sets the fault named by one "key N" line; unknown keys are reported and ignored.
+VOID ApplyFaultLine(CONST CHAR8 *Line, UINTN Length) {
+  static CONST struct {
+    CONST CHAR8 *Key;
+    int64_t board::Faults::*Field;
+  } Keys[] = {{"fail-writes-from ", &board::Faults::FailWritesFrom}, {"fail-reads-from ", &board::Faults::FailReadsFrom}};
+  for (auto &Entry : Keys) {
+    UINTN KeyLength = AsciiStrLen(Entry.Key);
+    if (Length <= KeyLength || CompareMem(Line, Entry.Key, KeyLength) != 0) continue;
+    int64_t Value = 0;
+    for (UINTN Index = KeyLength; Index < Length && Line[Index] >= '0' && Line[Index] <= '9'; ++Index) {
+      Value = Value * 10 + (Line[Index] - '0');
+    }
+    mBoard.Fault.*Entry.Field = Value;
+    Print(u"BoardSim: fault %a%ld\n", Entry.Key, Value);
+    return;
+  }
+  if (Length != 0) Print(u"BoardSim: %s: unknown line ignored\n", kFaultFile);
+}
+
+VOID LoadFaults() {
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (mVolume == nullptr ||
+      EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFaultFile), EFI_FILE_MODE_READ, 0))) {
+    return;
+  }
+  CHAR8 Text[256];
+  UINTN Size = sizeof(Text) - 1;
+  if (EFI_ERROR(File->Read(File, &Size, Text))) Size = 0;
+  File->Close(File);
+  Text[Size] = 0;
+  for (UINTN Start = 0; Start < Size;) {
+    UINTN End = Start;
+    while (End < Size && Text[End] != '\n' && Text[End] != '\r') ++End;
+    ApplyFaultLine(Text + Start, End - Start);
+    Start = End + 1;
+  }
 }
 
 VOID SaveFlash() {
@@ -270,6 +312,7 @@ extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   mBoard.Attach(mFlash, mFlashSize);
   mBoard.SetDefaultMap();
   LoadFlash();
+  LoadFaults();
 
   mRecord = static_cast<UINT64 *>(AllocateZeroPool(72));
   if (mRecord == nullptr) return EFI_OUT_OF_RESOURCES;

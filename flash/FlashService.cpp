@@ -4,6 +4,10 @@
 
 EFI_GUID gFlashParamBufferGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x93, 0x8E, 0xFC, 0x33, 0x5D, 0x11, 0xFF, 0xF4}};
 
+EFI_SMM_SYSTEM_TABLE2 *mSmst = nullptr;
+EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
+EFI_RUNTIME_SERVICES *mVarRuntimeServices = nullptr;
+
 namespace {
 
 UINT64 mFlashParamAddress = 0;

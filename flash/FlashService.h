@@ -47,8 +47,8 @@ static_assert(sizeof(SmiCallRecord) == 72, "SMI record layout");
 
 extern EFI_GUID gFlashParamBufferGuid;
 
-// Where the record's variable is read from, as the entry point found them at start-up: the
-// SMM variable service when there is one, else the runtime services.
+// How FlashParamBuffer is read, chosen at start-up: through the SMM variable protocol when the
+// code runs in SMM (mSmst set), otherwise through the runtime services.
 extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
 extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;

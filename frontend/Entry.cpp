@@ -6,9 +6,6 @@
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 
-EFI_SMM_SYSTEM_TABLE2 *mSmst = nullptr;
-EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable = nullptr;
-EFI_RUNTIME_SERVICES *mVarRuntimeServices = nullptr;
 EFI_STATUS mCommandStatus = EFI_SUCCESS;
 
 namespace {

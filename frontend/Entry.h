@@ -6,9 +6,6 @@
 #define VARNOLT_VERSION_MAJOR 1
 #define VARNOLT_VERSION_MINOR 1
 
-extern EFI_SMM_SYSTEM_TABLE2 *mSmst;
-extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
-extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 
 // A handler returns a status that is not an error when it takes the command; the command's own
 // outcome goes to mCommandStatus, which the program returns to the shell (%lasterror%).

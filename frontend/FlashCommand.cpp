@@ -1,5 +1,6 @@
 #include "frontend/FlashCommand.h"
 
+#include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
 #include "frontend/Entry.h"
 #include "uefi/ShellLib.h"
@@ -30,6 +31,145 @@ struct FileCloser {
 
 UINT32 PercentOf(UINT32 Offset, UINT32 Size) { return static_cast<UINT32>(UINT64(Offset) * 100 / Size); }
 
+CONST CHAR16 kFlashUntouched[] = u"the flash was not touched";
+CONST CHAR16 kNoBackup[] = u"no backup was written";
+// A plain dash: the serial console of OVMF shows an em dash as "?".
+CONST CHAR16 kIncomplete[] = u"the flash is incomplete - do not power off, run the update again";
+
+EFI_STATUS OutOfMemory(CONST CHAR16 *Outcome) {
+  Print(u"\nError: Out of memory; %s.\n", Outcome);
+  return EFI_OUT_OF_RESOURCES;
+}
+
+VOID PrintMapFault(CONST FlashRegionEntry *Map, UINTN Capacity, FlashMapFault Fault, UINTN BadEntry, UINT32 PartSize,
+                   CONST CHAR16 *Outcome) {
+  CHAR16 Name[33] = {0};
+  UINT32 Base = 0, Size = 0;
+  if (BadEntry < Capacity) {
+    CopyRegionName(&Map[BadEntry], Name);
+    Base = Map[BadEntry].Base;
+    Size = Map[BadEntry].Size;
+  }
+  switch (Fault) {
+    case FlashMapNoEnd:
+      Print(u"\nError: The flash region map does not end within %d entries; %s.\n", static_cast<int>(Capacity), Outcome);
+      break;
+    case FlashMapNoPartSize:
+      Print(u"\nError: The board firmware does not report the size of the flash part; %s.\n", Outcome);
+      break;
+    case FlashMapNoBios:
+      Print(u"\nError: The flash region map has no BIOS region; %s.\n", Outcome);
+      break;
+    case FlashMapDuplicate:
+      Print(u"\nError: The flash region map lists the %s region twice; %s.\n", Name, Outcome);
+      break;
+    case FlashMapBiosTooLarge:
+      Print(u"\nError: The BIOS region 0x%08X  0x%08X does not fit the 0x%X-byte flash part; %s.\n", Base, Size,
+            PartSize, Outcome);
+      break;
+    case FlashMapOutsideBios:
+      Print(u"\nError: The %s region 0x%08X  0x%08X does not lie inside the BIOS region; %s.\n", Name, Base, Size,
+            Outcome);
+      break;
+    case FlashMapGood:
+      break;
+  }
+}
+
+// The map may steer writes only when it fits the part; otherwise nothing is done with it.
+EFI_STATUS CheckMap(CONST FlashRegionEntry *Map, UINTN Capacity, UINT32 Port, CONST CHAR16 *Outcome,
+                    FlashLayout *Layout) {
+  UINT32 PartSize = QueryFlashPartSize(Port);
+  FlashMapFault Fault = FlashMapGood;
+  UINTN BadEntry = Capacity;
+  EFI_STATUS Status = CheckFlashRegionMap(Map, Capacity, PartSize, Layout, &Fault, &BadEntry);
+  if (EFI_ERROR(Status)) PrintMapFault(Map, Capacity, Fault, BadEntry, PartSize, Outcome);
+  return Status;
+}
+
+EFI_STATUS LoadTrustedMap(UINT32 Port, UINTN Capacity, CONST CHAR16 *Outcome, PoolBuffer<FlashRegionEntry> *Map,
+                          FlashLayout *Layout) {
+  UINT8 MapStatus = 0;
+  Map->Reset(QueryFlashRegionMap(Capacity, Port, &MapStatus));
+  if (!*Map) return OutOfMemory(Outcome);
+  return CheckMap(Map->Get(), Capacity, Port, Outcome, Layout);
+}
+
+VOID OnVerifyStep(VOID *Context, CONST FlashEvent *Event) {
+  (VOID) Context;
+  if (EFI_ERROR(Event->Status)) return;
+  UINT32 Percent = PercentOf(Event->Offset, Event->Total);
+  Print(u"\b\b\b");
+  Print(u"%2d%%", Percent > 99 ? 99 : Percent);
+}
+
+struct WriteProgress {
+  UINT32 LastPercent = 0;
+};
+
+VOID OnWriteStep(VOID *Context, CONST FlashEvent *Event) {
+  auto *Progress = static_cast<WriteProgress *>(Context);
+  if (!EFI_ERROR(Event->Status)) {
+    if (Event->Step != FlashStepRead) return;
+    UINT32 Percent = PercentOf(Event->Offset, Event->Total);
+    if (Percent != Progress->LastPercent) {
+      PrintFlashProgress(Percent);
+      Progress->LastPercent = Percent;
+    }
+    if (UINT64(Event->Offset) + FLASH_BLOCK_SIZE >= Event->Total) {
+      PrintFlashProgress(100);
+      Print(u"\n");
+    }
+    return;
+  }
+  switch (Event->Step) {
+    case FlashStepRead:
+      if (Event->BlocksWritten == 0) {
+        Print(u"\nError: Reading the flash failed at offset 0x%08X (firmware status 0x%02X); nothing was written.\n",
+              Event->Offset, Event->FirmwareStatus);
+      } else {
+        Print(u"\nError: Reading the flash failed at offset 0x%08X (firmware status 0x%02X): %s.\n", Event->Offset,
+              Event->FirmwareStatus, kIncomplete);
+      }
+      break;
+    case FlashStepWrite:
+      Print(u"\nError: Writing the flash failed at offset 0x%08X (firmware status 0x%02X): %s.\n", Event->Offset,
+            Event->FirmwareStatus, kIncomplete);
+      break;
+    case FlashStepReadBack:
+      if (Event->FirmwareStatus != FLASH_STATUS_SUCCESS) {
+        Print(u"\nError: Reading back the block at offset 0x%08X failed (firmware status 0x%02X): %s.\n",
+              Event->Offset, Event->FirmwareStatus, kIncomplete);
+      } else {
+        Print(u"\nError: The block at offset 0x%08X does not read back as written: %s.\n", Event->Offset, kIncomplete);
+      }
+      break;
+    case FlashStepVerify:
+      break;
+  }
+}
+
+VOID OnBackupStep(VOID *Context, CONST FlashEvent *Event) {
+  (VOID) Context;
+  if (EFI_ERROR(Event->Status)) {
+    Print(u"\nError: Reading the flash failed at offset 0x%08X (firmware status 0x%02X); %s.\n", Event->Offset,
+          Event->FirmwareStatus, kNoBackup);
+    return;
+  }
+  Print(u"\b\b\b\b\b\b\b\b");
+  Print(u"%02d%%", PercentOf(Event->Offset, Event->Total));
+}
+
+struct RetainTest {
+  UINT8 Mask;
+  CONST FlashRegionEntry *Map;
+};
+
+BOOLEAN IsRetained(VOID *Context, UINT32 Offset) {
+  auto *Test = static_cast<RetainTest *>(Context);
+  return IsRetainedBlock(Offset, Test->Mask, Test->Map, FLASH_MAP_SMALL_CAPACITY);
+}
+
 // The flash must not be touched when the service cannot be reached; tell the user why.
 BOOLEAN FlashServiceReady(UINT32 Port) {
   SmiCallRecord *Record = nullptr;
@@ -46,8 +186,9 @@ BOOLEAN FlashServiceReady(UINT32 Port) {
 }
 
 // Builds the path and checks its extension; prints what is wrong.
-EFI_STATUS PrepareImagePath(CONST CHAR16 *FileName, CHAR16 *Path) {
+EFI_STATUS PrepareImagePath(CONST CHAR16 *FileName, CHAR16 *Path, CONST CHAR16 *Outcome) {
   EFI_STATUS Status = BuildImagePath(FileName, Path);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(Outcome);
   if (Status == EFI_UNSUPPORTED) {
     Print(u"\nError: The UEFI shell protocol is not available; cannot resolve %s.\n", FileName);
     return Status;
@@ -92,8 +233,10 @@ BOOLEAN IsRetainedBlock(UINT32 Offset, UINT8 RetainMask, CONST FlashRegionEntry 
                      (Entry.Type == FLASH_REGION_NVRAM && (RetainMask & RETAIN_NVRAM)) ||
                      (Entry.Type == FLASH_REGION_PASSWORD && (RetainMask & RETAIN_PASSWORD));
     if (!Counts) continue;
-    UINT32 Start = Entry.Base - BiosBase;
-    UINT32 End = Start + Entry.Size;
+    // In 64 bits, so a size that reaches past 4 GiB cannot wrap the end below the start.
+    if (Entry.Base < BiosBase) continue;
+    UINT64 Start = Entry.Base - BiosBase;
+    UINT64 End = Start + Entry.Size;
     if (Start <= Offset && Offset < End) return TRUE;
   }
   return FALSE;
@@ -174,10 +317,13 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
   if (FileSize == 0) return EFI_SUCCESS;
   UINT8 *Buffer = static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesCode, FileSize));
   if (Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
-  UINTN ReadSize = FileSize;
-  Status = File->Read(File, &ReadSize, Buffer);
-  // A short read would leave pool garbage where the image should be.
-  if (!EFI_ERROR(Status) && ReadSize != FileSize) Status = EFI_END_OF_FILE;
+  // A read may return less than asked; what it leaves out would be pool garbage in the image.
+  for (UINT32 Done = 0; Done < FileSize && !EFI_ERROR(Status);) {
+    UINTN ReadSize = FileSize - Done;
+    Status = File->Read(File, &ReadSize, Buffer + Done);
+    if (!EFI_ERROR(Status) && ReadSize == 0) Status = EFI_END_OF_FILE;
+    Done += static_cast<UINT32>(ReadSize);
+  }
   if (EFI_ERROR(Status)) {
     FreePool(Buffer);
     return Status;
@@ -188,22 +334,16 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
 }
 
 EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Reboot) {
-  PoolBuffer<FlashRegionEntry> Map(
-      static_cast<FlashRegionEntry *>(AllocateZeroPool(FLASH_MAP_SMALL_CAPACITY * sizeof(FlashRegionEntry))));
-  if (!Map) return EFI_OUT_OF_RESOURCES;
   SetAttribute(ATTRIBUTE_WARNING);
   Print(u" Verifying BIOS......................");
-  PoolBuffer<UINT8> Flag(static_cast<UINT8 *>(AllocatePool(1)));
-  if (!Flag) return EFI_OUT_OF_RESOURCES;
-  Flag[0] = 1;
-
   PoolBuffer<CHAR16> Path(static_cast<CHAR16 *>(AllocateZeroPool(IMAGE_PATH_CHARS * sizeof(CHAR16))));
-  if (!Path) return EFI_OUT_OF_RESOURCES;
-  EFI_STATUS Status = PrepareImagePath(FileName, Path.Get());
+  if (!Path) return OutOfMemory(kFlashUntouched);
+  EFI_STATUS Status = PrepareImagePath(FileName, Path.Get(), kFlashUntouched);
   if (EFI_ERROR(Status)) return Status;
 
   FileCloser File;
   Status = OpenImageFile(Path.Get(), &File.File);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
   if (EFI_ERROR(Status)) {
     Print(u"\nError: Cannot open %s: %r\n", Path.Get(), Status);
     return Status;
@@ -212,9 +352,14 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   UINT32 ImageSize = 0;
   Status = ReadImageFile(File.File, &ImageData, &ImageSize);
   PoolBuffer<UINT8> Image(ImageData);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
   if (EFI_ERROR(Status)) {
     Print(u"\nError: Cannot read %s: %r\n", Path.Get(), Status);
     return Status;
+  }
+  if (ImageSize == 0) {
+    Print(u"\nError: The image file is empty; the flash was not touched.\n");
+    return EFI_BAD_BUFFER_SIZE;
   }
   // Both passes move whole blocks; a partial last block would reach past the image.
   if (ImageSize % FLASH_BLOCK_SIZE != 0) {
@@ -225,50 +370,35 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
 
   UINT32 Port = GetSmiCommandPort();
   if (!FlashServiceReady(Port)) return EFI_NOT_READY;
-  PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
-  if (!Chunk) return EFI_OUT_OF_RESOURCES;
-  BOOLEAN Accepted = TRUE;
-  for (UINT32 Offset = 0; Offset < ImageSize; Offset += FLASH_BLOCK_SIZE) {
-    CopyMem(Chunk.Get(), Image.Get() + Offset, FLASH_BLOCK_SIZE);
-    Accepted = FlashServiceVerify(Chunk.Get(), Offset, Port, Flag.Get());
-    UINT32 Percent = PercentOf(Offset, ImageSize);
-    Print(u"\b\b\b");
-    Print(u"%2d%%", Percent > 99 ? 99 : Percent);
+  FlashLayout Layout;
+  PoolBuffer<FlashRegionEntry> Map;
+  Status = LoadTrustedMap(Port, FLASH_MAP_SMALL_CAPACITY, kFlashUntouched, &Map, &Layout);
+  if (EFI_ERROR(Status)) return Status;
+  if (ImageSize > Layout.BiosSize) {
+    Print(u"\nError: The image (0x%X bytes) is larger than the BIOS region (0x%X bytes); the flash was not touched.\n",
+          ImageSize, Layout.BiosSize);
+    return EFI_BAD_BUFFER_SIZE;
   }
-  if (!Accepted) {
+
+  FlashEngine Engine = {Port, OnVerifyStep, nullptr, nullptr, nullptr};
+  Status = FlashEngineVerify(&Engine, Image.Get(), ImageSize);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
+  if (EFI_ERROR(Status)) {
     Print(u"\b\b\bFailed\n");
-    return EFI_SECURITY_VIOLATION;
+    return Status;
   }
   Print(u"\b\b\b\b");
   Print(u"%3d%%", 100);
   Print(u" Updating firmware, Please do not power off or shut down ! !\n");
   SetAttribute(ATTRIBUTE_PROGRESS);
 
-  PoolBuffer<UINT8> ReadBack(static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
-  if (!ReadBack) return EFI_OUT_OF_RESOURCES;
-  Port = GetSmiCommandPort();
-  FlashServiceGetRegionMap(Map.Get(), Port);
-  UINT32 BiosBase = 0;
-  if (ImageSize != 0 && !FindBiosBase(Map.Get(), FLASH_MAP_SMALL_CAPACITY, &BiosBase)) {
-    Print(u"Error: The flash region map has no BIOS region; the flash was not touched.\n");
-    return EFI_NOT_FOUND;
-  }
-  UINT32 LastPercent = 0;
-  for (UINT32 Offset = 0; Offset < ImageSize; Offset += FLASH_BLOCK_SIZE) {
-    FlashServiceRead(FLASH_READ_SELECTOR_DEFAULT, FLASH_BLOCK_SIZE, Offset, ReadBack.Get(), Port);
-    UINT32 Percent = PercentOf(Offset, ImageSize);
-    if (Percent != LastPercent) {
-      PrintFlashProgress(Percent);
-      LastPercent = Percent;
-    }
-    if (Offset + FLASH_BLOCK_SIZE >= ImageSize) {
-      PrintFlashProgress(100);
-      Print(u"\n");
-    }
-    if (CompareMem(Image.Get() + Offset, ReadBack.Get(), FLASH_BLOCK_SIZE) == 0) continue;
-    if (IsRetainedBlock(Offset, RetainMask, Map.Get(), FLASH_MAP_SMALL_CAPACITY)) continue;
-    FlashServiceWrite(FLASH_BLOCK_SIZE, Offset, Image.Get() + Offset, Port, FLASH_WRITE_KIND_BIOS);
-  }
+  WriteProgress Progress;
+  RetainTest Retain = {RetainMask, Map.Get()};
+  Engine = {Port, OnWriteStep, &Progress, IsRetained, &Retain};
+  Status = FlashEngineWrite(&Engine, Image.Get(), ImageSize, nullptr);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
+  // The failure has been told by OnWriteStep; a flash that is not the image is never a success.
+  if (EFI_ERROR(Status)) return Status;
   if (Reboot) {
     Print(u"\r\nFirmware update completed, Automatic Reboot !");
     gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
@@ -281,10 +411,14 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
 EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path) {
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &gEfiBlockIoProtocolGuid, nullptr, &Count, &Handles))) {
-    return EFI_NOT_FOUND;
-  }
+  EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &gEfiBlockIoProtocolGuid, nullptr, &Count, &Handles);
+  if (Status == EFI_OUT_OF_RESOURCES) return Status;
+  if (EFI_ERROR(Status)) return EFI_NOT_FOUND;
   PoolBuffer<EFI_HANDLE> Owned(Handles);
+  // Taken before any file is opened, so running out of memory leaves the medium as it was.
+  UINTN InfoCapacity = sizeof(EFI_FILE_INFO) + IMAGE_PATH_CHARS * sizeof(CHAR16);
+  PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity)));
+  if (!Info) return EFI_OUT_OF_RESOURCES;
   for (UINTN Index = 0; Index < Count; ++Index) {
     EFI_BLOCK_IO_PROTOCOL *BlockIo = nullptr;
     if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiBlockIoProtocolGuid, reinterpret_cast<VOID **>(&BlockIo))) ||
@@ -300,8 +434,8 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
     EFI_FILE_PROTOCOL *Root = nullptr;
     if (EFI_ERROR(FileSystem->OpenVolume(FileSystem, &Root))) continue;
     EFI_FILE_PROTOCOL *File = nullptr;
-    EFI_STATUS Status = Root->Open(Root, &File, const_cast<CHAR16 *>(Path),
-                                   EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
+    Status = Root->Open(Root, &File, const_cast<CHAR16 *>(Path),
+                        EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
     if (EFI_ERROR(Status)) {
       Root->Close(Root);
       continue;
@@ -314,19 +448,19 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
     }
     // An older, longer backup must not keep its tail behind the new data.
     if (!EFI_ERROR(Status)) {
-      UINTN InfoSize = 0;
-      if (File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr) == EFI_BUFFER_TOO_SMALL) {
-        PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)));
-        if (!Info) {
-          Status = EFI_OUT_OF_RESOURCES;
-        } else if (!EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get())) &&
-                   Info->FileSize > Length) {
-          Info->FileSize = Length;
-          Status = File->SetInfo(File, &gEfiFileInfoGuid, InfoSize, Info.Get());
-        }
+      UINTN InfoSize = InfoCapacity;
+      Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get());
+      if (!EFI_ERROR(Status) && Info->FileSize > Length) {
+        Info->FileSize = Length;
+        Status = File->SetInfo(File, &gEfiFileInfoGuid, InfoSize, Info.Get());
       }
     }
-    File->Close(File);
+    // A backup cut short must not be mistaken for one later.
+    if (EFI_ERROR(Status)) {
+      File->Delete(File);
+    } else {
+      File->Close(File);
+    }
     Root->Close(Root);
     return Status;
   }
@@ -334,57 +468,77 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
 }
 
 EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
-  PoolBuffer<FlashRegionEntry> Map(
-      static_cast<FlashRegionEntry *>(AllocateZeroPool(FLASH_MAP_LARGE_CAPACITY * sizeof(FlashRegionEntry))));
-  if (!Map) return EFI_UNSUPPORTED;
   PoolBuffer<CHAR16> Path(static_cast<CHAR16 *>(AllocateZeroPool(IMAGE_PATH_CHARS * sizeof(CHAR16))));
-  if (!Path) return EFI_OUT_OF_RESOURCES;
-  EFI_STATUS Status = PrepareImagePath(FileName, Path.Get());
+  if (!Path) return OutOfMemory(kNoBackup);
+  EFI_STATUS Status = PrepareImagePath(FileName, Path.Get(), kNoBackup);
   if (EFI_ERROR(Status)) return Status;
 
   UINT32 Port = GetSmiCommandPort();
   if (!FlashServiceReady(Port)) return EFI_NOT_READY;
-  FlashServiceGetRegionMap(Map.Get(), Port);
-  UINT32 Size = 0;
+  UINT8 MapStatus = 0;
+  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_LARGE_CAPACITY, Port, &MapStatus));
+  if (!Map) return OutOfMemory(kNoBackup);
   for (UINTN Index = 0; Index < FLASH_MAP_LARGE_CAPACITY && Map[Index].Type != FLASH_REGION_END; ++Index) {
     if (Map[Index].Size == 0) {
       CHAR16 Name[33];
       CopyRegionName(&Map[Index], Name);
       Print(u"\t%s    - NOT PRESENT\n", Name);
-    } else if (Map[Index].Type == FLASH_REGION_BIOS) {
-      Size = Map[Index].Size;
     }
   }
-  if (Size == 0) {
-    Print(u"Error: The flash region map has no BIOS region; nothing to back up.\n");
-    return EFI_NOT_FOUND;
-  }
+  FlashLayout Layout;
+  Status = CheckMap(Map.Get(), FLASH_MAP_LARGE_CAPACITY, Port, kNoBackup, &Layout);
+  if (EFI_ERROR(Status)) return Status;
+  UINT32 Size = Layout.BiosSize;
   SetAttribute(ATTRIBUTE_WARNING);
   Print(u"Reading firmware, please do not power off or shut down ! !\n");
   PoolBuffer<UINT8> Image(static_cast<UINT8 *>(AllocatePool(Size)));
-  PoolBuffer<UINT8> Block(static_cast<UINT8 *>(AllocatePool(FLASH_BLOCK_SIZE)));
-  if (!Image || !Block) return EFI_OUT_OF_RESOURCES;
+  if (!Image) return OutOfMemory(kNoBackup);
   SetAttribute(ATTRIBUTE_PROGRESS);
   Print(u"\nRead BIOS Start........................");
-  UINT32 Read = 0;
-  for (UINT32 Offset = 0; Offset < Size; Offset += FLASH_BLOCK_SIZE) {
-    FlashServiceRead(FLASH_READ_SELECTOR_BACKUP, FLASH_BLOCK_SIZE, Offset, Block.Get(), Port);
-    // A region size that is not whole blocks keeps the last copy inside the image.
-    UINT32 Piece = Size - Offset < FLASH_BLOCK_SIZE ? Size - Offset : FLASH_BLOCK_SIZE;
-    CopyMem(Image.Get() + Offset, Block.Get(), Piece);
-    Read += Piece;
-    Print(u"\b\b\b\b\b\b\b\b");
-    Print(u"%02d%%", PercentOf(Offset, Size));
-  }
+  FlashEngine Engine = {Port, OnBackupStep, nullptr, nullptr, nullptr};
+  Status = FlashEngineBackup(&Engine, Image.Get(), Size);
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
+  if (EFI_ERROR(Status)) return Status;
   Print(u"\b\b\b\b\b\b\b\b");
   Print(u"%02d%%", 100);
   Print(u"\nread BIOS Success !\n");
-  Status = WriteBackupFile(Image.Get(), Read, Path.Get());
+  Status = WriteBackupFile(Image.Get(), Size, Path.Get());
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
   // The read succeeded; a backup that never reached a medium must not pass for one.
   if (EFI_ERROR(Status)) {
     Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
   }
   return Status;
+}
+
+EFI_STATUS PrintFlashRegionMap() {
+  UINT8 MapStatus = 0;
+  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, GetSmiCommandPort(), &MapStatus));
+  if (!Map) {
+    Print(u"Error: Out of memory; the region map cannot be shown.\n");
+    return EFI_OUT_OF_RESOURCES;
+  }
+  if (MapStatus == FLASH_MAP_NO_RECORD) {
+    // Sixteen blank "NOT PRESENT" rows would hide the real cause.
+    Print(u"Error: The board firmware's flash service is not available; no region map.\n");
+    return EFI_NOT_READY;
+  }
+  Print(u"Flash Regions Map:\n");
+  Print(u"\tFV Type      Base         Size\n");
+  Print(u"\t=========  ==========  ==========\n");
+  for (UINTN Index = 0; Index < FLASH_MAP_SMALL_CAPACITY; ++Index) {
+    CHAR16 Name[33];
+    CopyRegionName(&Map[Index], Name);
+    if (Map[Index].Size != 0) {
+      Print(u"\t%s 0x%08X  0x%08X\n", Name, Map[Index].Base, Map[Index].Size);
+    } else {
+      Print(u"\t%s    - NOT PRESENT\n", Name);
+    }
+    if (Map[Index].Type == FLASH_REGION_END) return EFI_SUCCESS;
+  }
+  Print(u"Error: The flash region map does not end within %d entries; the rest is not shown.\n",
+        FLASH_MAP_SMALL_CAPACITY);
+  return EFI_VOLUME_CORRUPTED;
 }
 
 EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv) {
@@ -409,16 +563,16 @@ EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv) {
       }
     }
     if (FileName == nullptr) return EFI_INVALID_PARAMETER;
-    FlashBiosImage(FileName, RetainMask, Reboot);
+    mCommandStatus = FlashBiosImage(FileName, RetainMask, Reboot);
     return EFI_SUCCESS;
   }
   if (Argc > 2 && CompareNoCase(Argv[1], u"-r") == 0) {
     PrintFlashBanner();
-    BackupBiosImage(Argv[2]);
+    mCommandStatus = BackupBiosImage(Argv[2]);
     return EFI_SUCCESS;
   }
   if (Argc == 2 && CompareNoCase(Argv[1], u"-PRM") == 0) {
-    PrintFlashRegionMap();
+    mCommandStatus = PrintFlashRegionMap();
     return EFI_SUCCESS;
   }
   return EFI_INVALID_PARAMETER;

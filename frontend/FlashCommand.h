@@ -14,6 +14,8 @@
 EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv);
 EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Reboot);
 EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName);
+// Prints the map for "-PRM".
+EFI_STATUS PrintFlashRegionMap();
 VOID PrintFlashBanner();
 VOID PrintFlashProgress(UINT32 Percent);
 BOOLEAN IsRetainedBlock(UINT32 Offset, UINT8 RetainMask, CONST FlashRegionEntry *Map, UINTN Capacity);

@@ -115,6 +115,8 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
     if (!EFI_ERROR(Status)) File->Position++;
     return Status;
   }
+  // A short read: firmware may return less than asked and still succeed.
+  if (File->Owner->ShortRead.count(Lower(BaseName(File->Path))) && *BufferSize > 4096) *BufferSize = 4096;
   ssize_t Got = pread(File->Fd, Buffer, *BufferSize, static_cast<off_t>(File->Position));
   if (Got < 0) return EFI_DEVICE_ERROR;
   *BufferSize = static_cast<UINTN>(Got);

@@ -25,6 +25,7 @@ class Volume {
   // Faults by file name (case-insensitive, last path component).
   std::set<std::string> FailOpen;
   std::set<std::string> FailRead;
+  std::set<std::string> ShortRead;  // each read returns at most 4096 bytes
   std::set<std::string> FailWrite;
   std::set<std::string> Hidden;  // entries listed with the hidden attribute
   // Any file call on a named file or folder answering a status of the test's choice. An

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Benchmark: flashing a 16 MiB image on the emulated board in QEMU, a fully changed image
-against an identical one (verify and read passes only), beside Debian's flashrom writing
+against an identical one (verify and read passes only; the changed image also reads every
+written block back to verify it), beside Debian's flashrom writing
 the same image to its dummy programmer's emulated 16 MiB chip. Prints blocks written,
 seconds per MiB and ratios; it passes or fails on nothing.
 

@@ -158,6 +158,45 @@ class FlashTest(unittest.TestCase):
                 self.assertEqual(differing, [], f"after -w {option}: blocks that differ")
         self.assertFlashEqual(expectations[-1], "after the last step")
 
+    def test_a_stopped_update_is_finished_by_the_next_boot_and_failures_reach_lasterror(self):
+        before = board_with_dmi_record()
+        image = new_image()
+        self.flash.write_bytes(before)
+        (self.files / "new.bin").write_bytes(image)
+        foreign = bytearray(image)
+        foreign[BOARD_ID_OFFSET:BOARD_ID_OFFSET + len(BOARD_ID)] = b"OTHER-BOARD-0002"
+        (self.files / "foreign.bin").write_bytes(foreign)
+        # The part stops taking writes at the fourth: blocks 0, 0x1000 and 0x7FF000 are written,
+        # the NVRAM block after them is not.
+        (self.files / "board-faults.txt").write_text("fail-writes-from 3\n")
+        expected = bytearray(image)
+        expected[DMI_OFFSET:DMI_OFFSET + DMI_SIZE] = before[DMI_OFFSET:DMI_OFFSET + DMI_SIZE]
+        halfway = bytearray(before)
+        for offset in (0, 0x1000, 0x7FF000):
+            halfway[offset:offset + BLOCK_SIZE] = image[offset:offset + BLOCK_SIZE]
+
+        code, transcript = run_in_qemu("Varnolt.efi -w foreign.bin", "echo refused-%lasterror%",
+                                       "Varnolt.efi -w -rd -reboot new.bin", "echo stopped-%lasterror%",
+                                       files=self.files, flash=self.flash)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertEqual(output_of(transcript, "echo refused-%lasterror%"), ["refused-0x1A"])
+        stopped = lines_text(output_of(transcript, "Varnolt.efi -w -rd -reboot new.bin"))
+        self.assertIn(f"Error: Writing the flash failed at offset 0x{NVRAM_OFFSET + 0x2000:08X} (firmware status "
+                      "0x05): the flash is incomplete - do not power off, run the update again.", stopped)
+        self.assertNotIn("completed", stopped)
+        self.assertEqual(output_of(transcript, "echo stopped-%lasterror%"), ["stopped-0x7"])
+        self.assertFlashEqual(halfway, "after the stopped update")
+
+        (self.files / "board-faults.txt").unlink()
+        code, transcript = run_in_qemu("Varnolt.efi -w -rd new.bin", "echo again-%lasterror%",
+                                       files=self.files, flash=self.flash)
+
+        self.assertEqual(code, 0, transcript)
+        self.assertIn("Firmware update completed !", lines_text(output_of(transcript, "Varnolt.efi -w -rd new.bin")))
+        self.assertEqual(output_of(transcript, "echo again-%lasterror%"), ["again-0x0"])
+        self.assertFlashEqual(expected, "after running the update again")
+
     def test_write_with_reboot_saves_the_flash_and_resets(self):
         before = board_with_dmi_record()
         image = new_image()

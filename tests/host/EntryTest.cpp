@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "flash/FlashService.h"
 #include "frontend/Entry.h"
 
 namespace {

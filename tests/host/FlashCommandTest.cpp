@@ -1,3 +1,6 @@
+#include <functional>
+#include <tuple>
+
 #include "BoardFixture.h"
 #include "frontend/FlashCommand.h"
 
@@ -21,7 +24,55 @@ class FlashCommand : public BoardTest {
   }
   void WriteImage(const std::string &Name, const std::vector<uint8_t> &Image) { Disk.Write(Name, Image); }
   bool BlockChanged(uint32_t Offset) { return Machine.Flash[Offset + 0x800] != Original[Offset + 0x800]; }
+
+  // A run whose outcome is a failure: the console, and the status the shell sees.
+  struct Outcome {
+    std::string Out;
+    EFI_STATUS Status;
+  };
+  Outcome RunCommand(const std::vector<std::string> &Args) {
+    Machine.ClearConsole();
+    Machine.Board.Count = {};
+    std::vector<std::string> Full = {"Varnolt.efi"};
+    Full.insert(Full.end(), Args.begin(), Args.end());
+    EFI_STATUS Status = Machine.Run(ApplicationEntry, Full);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
+    return {Machine.Console(), Status};
+  }
+
+  // Offsets of the blocks where the flash differs from Expected.
+  std::vector<uint32_t> BlocksNotLike(const std::vector<uint8_t> &Expected) {
+    std::vector<uint32_t> Differ;
+    for (uint32_t Offset = 0; Offset < kFlashSize; Offset += 4096) {
+      if (!std::equal(Expected.begin() + Offset, Expected.begin() + Offset + 4096, Machine.Flash.begin() + Offset)) {
+        Differ.push_back(Offset);
+      }
+    }
+    return Differ;
+  }
+
+  // The image up to Blocks blocks, the original flash after them.
+  std::vector<uint8_t> ImageUpTo(const std::vector<uint8_t> &Image, uint32_t Blocks) {
+    std::vector<uint8_t> Expected = Original;
+    std::copy(Image.begin(), Image.begin() + Blocks * 4096, Expected.begin());
+    return Expected;
+  }
+
+  bool OldBackupKept() {
+    std::ifstream In(Usb.File("backup.bin"));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()) == "old backup";
+  }
+
+  void ResetBoard() {
+    Machine.Flash = Original;
+    Machine.Board.Fault = {};
+    Machine.Board.SetDefaultMap();
+    Machine.FailAllocationAfter = -1;
+  }
 };
+
+const char kIncomplete[] = "the flash is incomplete - do not power off, run the update again.\n";
 
 TEST_F(FlashCommand, RetainOptionsKeepTheirRegionsAndTheLastOneWins) {
   struct {
@@ -50,12 +101,248 @@ TEST_F(FlashCommand, RetainOptionsKeepTheirRegionsAndTheLastOneWins) {
   }
 }
 
-TEST_F(FlashCommand, AnIdenticalImageCostsOnlyReads) {
+TEST_F(FlashCommand, AnIdenticalImageCostsOnlyReadsAndEveryWrittenBlockIsReadBack) {
   WriteImage("same.rom", Original);
   Run({"-w", "same.rom"});
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
   EXPECT_EQ(Machine.Board.Count.Reads, kFlashSize / 4096);
   EXPECT_EQ(Machine.Board.Count.Verifies, kFlashSize / 4096);
+
+  // Ten changed blocks: ten writes, each read back once.
+  std::vector<uint8_t> Image = Original;
+  for (uint32_t Offset = 0x10000; Offset < 0x1A000; Offset += 4096) Image[Offset + 7] ^= 0xFF;
+  WriteImage("ten.rom", Image);
+  Run({"-w", "ten.rom"});
+  EXPECT_EQ(Machine.Board.Count.Writes, 10u);
+  EXPECT_EQ(Machine.Board.Count.Reads, kFlashSize / 4096 + 10);
+  EXPECT_EQ(Machine.Flash, Image);
+}
+
+// Each failure of the write pass stops it where it happened: nothing is written after it, the
+// message names the block, the status is an error and -reboot does not reset.
+TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete) {
+  const std::vector<uint8_t> Image = ChangedImage();
+  WriteImage("image.bin", Image);
+  struct {
+    const char *What;
+    std::function<void(board::Faults &)> Fault;
+    std::string Message;
+    uint32_t Writes;        // write calls made, the failing one included
+    uint32_t BlocksAsImage; // blocks from 0 that hold the image afterwards
+  } Rows[] = {
+      {"every write refused", [](board::Faults &F) { F.WriteStatus = 0x05; },
+       "\nError: Writing the flash failed at offset 0x00000000 (firmware status 0x05): " + std::string(kIncomplete), 1, 0},
+      {"write refused at block 5", [](board::Faults &F) { F.FailWritesFrom = 5; },
+       "\nError: Writing the flash failed at offset 0x00005000 (firmware status 0x05): " + std::string(kIncomplete), 6, 5},
+      {"every read failing", [](board::Faults &F) { F.ReadStatus = 0x81; },
+       "\nError: Reading the flash failed at offset 0x00000000 (firmware status 0x81); nothing was written.\n", 0, 0},
+      {"reads failing from block 3", [](board::Faults &F) { F.FailReadsFrom = 6; },
+       "\nError: Reading the flash failed at offset 0x00003000 (firmware status 0x05): " + std::string(kIncomplete), 3, 3},
+      {"read-back failing", [](board::Faults &F) { F.FailReadsFrom = 1; },
+       "\nError: Reading back the block at offset 0x00000000 failed (firmware status 0x05): " + std::string(kIncomplete),
+       1, 1},
+      {"a cell that keeps a wrong bit", [](board::Faults &F) { F.BadCellOffset = 0x4800; },
+       "\nError: The block at offset 0x00004000 does not read back as written: " + std::string(kIncomplete), 5, 4},
+  };
+  for (auto &Row : Rows) {
+    for (bool Reboot : {false, true}) {
+      ResetBoard();
+      Row.Fault(Machine.Board.Fault);
+      Machine.WasReset = false;
+      auto Result = RunCommand(Reboot ? std::vector<std::string>{"-w", "-reboot", "image.bin"}
+                                      : std::vector<std::string>{"-w", "image.bin"});
+      EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR) << Row.What;
+      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
+      EXPECT_EQ(Result.Out.find("completed"), std::string::npos) << Row.What;
+      EXPECT_FALSE(Machine.WasReset) << Row.What;
+      EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.What;
+      // Block 4's bad cell is the one byte that differs from the image there.
+      std::vector<uint8_t> Expected = ImageUpTo(Image, Row.BlocksAsImage);
+      if (Machine.Board.Fault.BadCellOffset >= 0) {
+        std::copy(Image.begin() + 0x4000, Image.begin() + 0x5000, Expected.begin() + 0x4000);
+        Expected[0x4800] ^= 1;
+      }
+      EXPECT_EQ(BlocksNotLike(Expected), std::vector<uint32_t>{}) << Row.What;
+    }
+  }
+}
+
+TEST_F(FlashCommand, AnInterruptedUpdateIsFinishedByRunningItAgain) {
+  const std::vector<uint8_t> Image = ChangedImage();
+  WriteImage("image.bin", Image);
+  auto [DmiStart, DmiSize] = Region(board::REGION_DMI);
+  std::vector<uint8_t> Expected = Image;
+  std::copy(Original.begin() + DmiStart, Original.begin() + DmiStart + DmiSize, Expected.begin() + DmiStart);
+  const uint32_t Blocks = (kFlashSize - DmiSize) / 4096;
+  for (uint32_t StopAt : {0u, 1u, 100u, Blocks - 1}) {
+    ResetBoard();
+    Machine.Board.Fault.FailWritesFrom = StopAt;
+    EXPECT_EQ(RunCommand({"-w", "-rd", "image.bin"}).Status, EFI_DEVICE_ERROR);
+    EXPECT_FALSE(BlocksNotLike(Expected).empty());
+    Machine.Board.Fault = {};
+    auto Again = RunCommand({"-w", "-rd", "image.bin"});
+    EXPECT_EQ(Again.Status, EFI_SUCCESS) << StopAt;
+    EXPECT_NE(Again.Out.find("Firmware update completed !"), std::string::npos);
+    EXPECT_EQ(BlocksNotLike(Expected), std::vector<uint32_t>{}) << StopAt;
+    // Only what the first run left undone is written again; the block whose write failed too.
+    EXPECT_EQ(Machine.Board.Count.Writes, Blocks - StopAt) << StopAt;
+  }
+}
+
+// Images that do not fit, and maps that cannot be trusted, are refused before the firmware
+// sees a single chunk.
+TEST_F(FlashCommand, ImagesThatDoNotFitAndUntrustworthyMapsAreRefusedBeforeAnyFlashAccess) {
+  std::vector<uint8_t> Bigger = ChangedImage();
+  Bigger.resize(kFlashSize + 4096, 0xFF);
+  WriteImage("bigger.bin", Bigger);
+  WriteImage("image.bin", ChangedImage());
+  Disk.Write("empty.bin", "");
+  const uint32_t Bios = board::kBiosBase;
+  auto Map = [this](std::initializer_list<std::tuple<const char *, uint8_t, uint32_t, uint32_t>> Entries) {
+    Machine.Board.ClearMap();
+    for (auto &[Name, Type, Base, Size] : Entries) Machine.Board.AddRegion(Name, Type, Base, Size);
+  };
+  struct {
+    const char *What;
+    std::function<void()> Setup;
+    std::vector<std::string> Args;
+    std::string Message;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {"one block larger than the part", [] {}, {"-w", "bigger.bin"},
+       "\nError: The image (0x101000 bytes) is larger than the BIOS region (0x100000 bytes); the flash was not "
+       "touched.\n",
+       EFI_BAD_BUFFER_SIZE},
+      {"larger than a smaller BIOS region",
+       [&] { Map({{"BIOS", 16, Bios, 0x80000}, {"END", 23, 0, 0}}); }, {"-w", "image.bin"},
+       "\nError: The image (0x100000 bytes) is larger than the BIOS region (0x80000 bytes); the flash was not "
+       "touched.\n",
+       EFI_BAD_BUFFER_SIZE},
+      {"empty", [] {}, {"-w", "empty.bin"}, "\nError: The image file is empty; the flash was not touched.\n",
+       EFI_BAD_BUFFER_SIZE},
+      {"DMI listed twice",
+       [&] {
+         Map({{"BIOS", 16, Bios, kFlashSize}, {"DMI", 18, Bios + 0xC0000, 0x10000}, {"DMI", 18, Bios + 0x1000, 0x1000},
+              {"END", 23, 0, 0}});
+       },
+       {"-w", "-rd", "image.bin"},
+       "\nError: The flash region map lists the DMI region twice; the flash was not touched.\n", EFI_VOLUME_CORRUPTED},
+      {"DMI size wrapping 32 bits",
+       [&] { Map({{"BIOS", 16, Bios, kFlashSize}, {"DMI", 18, Bios + 0xC0000, 0xFFFFFFFF}, {"END", 23, 0, 0}}); },
+       {"-w", "-rd", "image.bin"},
+       "\nError: The DMI region 0xFF0C0000  0xFFFFFFFF does not lie inside the BIOS region; the flash was not "
+       "touched.\n",
+       EFI_VOLUME_CORRUPTED},
+      {"NVRAM below the BIOS base",
+       [&] { Map({{"BIOS", 16, Bios, kFlashSize}, {"NVRAM", 19, Bios - 0x1000, 0x2000}, {"END", 23, 0, 0}}); },
+       {"-w", "image.bin"},
+       "\nError: The NVRAM region 0xFEFFF000  0x00002000 does not lie inside the BIOS region; the flash was not "
+       "touched.\n",
+       EFI_VOLUME_CORRUPTED},
+      {"BIOS region larger than the part",
+       [&] { Map({{"BIOS", 16, 0x1000, 0xFFFFF000}, {"END", 23, 0, 0}}); }, {"-w", "image.bin"},
+       "\nError: The BIOS region 0x00001000  0xFFFFF000 does not fit the 0x100000-byte flash part; the flash was not "
+       "touched.\n",
+       EFI_VOLUME_CORRUPTED},
+      {"no end marker within 16 entries",
+       [&] {
+         Map({{"BIOS", 16, Bios, kFlashSize}});
+         for (int Index = 0; Index < 16; ++Index) Machine.Board.AddRegion("R", 30, 0, 0);
+       },
+       {"-w", "image.bin"}, "\nError: The flash region map does not end within 16 entries; the flash was not touched.\n",
+       EFI_VOLUME_CORRUPTED},
+      {"no BIOS region", [&] { Map({{"DMI", 18, Bios + 0x1000, 0x1000}, {"END", 23, 0, 0}}); }, {"-w", "image.bin"},
+       "\nError: The flash region map has no BIOS region; the flash was not touched.\n", EFI_NOT_FOUND},
+      {"backup of a BIOS region near 4 GiB",
+       [&] { Map({{"BIOS", 16, 0x1000, 0xFFFFF000}, {"END", 23, 0, 0}}); }, {"-r", "backup.bin"},
+       "\nError: The BIOS region 0x00001000  0xFFFFF000 does not fit the 0x100000-byte flash part; no backup was "
+       "written.\n",
+       EFI_VOLUME_CORRUPTED},
+      {"backup with the BIOS region twice",
+       [&] { Map({{"BIOS", 16, Bios, 0x1000}, {"BIOS", 16, Bios, kFlashSize}, {"END", 23, 0, 0}}); },
+       {"-r", "backup.bin"}, "\nError: The flash region map lists the BIOS region twice; no backup was written.\n",
+       EFI_VOLUME_CORRUPTED},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    Row.Setup();
+    auto Result = RunCommand(Row.Args);
+    EXPECT_EQ(Result.Status, Row.Status) << Row.What;
+    EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
+    EXPECT_EQ(Machine.Board.Count.Verifies + Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u) << Row.What;
+    EXPECT_EQ(Machine.Flash, Original) << Row.What;
+    EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin"))) << Row.What;
+  }
+}
+
+// The pool running dry at each allocation in turn: the command says so, returns
+// EFI_OUT_OF_RESOURCES and leaves the flash and the medium as they were.
+TEST_F(FlashCommand, OutOfMemoryAtEachAllocationSaysSo) {
+  WriteImage("image.bin", ChangedImage());
+  struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } Rows[] = {
+      {{"-w", "image.bin"}, "Error: Out of memory; the flash was not touched.\n"},
+      {{"-r", "backup.bin"}, "Error: Out of memory; no backup was written.\n"},
+      {{"-PRM"}, "Error: Out of memory; the region map cannot be shown.\n"},
+  };
+  for (auto &Row : Rows) {
+    int Failing = 0;
+    for (;; ++Failing) {
+      ResetBoard();
+      Usb.Write("backup.bin", "old backup");
+      Machine.FailAllocationAfter = Failing;
+      auto Result = RunCommand(Row.Args);
+      Machine.FailAllocationAfter = -1;
+      if (Result.Status == EFI_SUCCESS) break;
+      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Row.Args[0] << " at " << Failing;
+      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.Args[0] << " at " << Failing << "\n" << Result.Out;
+      EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+      EXPECT_EQ(Machine.Flash, Original);
+      EXPECT_TRUE(OldBackupKept()) << Row.Args[0] << " at " << Failing;
+      ASSERT_LT(Failing, 40) << "the command never succeeded";
+    }
+    EXPECT_GT(Failing, 0) << Row.Args[0];
+  }
+}
+
+TEST_F(FlashCommand, AFailingReadLeavesNoBackup) {
+  Usb.Write("backup.bin", "old backup");
+  struct {
+    std::function<void(board::Faults &)> Fault;
+    std::string Message;
+  } Rows[] = {
+      {[](board::Faults &F) { F.ReadStatus = 0x81; },
+       "\nError: Reading the flash failed at offset 0x00000000 (firmware status 0x81); no backup was written.\n"},
+      {[](board::Faults &F) { F.FailReadsFrom = 200; },
+       "\nError: Reading the flash failed at offset 0x000C8000 (firmware status 0x05); no backup was written.\n"},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    Row.Fault(Machine.Board.Fault);
+    auto Result = RunCommand({"-r", "backup.bin"});
+    EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR);
+    EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Result.Out;
+    EXPECT_EQ(Result.Out.find("Success"), std::string::npos);
+    EXPECT_TRUE(OldBackupKept());
+  }
+}
+
+TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
+  const std::vector<uint8_t> Image = ChangedImage();
+  WriteImage("image.bin", Image);
+  Machine.VolumeAt(0)->ShortRead.insert("image.bin");
+  EXPECT_EQ(RunCommand({"-w", "image.bin"}).Status, EFI_SUCCESS);
+  EXPECT_EQ(Machine.Flash, Image);
+
+  Machine.Flash = Original;
+  Machine.VolumeAt(0)->FailRead.insert("image.bin");
+  auto Result = RunCommand({"-w", "image.bin"});
+  EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR);
+  EXPECT_NE(Result.Out.find("\nError: Cannot read \\image.bin: Device Error\n"), std::string::npos) << Result.Out;
+  EXPECT_EQ(Machine.Board.Count.Verifies + Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
+  EXPECT_EQ(Machine.Flash, Original);
 }
 
 TEST_F(FlashCommand, OnlyTheFirstByteOfABlockDecidesRetention) {
@@ -125,16 +412,22 @@ TEST_F(FlashCommand, FailuresStopBeforeTheFlashIsWritten) {
   struct {
     std::vector<std::string> Args;
     std::string Message;
+    EFI_STATUS Status;
   } Rows[] = {
-      {{"-w", "image.Bin"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n"},
-      {{"-w", "image"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n"},
-      {{"-w", "odd.bin"}, "\nError: The image size 0x1064 is not a multiple of 4096 bytes; the flash was not touched.\n"},
-      {{"-w", "missing.bin"}, "\nError: Cannot open \\missing.bin: Not Found\n"},
-      {{"-w", Long + ".bin"}, "\nError: The file path is longer than 127 characters.\n"},
-      {{"-r", "backup.txt"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n"},
+      {{"-w", "image.Bin"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n",
+       EFI_UNSUPPORTED},
+      {{"-w", "image"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n",
+       EFI_UNSUPPORTED},
+      {{"-w", "odd.bin"}, "\nError: The image size 0x1064 is not a multiple of 4096 bytes; the flash was not touched.\n",
+       EFI_BAD_BUFFER_SIZE},
+      {{"-w", "missing.bin"}, "\nError: Cannot open \\missing.bin: Not Found\n", EFI_NOT_FOUND},
+      {{"-w", Long + ".bin"}, "\nError: The file path is longer than 127 characters.\n", EFI_BUFFER_TOO_SMALL},
+      {{"-r", "backup.txt"}, "\nError: Unsupported file type. Only ROM, rom, FD, fd, BIN, bin files are supported.\n",
+       EFI_UNSUPPORTED},
   };
   for (auto &Row : Rows) {
-    std::string Out = Run(Row.Args);
+    auto [Out, Status] = RunCommand(Row.Args);
+    EXPECT_EQ(Status, Row.Status) << Row.Args[1];
     EXPECT_NE(Out.find(Row.Message), std::string::npos) << Out;
     EXPECT_EQ(Machine.Board.Count.Writes + Machine.Board.Count.Verifies, 0u) << Row.Args[1];
     EXPECT_EQ(Machine.Flash, Original);
@@ -144,26 +437,27 @@ TEST_F(FlashCommand, FailuresStopBeforeTheFlashIsWritten) {
 TEST_F(FlashCommand, WithoutShellServiceOrBiosRegionNothingIsWritten) {
   WriteImage("image.bin", ChangedImage());
   Machine.UninstallShell();
-  EXPECT_NE(Run({"-w", "image.bin"}).find("Error: The UEFI shell protocol is not available"), std::string::npos);
+  auto Result = RunCommand({"-w", "image.bin"});
+  EXPECT_NE(Result.Out.find("Error: The UEFI shell protocol is not available"), std::string::npos);
+  EXPECT_EQ(Result.Status, EFI_UNSUPPORTED);
   Machine.InstallShell();
 
   Machine.mVariables.clear();
-  EXPECT_NE(Run({"-w", "image.bin"}).find("Error: The board firmware offers no flash service"), std::string::npos);
+  Result = RunCommand({"-w", "image.bin"});
+  EXPECT_NE(Result.Out.find("Error: The board firmware offers no flash service"), std::string::npos);
+  EXPECT_EQ(Result.Status, EFI_NOT_READY);
   EXPECT_TRUE(Machine.Smis.empty());
-  EXPECT_NE(Run({"-PRM"}).find("Error: The board firmware's flash service is not available"), std::string::npos);
+  Result = RunCommand({"-PRM"});
+  EXPECT_NE(Result.Out.find("Error: The board firmware's flash service is not available"), std::string::npos);
+  EXPECT_EQ(Result.Status, EFI_NOT_READY);
   Machine.InstallFlashBoard(kFlashSize);
   Machine.Flash = Original;
 
   Machine.AcpiTables.clear();
-  std::string Out = Run({"-w", "image.bin"});
-  EXPECT_NE(Out.find("FADT table not found.\n\nError: No usable SMI command port"), std::string::npos) << Out;
-  Machine.AcpiTables.push_back({sim::Machine::MakeFadt(0xB2)});
-
-  Machine.Board.ClearMap();
-  Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0x1000, 0x1000);
-  Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
-  EXPECT_NE(Run({"-w", "image.bin"}).find("Error: The flash region map has no BIOS region"), std::string::npos);
-  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  Result = RunCommand({"-w", "image.bin"});
+  EXPECT_NE(Result.Out.find("FADT table not found.\n\nError: No usable SMI command port"), std::string::npos)
+      << Result.Out;
+  EXPECT_EQ(Result.Status, EFI_NOT_READY);
   EXPECT_EQ(Machine.Flash, Original);
 }
 
@@ -171,25 +465,18 @@ TEST_F(FlashCommand, VerificationJudgesByTheLastChunk) {
   std::vector<uint8_t> Foreign = ChangedImage();
   Foreign[board::kBoardIdOffset] ^= 1;
   WriteImage("foreign.bin", Foreign);
-  std::string Out = Run({"-w", "foreign.bin"});
+  auto [Out, Status] = RunCommand({"-w", "foreign.bin"});
   EXPECT_EQ(Out.substr(Out.size() - 16), "\b\b\b99%\b\b\bFailed\n");
+  EXPECT_EQ(Status, EFI_SECURITY_VIOLATION);
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
 
   WriteImage("image.bin", ChangedImage());
   Machine.Board.Fault.RefuseVerifyOffset = kFlashSize - 4096;
-  Run({"-w", "image.bin"});
+  EXPECT_EQ(RunCommand({"-w", "image.bin"}).Status, EFI_SECURITY_VIOLATION);
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
   Machine.Board.Fault.RefuseVerifyOffset = 0x8000;
   Run({"-w", "image.bin"});
   EXPECT_EQ(Machine.Board.Count.Writes, kFlashSize / 4096);
-}
-
-TEST_F(FlashCommand, AnEmptyImageWritesNothing) {
-  Disk.Write("empty.bin", "");
-  std::string Out = Run({"-w", "empty.bin"});
-  EXPECT_EQ(Out, std::string(kBanner) + " Verifying BIOS......................\b\b\b\b100% Updating firmware, Please do "
-                                        "not power off or shut down ! !\n\nFirmware update completed !");
-  EXPECT_EQ(Machine.Board.Count.Writes + Machine.Board.Count.Reads, 0u);
 }
 
 TEST_F(FlashCommand, RegionMapPrintout) {
@@ -198,11 +485,15 @@ TEST_F(FlashCommand, RegionMapPrintout) {
             "Flash Regions Map:\n\tFV Type      Base         Size\n\t=========  ==========  ==========\n"
             "\tBIOS 0xFF000000  0x00100000\n\tNVRAM 0xFF080000  0x00040000\n\tDMI 0xFF0C0000  0x00010000\n"
             "\tEC    - NOT PRESENT\n\tPASSWORD 0xFF0D0000  0x00001000\n\tEND    - NOT PRESENT\n");
-  // A map with no end marker within 16 entries is printed up to the capacity and no further.
+  // A map with no end marker within 16 entries is printed up to the capacity and no further,
+  // and said to be cut.
   Machine.Board.ClearMap();
   for (int Index = 0; Index < 20; ++Index) Machine.Board.AddRegion("R", 30, 0x1000 * Index, 0x1000);
-  Out = Run({"-PRM"});
-  EXPECT_EQ(Lines(Out).size(), 3u + 16u);
+  auto Result = RunCommand({"-PRM"});
+  EXPECT_EQ(Lines(Result.Out).size(), 3u + 16u + 1u);
+  EXPECT_EQ(Lines(Result.Out).back(),
+            "Error: The flash region map does not end within 16 entries; the rest is not shown.");
+  EXPECT_EQ(Result.Status, EFI_VOLUME_CORRUPTED);
 }
 
 TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
@@ -227,7 +518,8 @@ TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
 
 TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSo) {
   Machine.VolumeAt(1)->Media.ReadOnly = TRUE;
-  std::string Out = Run({"-r", "backup.bin"});
+  auto [Out, Status] = RunCommand({"-r", "backup.bin"});
+  EXPECT_EQ(Status, EFI_NOT_FOUND);
   EXPECT_NE(Out.find("\nread BIOS Success !\nError: The backup \\backup.bin could not be written to a removable, "
                      "writable medium: Not Found\n"),
             std::string::npos)
