@@ -85,6 +85,10 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
       ++Count.Reads;
       if (Fault.ReadStatus != STATUS_OK) return SetStatus(Regs, Fault.ReadStatus);
       if (!InRange(Regs.Rdi, Regs.Rcx)) return SetStatus(Regs, STATUS_BAD_RANGE);
+      if (Fault.ShortReadBytes != 0 && Regs.Rcx > Fault.ShortReadBytes) {
+        CopyBytes(Buffer, mData + Regs.Rdi, Fault.ShortReadBytes);
+        return SetStatus(Regs, STATUS_BAD_RANGE);
+      }
       CopyBytes(Buffer, mData + Regs.Rdi, static_cast<size_t>(Regs.Rcx));
       return SetStatus(Regs, STATUS_OK);
     }

@@ -58,6 +58,7 @@ struct Faults {
   uint8_t ReadStatus = STATUS_OK;   // answered by every read when not STATUS_OK
   uint8_t WriteStatus = STATUS_OK;  // answered by every write when not STATUS_OK
   int64_t RefuseVerifyOffset = -1;  // the verify chunk at this image offset is refused
+  uint32_t ShortReadBytes = 0;      // when not 0, a read stops after this many bytes (STATUS_BAD_RANGE)
 };
 
 // Bytes the caller's buffer can take, or 0 when unknown; lets a test stand in for firmware
