@@ -5,12 +5,16 @@
 #include "uefi/Sha256.h"
 
 CONST CHAR16 *CONST mDmiFieldOptions[DMI_FIELD_COUNT] = {
-    u"--mfr=",      u"--prodname=", u"--ver=",       u"--sn=",        u"--uuid=",      u"--sku=",
-    u"--family=",   u"--bdmfr=",    u"--bdprodname=", u"--bdver=",    u"--bdsn=",      u"--bdasset=",
-    u"--bdcha=",    u"--chamfr=",   u"--chaver=",    u"--chasn=",     u"--chaasset=",  u"--oemstr1=",
-    u"--oemstr2=",  u"--oemstr3=",  u"--oemstr4=",   u"--oemstr5=",   u"--oemstr6=",   u"--oemstr7=",
-    u"--oemstr8=",  u"--oemstr9=",  u"--oemstr10=",  u"--oemstr11=",  u"--oemstr12=",  u"--oemstr13=",
-    u"--oemstr14=", u"--oemstr15=",
+    // Type 1
+    u"--mfr=", u"--prodname=", u"--ver=", u"--sn=", u"--uuid=", u"--sku=", u"--family=",
+    // Type 2
+    u"--bdmfr=", u"--bdprodname=", u"--bdver=", u"--bdsn=", u"--bdasset=", u"--bdcha=",
+    // Type 3
+    u"--chamfr=", u"--chaver=", u"--chasn=", u"--chaasset=",
+    // Type 11
+    u"--oemstr1=", u"--oemstr2=", u"--oemstr3=", u"--oemstr4=", u"--oemstr5=", u"--oemstr6=", u"--oemstr7=",
+    u"--oemstr8=", u"--oemstr9=", u"--oemstr10=", u"--oemstr11=", u"--oemstr12=", u"--oemstr13=", u"--oemstr14=",
+    u"--oemstr15=",
 };
 
 namespace {
@@ -225,14 +229,13 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
     SetOutcome(EFI_UNSUPPORTED);
   } else {
     EFI_STATUS Status = DmiImageLoad(&Image);
-    if (Status == EFI_NOT_FOUND) {
-      // The arguments are still checked, so a script learns of its mistakes too.
-      ReportLoadFailure(Status, &Image);
-    } else if (EFI_ERROR(Status)) {
-      ReportLoadFailure(Status, &Image);
-      return EFI_SUCCESS;
-    } else {
+    if (!EFI_ERROR(Status)) {
       Loaded = &Image;
+    } else {
+      ReportLoadFailure(Status, &Image);
+      // Without a region the arguments are still judged, so a script learns of its mistakes
+      // too; after any other failure nothing more is done.
+      if (Status != EFI_NOT_FOUND) return EFI_SUCCESS;
     }
   }
 

@@ -203,6 +203,33 @@ TEST_F(DmiCommand, WrongParametersAreReportedByPosition) {
   }
 }
 
+TEST_F(DmiCommand, EveryOptionWordSetsItsField) {
+  struct {
+    const char *Option;
+    uint8_t Type, Offset;
+  } Rows[] = {
+      {"--mfr=", 1, 0x04},      {"--prodname=", 1, 0x05}, {"--ver=", 1, 0x06},      {"--sn=", 1, 0x07},
+      {"--sku=", 1, 0x19},      {"--family=", 1, 0x1A},   {"--bdmfr=", 2, 0x04},    {"--bdprodname=", 2, 0x05},
+      {"--bdver=", 2, 0x06},    {"--bdsn=", 2, 0x07},     {"--bdasset=", 2, 0x08},  {"--bdcha=", 2, 0x0A},
+      {"--chamfr=", 3, 0x04},   {"--chaver=", 3, 0x06},   {"--chasn=", 3, 0x07},    {"--chaasset=", 3, 0x08},
+      {"--oemstr1=", 11, 0x05}, {"--oemstr2=", 11, 0x06}, {"--oemstr3=", 11, 0x07}, {"--oemstr4=", 11, 0x08},
+      {"--oemstr5=", 11, 0x09}, {"--oemstr6=", 11, 0x0A}, {"--oemstr7=", 11, 0x0B}, {"--oemstr8=", 11, 0x0C},
+      {"--oemstr9=", 11, 0x0D}, {"--oemstr10=", 11, 0x0E}, {"--oemstr11=", 11, 0x0F}, {"--oemstr12=", 11, 0x10},
+      {"--oemstr13=", 11, 0x11}, {"--oemstr14=", 11, 0x12}, {"--oemstr15=", 11, 0x13},
+  };
+  std::vector<std::string> Args;
+  std::vector<uint8_t> Want;
+  for (auto &Row : Rows) {
+    std::string Value = std::string("v") + Row.Option;
+    Args.push_back(Row.Option + Value);
+    auto Record = RecordBytes(0x7F, Row.Type, Row.Offset, Value);
+    Want.insert(Want.end(), Record.begin(), Record.end());
+  }
+  Run(Args);
+  EXPECT_EQ(Records(), Want);
+  EXPECT_EQ(Machine.Board.Count.Writes, std::size(Rows));
+}
+
 TEST_F(DmiCommand, ValuesAreCutTo99Characters) {
   std::string Long(120, 'v');
   Run({"--family=" + Long});
