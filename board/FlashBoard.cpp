@@ -86,6 +86,10 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
       if (Fault.ReadStatus != STATUS_OK) return SetStatus(Regs, Fault.ReadStatus);
       if (Fault.FailReadsFrom >= 0 && Index >= Fault.FailReadsFrom) return SetStatus(Regs, Fault.FailStatus);
       if (!InRange(Regs.Rdi, Regs.Rcx)) return SetStatus(Regs, STATUS_BAD_RANGE);
+      if (Fault.ShortReadBytes != 0 && Regs.Rcx > Fault.ShortReadBytes) {
+        CopyBytes(Buffer, mData + Regs.Rdi, Fault.ShortReadBytes);
+        return SetStatus(Regs, STATUS_BAD_RANGE);
+      }
       CopyBytes(Buffer, mData + Regs.Rdi, static_cast<size_t>(Regs.Rcx));
       return SetStatus(Regs, STATUS_OK);
     }

@@ -67,6 +67,7 @@ struct Faults {
   // A cell that does not take its value: a write over this offset stores the byte with bit 0
   // flipped and still answers OK.
   int64_t BadCellOffset = -1;
+  uint32_t ShortReadBytes = 0;      // when not 0, a read stops after this many bytes (STATUS_BAD_RANGE)
 };
 
 // Bytes the caller's buffer can take, or 0 when unknown; lets a test stand in for firmware

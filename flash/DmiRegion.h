@@ -31,15 +31,43 @@ static_assert(sizeof(DmiRecord) == 8, "DMI record layout");
 extern UINT32 mDmiOffset;
 extern UINT32 mDmiSize;
 
+// EFI_VOLUME_CORRUPTED when the map lists DMI regions at different places: the board honours
+// only one of them, and which one is not ours to guess.
 EFI_STATUS DmiRegionLocate();
-EFI_STATUS DmiRegionLoad(UINT8 *Image);
-// EFI_VOLUME_CORRUPTED when the record list does not end inside the image.
+// EFI_DEVICE_ERROR when the read fails (FlashStatus, when given, gets the flash service's
+// answer); otherwise EFI_SUCCESS with the signature, EFI_NOT_FOUND without it.
+EFI_STATUS DmiRegionLoad(UINT8 *Image, UINT8 *FlashStatus = nullptr);
+// EFI_VOLUME_CORRUPTED when the record list does not end inside the image, EFI_VOLUME_FULL
+// when the record does not fit, EFI_OUT_OF_RESOURCES when the pool is exhausted; the image is
+// unchanged on every failure.
 EFI_STATUS DmiRegionSetRecord(UINT8 *Image, UINT32 Capacity, UINT8 Type, UINT8 Offset, UINT16 DataLength,
                               CONST VOID *Data);
 UINT8 DmiRegionCommit(CONST UINT8 *Image);
 UINT8 DmiRegionClear(UINT8 *Image);
-EFI_STATUS DmiRegionDump(CONST UINT8 *Image);
 
 // Checks the record list: EFI_SUCCESS with the offset of the end byte, or
 // EFI_VOLUME_CORRUPTED with the offset where the list goes wrong.
 EFI_STATUS DmiRegionCheck(CONST UINT8 *Image, UINT32 Capacity, UINT32 *Where);
+
+// A walk over the records of a loaded image, never past its Size bytes.
+struct DmiRecordWalk {
+  CONST UINT8 *Image;
+  UINT32 Size;
+  UINT32 Position;  // the next record; after the walk, the end byte or where the list goes wrong
+};
+
+struct DmiRecordEntry {
+  UINT32 At;  // offset of the record in the image
+  UINT8 Marker;
+  UINT8 Type;
+  UINT8 Offset;
+  UINT16 DataLength;  // as the record states it
+  UINT16 TotalLength;
+  UINT32 Length;  // the data bytes the record spans: TotalLength - 8
+  CONST UINT8 *Data;
+};
+
+VOID DmiRecordWalkStart(DmiRecordWalk *Walk, CONST UINT8 *Image, UINT32 Size);
+// EFI_SUCCESS with the next record; EFI_NOT_FOUND at the end byte; EFI_VOLUME_CORRUPTED when
+// the list does not end inside the image. The last two repeat on further calls.
+EFI_STATUS DmiRecordWalkNext(DmiRecordWalk *Walk, DmiRecordEntry *Record);

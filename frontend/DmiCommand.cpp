@@ -1,50 +1,78 @@
 #include "frontend/DmiCommand.h"
 
-#include "flash/DmiRegion.h"
 #include "flash/FlashService.h"
 #include "frontend/Entry.h"
 #include "uefi/Sha256.h"
 
-CONST DmiFieldOption mDmiFieldOptions[32] = {
-    {1, 0x04, u"--mfr=", u"System Manufacturer"},
-    {1, 0x05, u"--prodname=", u"System Product Name"},
-    {1, 0x06, u"--ver=", u"System Version"},
-    {1, 0x07, u"--sn=", u"System Serial Number"},
-    {1, 0x08, u"--uuid=", u"System UUID"},
-    {1, 0x19, u"--sku=", u"System SKU Number"},
-    {1, 0x1A, u"--family=", u"System Family"},
-    {2, 0x04, u"--bdmfr=", u"BaseBoard Manufacturer"},
-    {2, 0x05, u"--bdprodname=", u"BaseBoard Product Name"},
-    {2, 0x06, u"--bdver=", u"BaseBoard Version"},
-    {2, 0x07, u"--bdsn=", u"BaseBoard Serial Number"},
-    {2, 0x08, u"--bdasset=", u"BaseBoard Asset Tag"},
-    {2, 0x0A, u"--bdcha=", u"Location in Chassis"},
-    {3, 0x04, u"--chamfr=", u"Chassis Manufacturer"},
-    {3, 0x06, u"--chaver=", u"Chassis Version"},
-    {3, 0x07, u"--chasn=", u"Chassis Serial Number"},
-    {3, 0x08, u"--chaasset=", u"Chassis Asset Tag Number"},
-    {11, 0x05, u"--oemstr1=", u"Oem String 1"},
-    {11, 0x06, u"--oemstr2=", u"Oem String 2"},
-    {11, 0x07, u"--oemstr3=", u"Oem String 3"},
-    {11, 0x08, u"--oemstr4=", u"Oem String 4"},
-    {11, 0x09, u"--oemstr5=", u"Oem String 5"},
-    {11, 0x0A, u"--oemstr6=", u"Oem String 6"},
-    {11, 0x0B, u"--oemstr7=", u"Oem String 7"},
-    {11, 0x0C, u"--oemstr8=", u"Oem String 8"},
-    {11, 0x0D, u"--oemstr9=", u"Oem String 9"},
-    {11, 0x0E, u"--oemstr10=", u"Oem String 10"},
-    {11, 0x0F, u"--oemstr11=", u"Oem String 11"},
-    {11, 0x10, u"--oemstr12=", u"Oem String 12"},
-    {11, 0x11, u"--oemstr13=", u"Oem String 13"},
-    {11, 0x12, u"--oemstr14=", u"Oem String 14"},
-    {11, 0x13, u"--oemstr15=", u"Oem String 15"},
+CONST CHAR16 *CONST mDmiFieldOptions[DMI_FIELD_COUNT] = {
+    // Type 1
+    u"--mfr=", u"--prodname=", u"--ver=", u"--sn=", u"--uuid=", u"--sku=", u"--family=",
+    // Type 2
+    u"--bdmfr=", u"--bdprodname=", u"--bdver=", u"--bdsn=", u"--bdasset=", u"--bdcha=",
+    // Type 3
+    u"--chamfr=", u"--chaver=", u"--chasn=", u"--chaasset=",
+    // Type 11
+    u"--oemstr1=", u"--oemstr2=", u"--oemstr3=", u"--oemstr4=", u"--oemstr5=", u"--oemstr6=", u"--oemstr7=",
+    u"--oemstr8=", u"--oemstr9=", u"--oemstr10=", u"--oemstr11=", u"--oemstr12=", u"--oemstr13=", u"--oemstr14=",
+    u"--oemstr15=",
 };
-
-#define DMI_UUID_ROW 4
 
 namespace {
 
 CONST CHAR16 kDamaged[] = u"[qzdmi] The DMI record list is damaged; nothing was changed. Use -clrdmi to reset it.\n";
+CONST CHAR16 kNotTouched[] = u"the flash was not touched";
+
+// The first failure of a run is its outcome.
+VOID SetOutcome(EFI_STATUS Status) {
+  if (!EFI_ERROR(mCommandStatus)) mCommandStatus = Status;
+}
+
+VOID ReportLoadFailure(EFI_STATUS Status, CONST DmiImage *Image) {
+  switch (Status) {
+    case EFI_OUT_OF_RESOURCES:
+      Print(u"[qzdmi] Out of memory; %s.\n", kNotTouched);
+      break;
+    case EFI_DEVICE_ERROR:
+      Print(u"[qzdmi] Reading the DMI region failed (flash status 0x%02X); %s.\n", Image->FlashStatus, kNotTouched);
+      break;
+    case EFI_VOLUME_CORRUPTED:
+      Print(u"[qzdmi] The flash region map lists the DMI region more than once, at different places; %s.\n",
+            kNotTouched);
+      break;
+    default:
+      Print(u"[qzdmi] No DMI region in the flash region map; %s.\n", kNotTouched);
+      break;
+  }
+  SetOutcome(Status);
+}
+
+// What names the change: a field, or the record list for a clear.
+VOID ReportStoreFailure(EFI_STATUS Status, CONST DmiImage *Image, CONST CHAR16 *What) {
+  switch (Status) {
+    case EFI_VOLUME_CORRUPTED:
+      Print(kDamaged);
+      break;
+    case EFI_VOLUME_FULL:
+      Print(u"[qzdmi] No room left in the DMI region; %s was not written.\n", What);
+      break;
+    case EFI_OUT_OF_RESOURCES:
+      Print(u"[qzdmi] Out of memory; %s was not written.\n", What);
+      break;
+    default:
+      Print(u"[qzdmi] Writing the DMI region failed (flash status 0x%02X); %s is not stored.\n",
+            Image->FlashStatus, What);
+      break;
+  }
+  SetOutcome(Status);
+}
+
+// One record set and the region written; a failure is reported.
+EFI_STATUS SetAndCommit(DmiImage *Image, UINTN Row, UINT16 Length, CONST VOID *Data) {
+  DmiFieldValue Value = {mDmiFields[Row].Type, mDmiFields[Row].Offset, Length, Data};
+  EFI_STATUS Status = DmiImageStore(Image, &Value, 1);
+  if (EFI_ERROR(Status)) ReportStoreFailure(Status, Image, mDmiFields[Row].Name);
+  return Status;
+}
 
 BOOLEAN StartsWith(CONST CHAR16 *Text, CONST CHAR16 *Prefix) {
   UINTN Length = StrLen(Prefix);
@@ -61,29 +89,105 @@ EFI_STATUS TextToGuid(CONST CHAR16 *Text, EFI_GUID *Guid) {
   return StrToGuid(Exact, Guid);
 }
 
-// Sets one record and commits the region; a damaged list is left alone.
-BOOLEAN SetAndCommit(UINT8 *Image, UINT8 Type, UINT8 Offset, UINT16 Length, CONST VOID *Data) {
-  EFI_STATUS Status = DmiRegionSetRecord(Image, mDmiSize, Type, Offset, Length, Data);
-  if (Status == EFI_VOLUME_CORRUPTED) {
-    Print(kDamaged);
-    return FALSE;
+// The row of an argument that names a field and carries a value; DMI_FIELD_COUNT otherwise.
+UINTN MatchFieldOption(CONST CHAR16 *Argument) {
+  if (Argument[0] != u'-' || Argument[1] != u'-') return DMI_FIELD_COUNT;
+  for (UINTN Row = 0; Row < DMI_FIELD_COUNT; ++Row) {
+    if (StartsWith(Argument, mDmiFieldOptions[Row])) {
+      return Argument[StrLen(mDmiFieldOptions[Row])] != 0 ? Row : DMI_FIELD_COUNT;
+    }
   }
-  DmiRegionCommit(Image);
+  return DMI_FIELD_COUNT;
+}
+
+// The fields are 8-bit text: a character the board would not show as typed is not stored.
+BOOLEAN IsPrintableAscii(CONST CHAR16 *Value) {
+  for (; *Value != 0; ++Value) {
+    if (*Value < 0x20 || *Value > 0x7E) return FALSE;
+  }
   return TRUE;
 }
 
-// An argument that names a field and carries a value; null otherwise.
-CONST DmiFieldOption *MatchFieldOption(CONST CHAR16 *Argument) {
-  if (Argument[0] != u'-' || Argument[1] != u'-') return nullptr;
-  for (CONST DmiFieldOption &Row : mDmiFieldOptions) {
-    if (StartsWith(Argument, Row.Option)) return Argument[StrLen(Row.Option)] != 0 ? &Row : nullptr;
+// The field options from position 1 on. Image is null when there is no region to change: the
+// arguments are still checked.
+VOID RunFieldOptions(UINTN Argc, CHAR16 **Argv, DmiImage *Image) {
+  for (UINTN Index = 1; Index < Argc; ++Index) {
+    CONST CHAR16 *Argument = Argv[Index];
+    if (StartsWith(Argument, u"--uuid=")) {
+      EFI_GUID Guid;
+      BOOLEAN Automatic = CompareNoCase(Argument, u"--uuid=auto") == 0;
+      if (!Automatic && EFI_ERROR(TextToGuid(Argument + 7, &Guid))) {
+        Print(u"\nThe parameter UUID is wrong!!!\n\n");
+        SetOutcome(EFI_INVALID_PARAMETER);
+        return;
+      }
+      if (Image == nullptr || EFI_ERROR(DmiSetUuid(Image, Automatic, &Guid))) return;
+      Print(u"[qzdmi] Update dmi data OK.\n");
+      return;
+    }
+    UINTN Row = MatchFieldOption(Argument);
+    if (Row == DMI_FIELD_COUNT) {
+      Print(u"\nThe parameter %d is wrong!!!\n\n", static_cast<int>(Index));
+      SetOutcome(EFI_INVALID_PARAMETER);
+      return;
+    }
+    CONST CHAR16 *Value = Argument + StrLen(mDmiFieldOptions[Row]);
+    if (!IsPrintableAscii(Value)) {
+      Print(u"[qzdmi] The value of parameter %d (%s) holds characters other than printable ASCII; it was not "
+            u"written.\n",
+            static_cast<int>(Index), mDmiFieldOptions[Row]);
+      SetOutcome(EFI_INVALID_PARAMETER);
+      return;
+    }
+    if (Image == nullptr) continue;
+    CHAR8 Ascii[DMI_VALUE_MAX_CHARS];
+    UINT16 Length = 0;
+    while (Length < DMI_VALUE_MAX_CHARS && Value[Length] != 0) {
+      Ascii[Length] = static_cast<CHAR8>(Value[Length]);
+      ++Length;
+    }
+    if (EFI_ERROR(SetAndCommit(Image, Row, Length, Ascii))) return;
+    Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Data: %s\n[qzdmi] Flashing SMBIOS data...\n",
+          mDmiFields[Row].Type, mDmiFields[Row].Offset, Value);
   }
-  return nullptr;
+  if (Image != nullptr) Print(u"[qzdmi] Update dmi data OK.\n");
 }
 
 }  // namespace
 
-EFI_STATUS DmiSetUuid(UINT8 *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
+EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size) {
+  Print(u"[qzdmi] Dump dmi region...\n");
+  DmiRecordWalk Walk;
+  DmiRecordEntry Record;
+  DmiRecordWalkStart(&Walk, Image, Size);
+  EFI_STATUS Status;
+  while ((Status = DmiRecordWalkNext(&Walk, &Record)) == EFI_SUCCESS) {
+    if (Record.Marker == DMI_RECORD_SKIPPED) continue;
+    Print(u"Type = 0x%02X, Offset = 0x%02X, Length = 0x%02X, Data = {", Record.Type, Record.Offset, Record.Length);
+    BOOLEAN Printable = TRUE;
+    for (UINT32 Index = 0; Index < Record.Length; ++Index) {
+      Print(u"%02X ", Record.Data[Index]);
+      if (Record.Data[Index] < 0x20 || Record.Data[Index] > 0x7E) Printable = FALSE;
+    }
+    Print(u"} ");
+    if (Printable) {
+      PoolBuffer<CHAR8> Text(static_cast<CHAR8 *>(AllocatePool(Record.Length + 1)));
+      if (!Text) {
+        Print(u"\n[qzdmi] Out of memory; the dump is incomplete.\n");
+        return EFI_OUT_OF_RESOURCES;
+      }
+      CopyMem(Text.Get(), Record.Data, Record.Length);
+      Text[Record.Length] = 0;
+      Print(u"String = \"%a\"", Text.Get());
+    }
+    Print(u"\n");
+  }
+  if (Status == EFI_NOT_FOUND) return EFI_SUCCESS;
+  Print(u"[qzdmi] The DMI record list is damaged at byte 0x%X of the region.\n", Walk.Position);
+  return Status;
+}
+
+EFI_STATUS DmiSetUuid(DmiImage *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
   EFI_GUID Uuid;
   if (Automatic) {
     EFI_TIME Time;
@@ -91,6 +195,7 @@ EFI_STATUS DmiSetUuid(UINT8 *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
     EFI_STATUS Status = gRT->GetTime(&Time, nullptr);
     if (EFI_ERROR(Status)) {
       Print(u"[qzdmi] Cannot read the time to generate a UUID (%r); no UUID was written.\n", Status);
+      SetOutcome(Status);
       return Status;
     }
     Sha256Context Context;
@@ -103,8 +208,9 @@ EFI_STATUS DmiSetUuid(UINT8 *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
   } else {
     CopyMem(&Uuid, Guid, sizeof(Uuid));
   }
-  CONST DmiFieldOption &Row = mDmiFieldOptions[DMI_UUID_ROW];
-  if (!SetAndCommit(Image, Row.Type, Row.Offset, sizeof(Uuid), &Uuid)) return EFI_VOLUME_CORRUPTED;
+  EFI_STATUS Status = SetAndCommit(Image, DMI_FIELD_UUID, sizeof(Uuid), &Uuid);
+  if (EFI_ERROR(Status)) return Status;
+  CONST DmiField &Row = mDmiFields[DMI_FIELD_UUID];
   Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Name: %s\n        Data: %g\n"
         u"[qzdmi] Flashing SMBIOS data...\n",
         Row.Type, Row.Offset, Row.Name, &Uuid);
@@ -112,66 +218,41 @@ EFI_STATUS DmiSetUuid(UINT8 *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
 }
 
 EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
+  // This handler takes every argument list that reaches it, so the outcome is its own.
+  mCommandStatus = EFI_SUCCESS;
+  DmiImage Image = {};
+  DmiImage *Loaded = nullptr;
   SmiCallRecord *Record = nullptr;
   UINT32 RecordSize = 0;
-  BOOLEAN HaveService = !EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize));
-  EFI_STATUS Status = HaveService ? DmiRegionLocate() : EFI_NOT_FOUND;
-  if (Status == EFI_OUT_OF_RESOURCES) return EFI_SUCCESS;
-  BOOLEAN HaveRegion = !EFI_ERROR(Status) && mDmiSize != 0;
-  PoolBuffer<UINT8> Image;
-  if (HaveRegion) {
-    Image.Reset(static_cast<UINT8 *>(AllocateZeroPool(mDmiSize)));
-    if (!Image) return EFI_SUCCESS;
-    DmiRegionLoad(Image.Get());
-  } else if (!HaveService) {
-    Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); the flash was not touched.\n");
+  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) {
+    Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); %s.\n", kNotTouched);
+    SetOutcome(EFI_UNSUPPORTED);
   } else {
-    Print(u"[qzdmi] No DMI region in the flash region map; the flash was not touched.\n");
+    EFI_STATUS Status = DmiImageLoad(&Image);
+    if (!EFI_ERROR(Status)) {
+      Loaded = &Image;
+    } else {
+      ReportLoadFailure(Status, &Image);
+      // Without a region the arguments are still judged, so a script learns of its mistakes
+      // too; after any other failure nothing more is done.
+      if (Status != EFI_NOT_FOUND) return EFI_SUCCESS;
+    }
   }
 
   if (CompareNoCase(Argv[1], u"-dmpdmi") == 0) {
-    if (HaveRegion) DmiRegionDump(Image.Get());
-    return EFI_SUCCESS;
-  }
-  if (CompareNoCase(Argv[1], u"-clrdmi") == 0) {
-    if (HaveRegion) {
-      DmiRegionClear(Image.Get());
-      Print(u"\nMission accomplished ...\n");
-    }
-    return EFI_SUCCESS;
-  }
-
-  for (UINTN Index = 1; Index < Argc; ++Index) {
-    CONST CHAR16 *Argument = Argv[Index];
-    if (StartsWith(Argument, u"--uuid=")) {
-      EFI_GUID Guid;
-      BOOLEAN Automatic = CompareNoCase(Argument, u"--uuid=auto") == 0;
-      if (!Automatic && EFI_ERROR(TextToGuid(Argument + 7, &Guid))) {
-        Print(u"\nThe parameter UUID is wrong!!!\n\n");
-        return EFI_SUCCESS;
+    if (Loaded != nullptr) SetOutcome(DmiDumpRecords(Loaded->Bytes, Loaded->Size));
+  } else if (CompareNoCase(Argv[1], u"-clrdmi") == 0) {
+    if (Loaded != nullptr) {
+      EFI_STATUS Status = DmiImageClear(Loaded);
+      if (EFI_ERROR(Status)) {
+        ReportStoreFailure(Status, Loaded, u"the cleared region");
+      } else {
+        Print(u"\nMission accomplished ...\n");
       }
-      if (!HaveRegion) return EFI_SUCCESS;
-      if (EFI_ERROR(DmiSetUuid(Image.Get(), Automatic, &Guid))) return EFI_SUCCESS;
-      Print(u"[qzdmi] Update dmi data OK.\n");
-      return EFI_SUCCESS;
     }
-    CONST DmiFieldOption *Row = MatchFieldOption(Argument);
-    if (Row == nullptr) {
-      Print(u"\nThe parameter %d is wrong!!!\n\n", static_cast<int>(Index));
-      return EFI_SUCCESS;
-    }
-    if (!HaveRegion) continue;
-    CONST CHAR16 *Value = Argument + StrLen(Row->Option);
-    CHAR8 Ascii[DMI_VALUE_MAX_CHARS];
-    UINT16 Length = 0;
-    while (Length < DMI_VALUE_MAX_CHARS && Value[Length] != 0) {
-      Ascii[Length] = static_cast<CHAR8>(Value[Length] & 0xFF);
-      ++Length;
-    }
-    if (!SetAndCommit(Image.Get(), Row->Type, Row->Offset, Length, Ascii)) return EFI_SUCCESS;
-    Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Data: %s\n[qzdmi] Flashing SMBIOS data...\n",
-          Row->Type, Row->Offset, Value);
+  } else {
+    RunFieldOptions(Argc, Argv, Loaded);
   }
-  if (HaveRegion) Print(u"[qzdmi] Update dmi data OK.\n");
+  DmiImageFree(&Image);
   return EFI_SUCCESS;
 }

@@ -9,8 +9,8 @@ import uuid
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from e2e_common import (DMI_HEADER, DMI_OFFSET, DMI_SIZE, FLASH_SIZE, default_flash,  # noqa: E402
-                        dmi_record, output_of, run_in_qemu)
+from e2e_common import (DMI_HEADER, DMI_OFFSET, DMI_SIZE, FLASH_SIZE, command_outputs,  # noqa: E402
+                        default_flash, dmi_record, output_of, run_in_qemu)
 
 SERIAL = "SER-E2E"
 UUID = "00112233-4455-6677-8899-aabbccddeeff"
@@ -129,6 +129,31 @@ class DmiTest(unittest.TestCase):
         count_line = oem.index("StringCount: 3")
         self.assertEqual([line.strip() for line in oem[count_line + 1:count_line + 4]],
                          ["", "", "OEM-THREE-E2E"])
+
+    def test_a_refused_value_is_an_error_status_for_the_shell(self):
+        # The script is UCS-2, so the euro sign reaches the tool; the serial console shows it as "?".
+        refused, good = "Varnolt.efi --sn=\u20ac", "Varnolt.efi --sn=GOOD-SN"
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            code, transcript = run_in_qemu(refused, "echo %lasterror%", good, "echo %lasterror%",
+                                           flash=flash)
+            region = flash.read_bytes()[DMI_OFFSET:DMI_OFFSET + DMI_SIZE]
+
+        self.assertEqual(code, 0, transcript)
+        sections = [(line, lines) for line, lines in command_outputs(transcript)
+                    if line is not None and line.startswith(("Varnolt.efi", "echo"))]
+        self.assertEqual([line for line, _ in sections],
+                         ["Varnolt.efi --sn=?", "echo %lasterror%", good, "echo %lasterror%"], transcript)
+        (_, refused_out), (_, refused_status), (_, good_out), (_, good_status) = sections
+        self.assertEqual(refused_out, ["[qzdmi] The value of parameter 1 (--sn=) holds characters other "
+                                       "than printable ASCII; it was not written."])
+        self.assertEqual(refused_status, ["0x2"])  # EFI_INVALID_PARAMETER as the shell shows it
+        self.assertEqual(good_out[-1], "[qzdmi] Update dmi data OK.")
+        self.assertEqual(good_status, ["0x0"])
+        # Only the good value is in the region, behind the header as it was.
+        expected = DMI_HEADER + dmi_record(1, 0x07, b"GOOD-SN") + b"\xff"
+        self.assertEqual(region[:len(expected)].hex(), expected.hex())
+        self.assertEqual(region[len(expected):], b"\xff" * (DMI_SIZE - len(expected)))
 
 
 if __name__ == "__main__":

@@ -23,12 +23,13 @@ class BoardTest : public ::testing::Test {
     Original = Machine.Flash;
   }
 
-  std::string Run(const std::vector<std::string> &Args) {
+  // Expected is the status the shell gets back.
+  std::string Run(const std::vector<std::string> &Args, EFI_STATUS Expected = EFI_SUCCESS) {
     Machine.ClearConsole();
     Machine.Board.Count = {};
     std::vector<std::string> Full = {"Varnolt.efi"};
     Full.insert(Full.end(), Args.begin(), Args.end());
-    EXPECT_EQ(Machine.Run(ApplicationEntry, Full), EFI_SUCCESS);
+    EXPECT_EQ(Machine.Run(ApplicationEntry, Full), Expected) << (Args.empty() ? "" : Args[0]);
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
     return Machine.Console();

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "BoardFixture.h"
 #include "frontend/DmiCommand.h"
 #include "uefi/Sha256.h"
@@ -48,8 +50,14 @@ TEST_F(DmiStore, RoomIsCountedToTheLastByte) {
   EXPECT_EQ(Image[50], 0xFF);
   auto Before = Blank(50);
   auto Small = Before;
-  EXPECT_EQ(DmiRegionSetRecord(Small.data(), 50, 1, 4, 10, "0123456789"), EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(DmiRegionSetRecord(Small.data(), 50, 1, 4, 10, "0123456789"), EFI_VOLUME_FULL);
   EXPECT_EQ(Small, Before);
+  // A record longer than its 16-bit total length can say does not fit, however large the region.
+  std::vector<uint8_t> Data(0xFFF8, 'x');
+  auto Huge = Blank(0x20000);
+  EXPECT_EQ(DmiRegionSetRecord(Huge.data(), 0x20000, 1, 4, 0xFFF8, Data.data()), EFI_VOLUME_FULL);
+  EXPECT_EQ(Huge, Blank(0x20000));
+  EXPECT_EQ(DmiRegionSetRecord(Huge.data(), 0x20000, 1, 4, 0xFFF7, Data.data()), EFI_SUCCESS);
   EXPECT_EQ(DmiRegionSetRecord(nullptr, 50, 1, 4, 1, "x"), EFI_INVALID_PARAMETER);
 }
 
@@ -78,7 +86,7 @@ TEST_F(DmiStore, DamagedListsAreNeverWalkedOutOfTheImage) {
     EXPECT_EQ(DmiRegionSetRecord(Image.data(), mDmiSize, 1, 7, 1, "x"), EFI_VOLUME_CORRUPTED);
     EXPECT_EQ(Image, Before);
     Machine.ClearConsole();
-    EXPECT_EQ(DmiRegionDump(Image.data()), EFI_VOLUME_CORRUPTED);
+    EXPECT_EQ(DmiDumpRecords(Image.data(), mDmiSize), EFI_VOLUME_CORRUPTED);
     EXPECT_NE(Machine.Console().find("damaged"), std::string::npos);
   }
 }
@@ -87,8 +95,7 @@ TEST_F(DmiStore, DumpFormats) {
   std::string Zero("AB\0", 3);
   auto Image = WithRecords(256, {RecordBytes(0x7F, 1, 4, "ACME"), RecordBytes(0x1F, 1, 5, "HIDDEN"),
                                  RecordBytes(0x7F, 11, 0x0E, Zero), RecordBytes(0x7F, 2, 4, "")});
-  mDmiSize = 256;
-  DmiRegionDump(Image.data());
+  EXPECT_EQ(DmiDumpRecords(Image.data(), 256), EFI_SUCCESS);
   EXPECT_EQ(Machine.Console(),
             "[qzdmi] Dump dmi region...\n"
             "Type = 0x01, Offset = 0x04, Length = 0x04, Data = {41 43 4D 45 } String = \"ACME\"\n"
@@ -96,7 +103,7 @@ TEST_F(DmiStore, DumpFormats) {
             "Type = 0x02, Offset = 0x04, Length = 0x00, Data = {} String = \"\"\n");
   Machine.ClearConsole();
   auto BlankImage = Blank(256);
-  DmiRegionDump(BlankImage.data());
+  EXPECT_EQ(DmiDumpRecords(BlankImage.data(), 256), EFI_SUCCESS);
   EXPECT_EQ(Machine.Console(), "[qzdmi] Dump dmi region...\n");
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
@@ -131,6 +138,19 @@ class DmiCommand : public BoardTest {
     size_t End = 32;
     while (Bytes[End] != 0xFF) End += Bytes[End + 6] | (Bytes[End + 7] << 8);
     return std::vector<uint8_t>(Bytes.begin() + 32, Bytes.begin() + End);
+  }
+  // A second DMI entry in the map, before its end marker.
+  void AddDmiEntry(uint32_t Base, uint32_t Size) {
+    std::vector<board::RegionEntry> Map(Machine.Board.Regions(), Machine.Board.Regions() + Machine.Board.RegionCount());
+    Machine.Board.ClearMap();
+    for (const board::RegionEntry &Entry : Map) {
+      if (Entry.Type == board::REGION_END) Machine.Board.AddRegion("DMI", board::REGION_DMI, Base, Size);
+      Machine.Board.AddRegion("", Entry.Type, Entry.Base, Entry.Size);
+    }
+  }
+  // Puts Bytes at Offset of the DMI region.
+  void PutDmi(uint32_t Offset, const std::vector<uint8_t> &Bytes) {
+    std::copy(Bytes.begin(), Bytes.end(), Machine.Flash.begin() + Region(board::REGION_DMI).first + Offset);
   }
 };
 
@@ -175,11 +195,39 @@ TEST_F(DmiCommand, WrongParametersAreReportedByPosition) {
       {{"--uuid=1234567-1234-1234-1234-123456789012"}, "\nThe parameter UUID is wrong!!!\n\n", 0},
   };
   for (auto &Row : Rows) {
-    std::string Out = Run(Row.Args);
+    std::string Out = Run(Row.Args, EFI_INVALID_PARAMETER);
     ASSERT_GE(Out.size(), Row.Tail.size());
     EXPECT_EQ(Out.substr(Out.size() - Row.Tail.size()), Row.Tail) << Row.Args[0];
+    EXPECT_EQ(Out.find("OK."), std::string::npos) << Row.Args[0];
     EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.Args[0];
   }
+}
+
+TEST_F(DmiCommand, EveryOptionWordSetsItsField) {
+  struct {
+    const char *Option;
+    uint8_t Type, Offset;
+  } Rows[] = {
+      {"--mfr=", 1, 0x04},      {"--prodname=", 1, 0x05}, {"--ver=", 1, 0x06},      {"--sn=", 1, 0x07},
+      {"--sku=", 1, 0x19},      {"--family=", 1, 0x1A},   {"--bdmfr=", 2, 0x04},    {"--bdprodname=", 2, 0x05},
+      {"--bdver=", 2, 0x06},    {"--bdsn=", 2, 0x07},     {"--bdasset=", 2, 0x08},  {"--bdcha=", 2, 0x0A},
+      {"--chamfr=", 3, 0x04},   {"--chaver=", 3, 0x06},   {"--chasn=", 3, 0x07},    {"--chaasset=", 3, 0x08},
+      {"--oemstr1=", 11, 0x05}, {"--oemstr2=", 11, 0x06}, {"--oemstr3=", 11, 0x07}, {"--oemstr4=", 11, 0x08},
+      {"--oemstr5=", 11, 0x09}, {"--oemstr6=", 11, 0x0A}, {"--oemstr7=", 11, 0x0B}, {"--oemstr8=", 11, 0x0C},
+      {"--oemstr9=", 11, 0x0D}, {"--oemstr10=", 11, 0x0E}, {"--oemstr11=", 11, 0x0F}, {"--oemstr12=", 11, 0x10},
+      {"--oemstr13=", 11, 0x11}, {"--oemstr14=", 11, 0x12}, {"--oemstr15=", 11, 0x13},
+  };
+  std::vector<std::string> Args;
+  std::vector<uint8_t> Want;
+  for (auto &Row : Rows) {
+    std::string Value = std::string("v") + Row.Option;
+    Args.push_back(Row.Option + Value);
+    auto Record = RecordBytes(0x7F, Row.Type, Row.Offset, Value);
+    Want.insert(Want.end(), Record.begin(), Record.end());
+  }
+  Run(Args);
+  EXPECT_EQ(Records(), Want);
+  EXPECT_EQ(Machine.Board.Count.Writes, std::size(Rows));
 }
 
 TEST_F(DmiCommand, ValuesAreCutTo99Characters) {
@@ -220,7 +268,7 @@ TEST_F(DmiCommand, AutomaticUuidIsTheHashOfTheTime) {
 
   Machine.GetTimeStatus = EFI_DEVICE_ERROR;
   auto Before = Machine.Flash;
-  std::string Out = Run({"--uuid=auto"});
+  std::string Out = Run({"--uuid=auto"}, EFI_DEVICE_ERROR);
   EXPECT_NE(Out.find("Cannot read the time to generate a UUID (Device Error)"), std::string::npos);
   EXPECT_EQ(Out.find("Update dmi data OK"), std::string::npos);
   EXPECT_EQ(Machine.Flash, Before);
@@ -237,29 +285,17 @@ TEST_F(DmiCommand, DumpAndClear) {
   EXPECT_TRUE(std::all_of(Bytes.begin() + 32, Bytes.end(), [](uint8_t B) { return B == 0xFF; }));
 }
 
-TEST_F(DmiCommand, NoRoomWritesTheRegionBackUnchanged) {
-  Machine.Board.ClearMap();
-  Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, kFlashSize);
-  Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0x10000, 48);
-  Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
-  auto Before = Machine.Flash;
-  std::string Out = Run({"--mfr=A-value-too-long"});
-  EXPECT_EQ(Out, Updating(1, 4, "A-value-too-long") + "[qzdmi] Update dmi data OK.\n");
-  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
-  EXPECT_EQ(Machine.Flash, Before);
-}
-
 TEST_F(DmiCommand, ADamagedListIsLeftAlone) {
   auto [Offset, Size] = Region(board::REGION_DMI);
   Machine.Flash[Offset + 32] = 0x7F;
   Machine.Flash[Offset + 38] = 3;  // TotalLength 3
   Machine.Flash[Offset + 39] = 0;
   auto Before = Machine.Flash;
-  std::string Out = Run({"--sn=1"});
+  std::string Out = Run({"--sn=1"}, EFI_VOLUME_CORRUPTED);
   EXPECT_NE(Out.find("[qzdmi] The DMI record list is damaged; nothing was changed."), std::string::npos);
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
   EXPECT_EQ(Machine.Flash, Before);
-  Out = Run({"-dmpdmi"});
+  Out = Run({"-dmpdmi"}, EFI_VOLUME_CORRUPTED);
   EXPECT_NE(Out.find("damaged at byte 0x20"), std::string::npos);
 }
 
@@ -269,18 +305,245 @@ TEST_F(DmiCommand, WithoutADmiRegionTheFlashIsNotTouched) {
   Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0x1000, 0);
   Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
   const std::string NoRegion = "[qzdmi] No DMI region in the flash region map; the flash was not touched.\n";
-  EXPECT_EQ(Run({"--sn=1"}), NoRegion);
-  EXPECT_EQ(Run({"--sn=1", "--nope=2"}), NoRegion + "\nThe parameter 2 is wrong!!!\n\n");
-  EXPECT_EQ(Run({"-clrdmi"}), NoRegion);
-  EXPECT_EQ(Run({"-dmpdmi"}), NoRegion);
+  EXPECT_EQ(Run({"--sn=1"}, EFI_NOT_FOUND), NoRegion);
+  // The first failure is the outcome; the arguments are still judged.
+  EXPECT_EQ(Run({"--sn=1", "--nope=2"}, EFI_NOT_FOUND), NoRegion + "\nThe parameter 2 is wrong!!!\n\n");
+  EXPECT_EQ(Run({"-clrdmi"}, EFI_NOT_FOUND), NoRegion);
+  EXPECT_EQ(Run({"-dmpdmi"}, EFI_NOT_FOUND), NoRegion);
   EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
 
   Machine.mVariables.clear();
   Machine.Smis.clear();
-  EXPECT_EQ(Run({"--sn=1", "--nope=2"}),
+  EXPECT_EQ(Run({"--sn=1", "--nope=2"}, EFI_UNSUPPORTED),
             "[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); the flash was not "
             "touched.\n\nThe parameter 2 is wrong!!!\n\n");
   EXPECT_TRUE(Machine.Smis.empty());
+}
+
+TEST_F(DmiCommand, TheSameRegionListedTwiceIsOneRegion) {
+  auto [Offset, Size] = Region(board::REGION_DMI);
+  AddDmiEntry(board::kBiosBase + Offset, Size);
+  EXPECT_EQ(Run({"--sn=1"}), Updating(1, 7, "1") + "[qzdmi] Update dmi data OK.\n");
+  EXPECT_EQ(Records(), RecordBytes(0x7F, 1, 7, "1"));
+}
+
+// ---- Every fault the board or the user can cause, for every option that writes and the dump
+
+enum class Fault { WriteRefused, ReadFailing, ShortRead, DamagedList, DuplicateMap, NoRoom, NonAscii };
+
+struct DmiOption {
+  std::vector<std::string> Args;
+  std::string Field;  // the field it writes; empty for the clear and the dump
+  std::string NonAscii;  // the same option with a value that is not printable ASCII
+};
+
+const DmiOption kOptions[] = {
+    {{"--sn=SN-0001"}, "System Serial Number", "--sn=\u20AC"},
+    {{"--chasn=CH-0001"}, "Chassis Serial Number", "--chasn=A\u0100B"},
+    {{"--uuid=00112233-4455-6677-8899-AABBCCDDEEFF"}, "System UUID", ""},
+    {{"--uuid=auto"}, "System UUID", ""},
+    {{"-clrdmi"}, "", ""},
+    {{"-dmpdmi"}, "", ""},
+};
+
+class DmiFaults : public DmiCommand {
+ protected:
+  const std::string kAcmeLine =
+      "Type = 0x01, Offset = 0x04, Length = 0x04, Data = {41 43 4D 45 } String = \"ACME\"\n";
+
+  // A region worth keeping: a header whose reserved bytes are not blank, and one record.
+  void SetUp() override {
+    DmiCommand::SetUp();
+    std::vector<uint8_t> Header(24);
+    for (size_t Index = 0; Index < Header.size(); ++Index) Header[Index] = static_cast<uint8_t>(0xA0 + Index);
+    PutDmi(8, Header);
+    auto Acme = RecordBytes(0x7F, 1, 4, "ACME");
+    Acme.push_back(0xFF);
+    PutDmi(32, Acme);
+    Baseline = Machine.Flash;
+  }
+
+  void Inject(Fault Kind) {
+    uint32_t Size = Region(board::REGION_DMI).second;
+    switch (Kind) {
+      case Fault::WriteRefused:
+        Machine.Board.Fault.WriteStatus = 0x05;
+        break;
+      case Fault::ReadFailing:
+        Machine.Board.Fault.ReadStatus = 0x05;
+        break;
+      case Fault::ShortRead:
+        // The signature arrives, the rest of the header and the records do not.
+        Machine.Board.Fault.ShortReadBytes = 16;
+        break;
+      case Fault::DamagedList:
+        PutDmi(44, {0x7F, 1, 5, 0, 0, 0, 3, 0});  // a TotalLength of 3 after the good record
+        break;
+      case Fault::DuplicateMap:
+        // The board honours the first DMI entry only.
+        AddDmiEntry(board::kBiosBase + 0x20000, Size);
+        break;
+      case Fault::NoRoom: {
+        // One long record leaves 10 bytes free: less than any of the options' records.
+        auto Long = RecordBytes(0x7F, 1, 0x1A, "");
+        uint16_t Total = static_cast<uint16_t>(Size - 32 - 1 - 10);
+        Long[4] = static_cast<uint8_t>(Total - 8);
+        Long[5] = static_cast<uint8_t>((Total - 8) >> 8);
+        Long[6] = static_cast<uint8_t>(Total);
+        Long[7] = static_cast<uint8_t>(Total >> 8);
+        Long.resize(Total, 'F');
+        Long.push_back(0xFF);
+        PutDmi(32, Long);
+        break;
+      }
+      case Fault::NonAscii:
+        break;
+    }
+    Baseline = Machine.Flash;
+  }
+
+  std::vector<uint8_t> Baseline;
+};
+
+struct Expected {
+  std::string Console;
+  EFI_STATUS Status;
+  bool Writes;  // the board saw a write request (refused or not)
+};
+
+// What the command must say and return; nothing for pairs that do not meet.
+std::optional<Expected> Expect(Fault Kind, const DmiOption &Option, const std::string &AcmeLine) {
+  const bool Dump = Option.Args[0] == "-dmpdmi";
+  const bool Clear = Option.Args[0] == "-clrdmi";
+  const std::string What = Clear ? "the cleared region" : Option.Field;
+  switch (Kind) {
+    case Fault::WriteRefused:
+      if (Dump) return Expected{"[qzdmi] Dump dmi region...\n" + AcmeLine, EFI_SUCCESS, false};
+      return Expected{"[qzdmi] Writing the DMI region failed (flash status 0x05); " + What + " is not stored.\n",
+                      EFI_DEVICE_ERROR, true};
+    case Fault::ReadFailing:
+      return Expected{"[qzdmi] Reading the DMI region failed (flash status 0x05); the flash was not touched.\n",
+                      EFI_DEVICE_ERROR, false};
+    case Fault::ShortRead:
+      return Expected{"[qzdmi] Reading the DMI region failed (flash status 0x02); the flash was not touched.\n",
+                      EFI_DEVICE_ERROR, false};
+    case Fault::DamagedList:
+      if (Clear) return std::nullopt;  // the way out of a damaged list, tested below
+      if (Dump) {
+        return Expected{"[qzdmi] Dump dmi region...\n" + AcmeLine +
+                            "[qzdmi] The DMI record list is damaged at byte 0x2C of the region.\n",
+                        EFI_VOLUME_CORRUPTED, false};
+      }
+      return Expected{"[qzdmi] The DMI record list is damaged; nothing was changed. Use -clrdmi to reset it.\n",
+                      EFI_VOLUME_CORRUPTED, false};
+    case Fault::DuplicateMap:
+      return Expected{"[qzdmi] The flash region map lists the DMI region more than once, at different places; the "
+                      "flash was not touched.\n",
+                      EFI_VOLUME_CORRUPTED, false};
+    case Fault::NoRoom:
+      if (Clear || Dump) return std::nullopt;
+      return Expected{"[qzdmi] No room left in the DMI region; " + What + " was not written.\n", EFI_VOLUME_FULL, false};
+    case Fault::NonAscii:
+      if (Option.NonAscii.empty()) return std::nullopt;
+      return Expected{"[qzdmi] The value of parameter 1 (" + Option.NonAscii.substr(0, Option.NonAscii.find('=') + 1) +
+                          ") holds characters other than printable ASCII; it was not written.\n",
+                      EFI_INVALID_PARAMETER, false};
+  }
+  return std::nullopt;
+}
+
+TEST_F(DmiFaults, NoFailureIsReportedAsDoneAndTheRegionStaysAsItWas) {
+  const Fault Kinds[] = {Fault::WriteRefused, Fault::ReadFailing, Fault::ShortRead, Fault::DamagedList,
+                         Fault::DuplicateMap, Fault::NoRoom,      Fault::NonAscii};
+  const auto Map = std::vector<board::RegionEntry>(Machine.Board.Regions(),
+                                                   Machine.Board.Regions() + Machine.Board.RegionCount());
+  const auto Pristine = Machine.Flash;
+  int Tried = 0;
+  for (Fault Kind : Kinds) {
+    for (const DmiOption &Option : kOptions) {
+      auto Want = Expect(Kind, Option, kAcmeLine);
+      if (!Want) continue;
+      ++Tried;
+      Machine.Flash = Pristine;
+      Machine.Board.Fault = {};
+      Machine.Board.ClearMap();
+      for (const auto &Entry : Map) {
+        Machine.Board.AddRegion("", Entry.Type, Entry.Base, Entry.Size);
+      }
+      Inject(Kind);
+      auto Args = Kind == Fault::NonAscii ? std::vector<std::string>{Option.NonAscii} : Option.Args;
+      std::string Context = Args[0] + " under fault " + std::to_string(static_cast<int>(Kind));
+      EXPECT_EQ(Run(Args, Want->Status), Want->Console) << Context;
+      EXPECT_EQ(Machine.Board.Count.Writes != 0, Want->Writes) << Context;
+      EXPECT_TRUE(Machine.Flash == Baseline) << Context << ": the flash changed";
+    }
+  }
+  EXPECT_EQ(Tried, 7 * 6 - 7);  // all but a clear and a dump where nothing fails, and the non-text options
+}
+
+TEST_F(DmiFaults, ClearIsTheWayOutOfADamagedList) {
+  Inject(Fault::DamagedList);
+  EXPECT_EQ(Run({"-clrdmi"}), "\nMission accomplished ...\n");
+  auto Bytes = DmiBytes();
+  EXPECT_TRUE(std::equal(Bytes.begin(), Bytes.begin() + 32, Baseline.begin() + Region(board::REGION_DMI).first));
+  EXPECT_TRUE(std::all_of(Bytes.begin() + 32, Bytes.end(), [](uint8_t B) { return B == 0xFF; }));
+}
+
+TEST_F(DmiFaults, RunningOutOfMemoryAtEveryAllocationIsSaidAndWritesNothing) {
+  // The region map, the image, then the record setter's scratch buffer or the dump's text.
+  for (const DmiOption &Option : kOptions) {
+    const size_t Allocations = Option.Args[0] == "-clrdmi" ? 2 : 3;
+    for (size_t Fail = 0; Fail < Allocations; ++Fail) {
+      Machine.Flash = Baseline;
+      Machine.FailAllocationAfter = static_cast<int>(Fail);
+      std::string Out = Run(Option.Args, EFI_OUT_OF_RESOURCES);
+      Machine.FailAllocationAfter = -1;
+      std::string Context = Option.Args[0] + " failing at allocation " + std::to_string(Fail);
+      const std::string Said = Fail < 2 ? "[qzdmi] Out of memory; the flash was not touched.\n"
+                               : Option.Args[0] == "-dmpdmi"
+                                   ? "\n[qzdmi] Out of memory; the dump is incomplete.\n"
+                                   : "[qzdmi] Out of memory; " + Option.Field + " was not written.\n";
+      ASSERT_GE(Out.size(), Said.size()) << Context;
+      EXPECT_EQ(Out.substr(Out.size() - Said.size()), Said) << Context;
+      EXPECT_EQ(Machine.Board.Count.Writes, 0u) << Context;
+      EXPECT_TRUE(Machine.Flash == Baseline) << Context;
+    }
+    // One allocation more and the command goes through.
+    Machine.Flash = Baseline;
+    Machine.FailAllocationAfter = static_cast<int>(Allocations);
+    Run(Option.Args);
+    Machine.FailAllocationAfter = -1;
+  }
+}
+
+// ---- The store's round for callers that set several fields at once ----------------------
+
+TEST_F(DmiFaults, SeveralFieldsAreOneWriteOrNone) {
+  LibrarySetup(nullptr, Machine.SystemTable());
+  const DmiFieldValue Two[] = {{3, 0x07, 4, "CH-1"}, {1, 0x07, 5, "SN-01"}};
+  ASSERT_EQ(DmiRegionStoreFields(Two, 2), EFI_SUCCESS);
+  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
+  auto Want = RecordBytes(0x7F, 1, 4, "ACME");
+  for (auto &Record : {RecordBytes(0x7F, 3, 7, "CH-1"), RecordBytes(0x7F, 1, 7, "SN-01")}) {
+    Want.insert(Want.end(), Record.begin(), Record.end());
+  }
+  EXPECT_EQ(Records(), Want);
+
+  // A second value that does not fit: nothing of the call reaches the flash.
+  auto Before = Machine.Flash;
+  std::vector<uint8_t> Long(0x10000 - 64, 'L');
+  const DmiFieldValue TooMuch[] = {{1, 0x05, 3, "NEW"}, {1, 0x06, static_cast<UINT16>(Long.size()), Long.data()}};
+  Machine.Board.Count = {};
+  EXPECT_EQ(DmiRegionStoreFields(TooMuch, 2), EFI_VOLUME_FULL);
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_TRUE(Machine.Flash == Before);
+
+  // A region without its signature is not changed.
+  PutDmi(0, {'$', 'Q', 'Z', '_', 'D', 'M', 'I', '#'});
+  Before = Machine.Flash;
+  EXPECT_EQ(DmiRegionStoreFields(Two, 1), EFI_NOT_FOUND);
+  EXPECT_TRUE(Machine.Flash == Before);
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 namespace {
 
-std::string RunVarnolt(sim::Machine &Machine, const std::vector<std::string> &Args, bool Shell = true) {
-  EXPECT_EQ(Machine.Run(ApplicationEntry, Args, Shell), EFI_SUCCESS);
+std::string RunVarnolt(sim::Machine &Machine, const std::vector<std::string> &Args, bool Shell = true,
+                       EFI_STATUS Expected = EFI_SUCCESS) {
+  EXPECT_EQ(Machine.Run(ApplicationEntry, Args, Shell), Expected);
   return Machine.Console();
 }
 
@@ -68,7 +69,8 @@ TEST(Dispatch, VersionInAnyCaseIgnoresFurtherArguments) {
 TEST(Dispatch, OnlyTheSecondArgumentDecides) {
   sim::Machine Machine;
   // "-h" in third place is an argument of some command, not a request for help.
-  std::string Out = RunVarnolt(Machine, {"Varnolt.efi", "-x", "-h"});
+  // The DMI command takes it, and this machine has no flash service.
+  std::string Out = RunVarnolt(Machine, {"Varnolt.efi", "-x", "-h"}, true, EFI_UNSUPPORTED);
   EXPECT_EQ(Out.find("Options:"), std::string::npos);
 }
 

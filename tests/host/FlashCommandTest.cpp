@@ -395,13 +395,13 @@ TEST_F(FlashCommand, RebootInEitherPlace) {
 
 TEST_F(FlashCommand, RefusedArgumentsFallToTheDmiCommand) {
   for (auto Args : std::vector<std::vector<std::string>>{{"-w"}, {"-w", "-reboot"}, {"-PRM", "x"}, {"-r"}, {"-x"}}) {
-    std::string Out = Run(Args);
+    std::string Out = Run(Args, EFI_INVALID_PARAMETER);
     EXPECT_NE(Out.find("\nThe parameter 1 is wrong!!!\n\n"), std::string::npos) << Args[0];
     EXPECT_EQ(Machine.Board.Count.Writes, 0u);
     // The DMI command read the region before judging the arguments.
     EXPECT_EQ(Machine.Board.Count.Reads, 1u);
   }
-  EXPECT_EQ(Run({"-w", "-reboot"}).rfind(kBanner, 0), 0u);
+  EXPECT_EQ(Run({"-w", "-reboot"}, EFI_INVALID_PARAMETER).rfind(kBanner, 0), 0u);
 }
 
 TEST_F(FlashCommand, FailuresStopBeforeTheFlashIsWritten) {

@@ -1,0 +1,50 @@
+// The SMBIOS identity fields the board takes overrides for, and the one round that stores
+// them: load the DMI region, set the records, write the region back once.
+#pragma once
+
+#include "flash/DmiRegion.h"
+
+struct DmiField {
+  UINT8 Type;
+  UINT8 Offset;
+  CONST CHAR16 *Name;
+};
+
+#define DMI_FIELD_COUNT 32
+// The system UUID's row; its data is the 16 bytes of a GUID.
+#define DMI_FIELD_UUID 4
+extern CONST DmiField mDmiFields[DMI_FIELD_COUNT];
+
+// One record to set: Length bytes of Data for the field at (Type, Offset).
+struct DmiFieldValue {
+  UINT8 Type;
+  UINT8 Offset;
+  UINT16 Length;
+  CONST VOID *Data;
+};
+
+// The DMI region as read from the flash.
+struct DmiImage {
+  UINT8 *Bytes;       // Size bytes of pool, or null
+  UINT32 Size;
+  BOOLEAN Signed;     // the region starts with its signature
+  UINT8 FlashStatus;  // the flash service's answer to the last failed read or write
+};
+
+// Finds the region and reads it. EFI_NOT_FOUND without a DMI region, EFI_VOLUME_CORRUPTED when
+// the map lists it at different places, EFI_OUT_OF_RESOURCES, EFI_DEVICE_ERROR when the read
+// fails; nothing is written in any case. On success the caller frees the image.
+EFI_STATUS DmiImageLoad(DmiImage *Image);
+VOID DmiImageFree(DmiImage *Image);
+
+// Sets every value in the image, in order, then writes the region once. When a value cannot be
+// set nothing is written (the image may hold the values before it): EFI_VOLUME_CORRUPTED for a
+// damaged record list, EFI_VOLUME_FULL when a record does not fit, EFI_OUT_OF_RESOURCES.
+// EFI_DEVICE_ERROR when the write fails. No values: nothing is written, EFI_SUCCESS.
+EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count);
+// Drops every record and writes the region; the header stays as read.
+EFI_STATUS DmiImageClear(DmiImage *Image);
+
+// The whole round for a caller without an image of its own: load, set, one write. A region
+// without its signature is not changed (EFI_NOT_FOUND). Statuses as above.
+EFI_STATUS DmiRegionStoreFields(CONST DmiFieldValue *Values, UINTN Count);
