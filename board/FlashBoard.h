@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "board/BoardContract.h"
+
 namespace board {
 
 struct SmiRegisters {
@@ -48,11 +50,6 @@ constexpr uint32_t kDefaultFlashSize = 16u << 20;
 constexpr uint32_t kBiosBase = 0xFF000000u;
 constexpr uint32_t kMaxRegions = 24;
 constexpr uint32_t kBlockSize = 4096;
-// Every image made for this board carries this identification at this offset; the
-// verification refuses images without it.
-constexpr uint32_t kBoardIdOffset = 0x40;
-constexpr char kBoardId[] = "VARNOLT-BOARD-01";
-constexpr uint32_t kBoardIdLength = 16;
 constexpr char kDmiSignature[] = "$QZ_DMI$";
 
 struct Faults {

@@ -2,16 +2,18 @@
 // from the shell: it owns the flash part and the SMI parameter record, answers the software
 // SMI through a debug-register I/O breakpoint, writes the flash back to a file on reset, and
 // applies the DMI overrides to the SMBIOS table as the real board firmware does at boot.
+#include "board/BoardContract.h"
 #include "board/DmiApply.h"
 #include "board/FlashBoard.h"
-#include "boardsim/Smbios.h"
 #include "boardsim/Tablet.h"
 #include "uefi/Hw.h"
 #include "uefi/Library.h"
+#include "uefi/protocol/AcpiSdt.h"
+#include "uefi/protocol/LoadedImage.h"
+#include "uefi/protocol/SimpleFileSystem.h"
+#include "uefi/protocol/Smbios.h"
 
-EFI_GUID gEfiSmbiosProtocolGuid = {0x03583FF6, 0xCB36, 0x4940, {0x94, 0x7E, 0xB9, 0xB3, 0x9F, 0x4A, 0xFA, 0xF7}};
 EFI_GUID gEfiAcpi20TableGuid = {0x8868E871, 0xE4F1, 0x11D3, {0xBC, 0x22, 0x00, 0x80, 0xC7, 0x3C, 0x88, 0x81}};
-EFI_GUID gFlashParamGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x93, 0x8E, 0xFC, 0x33, 0x5D, 0x11, 0xFF, 0xF4}};
 
 namespace {
 
@@ -289,10 +291,7 @@ VOID ApplyDmiRecords() {
 }  // namespace
 
 extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
-  gRT = SystemTable->RuntimeServices;
+  InitializeUefiGlobals(ImageHandle, SystemTable);
 
   EFI_LOADED_IMAGE_PROTOCOL *Loaded = nullptr;
   EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
@@ -314,11 +313,15 @@ extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   LoadFlash();
   LoadFaults();
 
-  mRecord = static_cast<UINT64 *>(AllocateZeroPool(72));
+  mRecord = static_cast<UINT64 *>(AllocateZeroPool(board::kSmiRecordSize));
   if (mRecord == nullptr) return EFI_OUT_OF_RESOURCES;
   UINT64 Address = reinterpret_cast<UINTN>(mRecord);
-  CHAR16 Name[] = u"FlashParamBuffer";
-  gRT->SetVariable(Name, &gFlashParamGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS, sizeof(Address),
+  static_assert(sizeof(board::VendorGuid) == sizeof(EFI_GUID), "GUID layout");
+  EFI_GUID Guid;
+  CopyMem(&Guid, &board::kFlashParamVariableGuid, sizeof(Guid));
+  CHAR16 Name[ARRAY_SIZE(board::kFlashParamVariableName)];
+  CopyMem(Name, board::kFlashParamVariableName, sizeof(Name));
+  gRT->SetVariable(Name, &Guid, EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS, sizeof(Address),
                    &Address);
 
   CollectAcpiTables();

@@ -3,6 +3,8 @@
 #include "boardsim/Tablet.h"
 
 #include "uefi/Library.h"
+#include "uefi/protocol/AbsolutePointer.h"
+#include "uefi/protocol/UsbIo.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "flash/FlashService.h"
 
 #include "uefi/Hw.h"
+#include "uefi/protocol/AcpiSdt.h"
 
 EFI_GUID gFlashParamBufferGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x93, 0x8E, 0xFC, 0x33, 0x5D, 0x11, 0xFF, 0xF4}};
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "uefi/Library.h"
+#include "uefi/protocol/SmmBase2.h"
+#include "uefi/protocol/SmmVariable.h"
 
 #pragma pack(push, 1)
 struct SmiCallRecord {

@@ -5,6 +5,7 @@
 #include "frontend/FlashCommand.h"
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
+#include "uefi/protocol/ShellParameters.h"
 
 EFI_STATUS mCommandStatus = EFI_SUCCESS;
 
@@ -40,10 +41,7 @@ CONST COMMAND_HANDLER CommandHandlers[] = {
 };
 
 VOID LibrarySetup(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
-  gRT = SystemTable->RuntimeServices;
+  InitializeUefiGlobals(ImageHandle, SystemTable);
   mSmst = nullptr;
   mSmmVariable = nullptr;
   mVarRuntimeServices = nullptr;
@@ -163,9 +161,12 @@ EFI_STATUS DispatchCommandLine(UINTN Argc, CHAR16 **Argv) {
   } else if (CompareNoCase(Argv[1], u"-v") == 0) {
     Print(u" Varnolt tool  v%d.%02d\n", VARNOLT_VERSION_MAJOR, VARNOLT_VERSION_MINOR);
   } else {
-    for (UINTN Index = 0; CommandHandlers[Index] != nullptr; ++Index) {
-      if (!EFI_ERROR(CommandHandlers[Index](Argc, Argv))) break;
+    BOOLEAN Taken = FALSE;
+    for (UINTN Index = 0; !Taken && CommandHandlers[Index] != nullptr; ++Index) {
+      Taken = !EFI_ERROR(CommandHandlers[Index](Argc, Argv));
     }
+    // Arguments that no command takes are the caller's mistake.
+    if (!Taken) mCommandStatus = EFI_INVALID_PARAMETER;
   }
   return mCommandStatus;
 }

@@ -3,7 +3,8 @@
 #include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
 #include "frontend/Entry.h"
-#include "uefi/ShellLib.h"
+#include "uefi/FileLib.h"
+#include "uefi/protocol/Shell.h"
 
 #define ATTRIBUTE_WARNING 0x0E
 #define ATTRIBUTE_PROGRESS 0x0F
@@ -262,6 +263,8 @@ EFI_STATUS BuildImagePath(CONST CHAR16 *FileName, CHAR16 Path[IMAGE_PATH_CHARS])
       Shell == nullptr) {
     return EFI_UNSUPPORTED;
   }
+  // A path that names its volume stays whole, so the open and the backup find that volume.
+  if (ShellPathNamesVolume(FileName)) return StrCpyS(Path, IMAGE_PATH_CHARS, FileName);
   CONST CHAR16 *CurrentDir = Shell->GetCurDir(nullptr);
   if (CurrentDir == nullptr) CurrentDir = u"";
   UINTN JoinedChars = StrLen(CurrentDir) + 1 + StrLen(FileName) + 1;
@@ -281,24 +284,12 @@ EFI_STATUS BuildImagePath(CONST CHAR16 *FileName, CHAR16 Path[IMAGE_PATH_CHARS])
 
 EFI_STATUS OpenImageFile(CONST CHAR16 *Path, EFI_FILE_PROTOCOL **File) {
   *File = nullptr;
-  UINTN Count = 0;
-  EFI_HANDLE *Handles = nullptr;
-  EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &gEfiSimpleFileSystemProtocolGuid, nullptr, &Count, &Handles);
+  // On the volume the path names, or the current directory's: never another that has the name.
+  EFI_HANDLE Volume = nullptr;
+  CHAR16 VolumePath[IMAGE_PATH_CHARS];
+  EFI_STATUS Status = ShellPathToVolume(Path, &Volume, VolumePath, IMAGE_PATH_CHARS);
   if (EFI_ERROR(Status)) return Status;
-  PoolBuffer<EFI_HANDLE> Owned(Handles);
-  Status = EFI_NOT_FOUND;
-  for (UINTN Index = 0; Index < Count; ++Index) {
-    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-    Status = gBS->HandleProtocol(Handles[Index], &gEfiSimpleFileSystemProtocolGuid, reinterpret_cast<VOID **>(&FileSystem));
-    if (EFI_ERROR(Status)) continue;
-    EFI_FILE_PROTOCOL *Root = nullptr;
-    Status = FileSystem->OpenVolume(FileSystem, &Root);
-    if (EFI_ERROR(Status)) continue;
-    Status = Root->Open(Root, File, const_cast<CHAR16 *>(Path), EFI_FILE_MODE_READ, 0);
-    Root->Close(Root);
-    if (!EFI_ERROR(Status)) return Status;
-  }
-  return Status;
+  return OpenVolumeFile(Volume, VolumePath, EFI_FILE_MODE_READ, File);
 }
 
 EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
@@ -409,38 +400,37 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
 }
 
 EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path) {
+  // A volume named in the path is the one written; otherwise the first removable, writable
+  // medium on which the file can be created.
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
-  EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &gEfiBlockIoProtocolGuid, nullptr, &Count, &Handles);
-  if (Status == EFI_OUT_OF_RESOURCES) return Status;
-  if (EFI_ERROR(Status)) return EFI_NOT_FOUND;
-  PoolBuffer<EFI_HANDLE> Owned(Handles);
+  EFI_HANDLE Named = nullptr;
+  CHAR16 VolumePath[IMAGE_PATH_CHARS];
+  EFI_STATUS Status;
+  if (ShellPathNamesVolume(Path)) {
+    Status = ShellPathToVolume(Path, &Named, VolumePath, IMAGE_PATH_CHARS);
+    if (EFI_ERROR(Status)) return Status;
+    Handles = &Named;
+    Count = 1;
+  } else {
+    Status = LocateVolumes(VOLUMES_REMOVABLE_WRITABLE, &Handles, &Count);
+    if (Status == EFI_OUT_OF_RESOURCES) return Status;
+    if (EFI_ERROR(Status)) return EFI_NOT_FOUND;
+    if (EFI_ERROR(StrCpyS(VolumePath, IMAGE_PATH_CHARS, Path))) Count = 0;
+  }
+  PoolBuffer<EFI_HANDLE> Owned(Handles == &Named ? nullptr : Handles);
   // Taken before any file is opened, so running out of memory leaves the medium as it was.
   UINTN InfoCapacity = sizeof(EFI_FILE_INFO) + IMAGE_PATH_CHARS * sizeof(CHAR16);
   PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity)));
   if (!Info) return EFI_OUT_OF_RESOURCES;
   for (UINTN Index = 0; Index < Count; ++Index) {
-    EFI_BLOCK_IO_PROTOCOL *BlockIo = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiBlockIoProtocolGuid, reinterpret_cast<VOID **>(&BlockIo))) ||
-        BlockIo == nullptr || BlockIo->Media == nullptr) {
-      continue;
-    }
-    if (!BlockIo->Media->RemovableMedia || !BlockIo->Media->MediaPresent || BlockIo->Media->ReadOnly) continue;
-    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiSimpleFileSystemProtocolGuid,
-                                      reinterpret_cast<VOID **>(&FileSystem)))) {
-      continue;
-    }
-    EFI_FILE_PROTOCOL *Root = nullptr;
-    if (EFI_ERROR(FileSystem->OpenVolume(FileSystem, &Root))) continue;
     EFI_FILE_PROTOCOL *File = nullptr;
-    Status = Root->Open(Root, &File, const_cast<CHAR16 *>(Path),
-                        EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
+    Status = OpenVolumeFile(Handles[Index], VolumePath,
+                            EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, &File);
     if (EFI_ERROR(Status)) {
-      Root->Close(Root);
+      if (Handles == &Named) return Status;
       continue;
     }
-    Status = EFI_SUCCESS;
     for (UINT32 Written = 0; Written < Length && !EFI_ERROR(Status);) {
       UINTN Piece = Length - Written < FLASH_BLOCK_SIZE ? Length - Written : FLASH_BLOCK_SIZE;
       Status = File->Write(File, &Piece, const_cast<UINT8 *>(Data + Written));
@@ -461,7 +451,6 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
     } else {
       File->Close(File);
     }
-    Root->Close(Root);
     return Status;
   }
   return EFI_NOT_FOUND;

@@ -3,6 +3,7 @@
 
 #include "flash/RegionMap.h"
 #include "uefi/Library.h"
+#include "uefi/protocol/File.h"
 
 #define RETAIN_PASSWORD 0x01
 #define RETAIN_NVRAM 0x02

@@ -115,10 +115,21 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
     if (!EFI_ERROR(Status)) File->Position++;
     return Status;
   }
+  std::string Name = Lower(BaseName(File->Path));
+  Volume *Owner = File->Owner;
+  size_t Want = std::min<size_t>(*BufferSize, Owner->MaxReadBytes);
   // A short read: firmware may return less than asked and still succeed.
-  if (File->Owner->ShortRead.count(Lower(BaseName(File->Path))) && *BufferSize > 4096) *BufferSize = 4096;
-  ssize_t Got = pread(File->Fd, Buffer, *BufferSize, static_cast<off_t>(File->Position));
+  if (Owner->ShortRead.count(Name) && Want > 4096) Want = 4096;
+  auto FailAt = Owner->FailReadAt.find(Name);
+  if (FailAt != Owner->FailReadAt.end() && File->Position + Want > FailAt->second) return EFI_DEVICE_ERROR;
+  ssize_t Got = pread(File->Fd, Buffer, Want, static_cast<off_t>(File->Position));
   if (Got < 0) return EFI_DEVICE_ERROR;
+  auto Zeros = Owner->ZeroFilledTo.find(Name);
+  if (Zeros != Owner->ZeroFilledTo.end() && static_cast<size_t>(Got) < Want && File->Position + Got < Zeros->second) {
+    size_t Tail = std::min<uint64_t>(Want - Got, Zeros->second - File->Position - Got);
+    std::memset(static_cast<uint8_t *>(Buffer) + Got, 0, Tail);
+    Got += static_cast<ssize_t>(Tail);
+  }
   *BufferSize = static_cast<UINTN>(Got);
   File->Position += static_cast<uint64_t>(Got);
   return EFI_SUCCESS;
@@ -176,7 +187,13 @@ EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *Bu
   Volume *Owner = File->Owner;
   if (CompareGuid(Type, &gEfiFileInfoGuid)) {
     std::string Name = File->Path == Owner->HostDir ? "" : BaseName(File->Path);
-    return CopyOut(MakeInfo(File->Path, Name, Owner->ReadOnly), BufferSize, Buffer);
+    std::vector<uint8_t> Bytes = MakeInfo(File->Path, Name, Owner->ReadOnly);
+    auto *Info = reinterpret_cast<EFI_FILE_INFO *>(Bytes.data());
+    auto Reported = Owner->ReportedSize.find(Lower(Name));
+    if (Reported != Owner->ReportedSize.end()) Info->FileSize = Reported->second;
+    auto Zeros = Owner->ZeroFilledTo.find(Lower(Name));
+    if (Zeros != Owner->ZeroFilledTo.end() && Zeros->second > Info->FileSize) Info->FileSize = Zeros->second;
+    return CopyOut(Bytes, BufferSize, Buffer);
   }
   std::u16string Label = ToUtf16(Owner->Label);
   if (CompareGuid(Type, &gEfiFileSystemInfoGuid)) {

@@ -1,11 +1,15 @@
 // FAT volumes of the simulated firmware, backed by host folders.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sim/SimMachine.h"
+#include "uefi/protocol/BlockIo.h"
+#include "uefi/protocol/SimpleFileSystem.h"
 
 namespace sim {
 
@@ -35,7 +39,13 @@ class Volume {
   void Fail(FileCall Call, const std::string &Name, EFI_STATUS Status);
   EFI_STATUS FaultFor(FileCall Call, const std::string &HostPath) const;
   std::map<std::pair<FileCall, std::string>, EFI_STATUS> Faults;
+  std::map<std::string, uint64_t> FailReadAt;    // a read that would reach past this offset fails
+  std::map<std::string, uint64_t> ReportedSize;  // the file's information claims this size
+  // The file reads on past its end as zeros up to this size, and says so (a sparse file).
+  std::map<std::string, uint64_t> ZeroFilledTo;
+  size_t MaxReadBytes = SIZE_MAX;  // every read returns at most this many bytes
   bool FailOpenVolume = false;
+  std::vector<uint8_t> DevicePath;
   EFI_BLOCK_IO_MEDIA Media = {};
   EFI_BLOCK_IO_PROTOCOL BlockIo = {};
   uint64_t FreeSpace = 1ull << 30;

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flash/FlashService.h"
 #include "sim/SimFileSystem.h"
+#include "uefi/protocol/DevicePath.h"
+#include "uefi/protocol/LoadedImage.h"
 
 extern VOID (*gDebugSink)(UINTN ErrorLevel, CONST CHAR8 *Text);
 
@@ -14,6 +15,8 @@ namespace sim {
 namespace {
 
 constexpr size_t kPoolHead = 32;
+// SMI_CMD: the byte offset of the SMI command port in the ACPI FADT.
+constexpr size_t kFadtSmiCommandOffset = 48;
 
 Machine *gCurrent = nullptr;
 EFI_TPL gTpl = TPL_APPLICATION;
@@ -359,11 +362,75 @@ EFI_STATUS EFIAPI GetAcpiTableService(UINTN Index, EFI_ACPI_SDT_HEADER **Table, 
   return EFI_SUCCESS;
 }
 
+// A device path's bytes up to and including its end node; empty when it has none in Limit.
+std::vector<uint8_t> DevicePathBytes(const uint8_t *Path, size_t Limit = 4096) {
+  size_t At = 0;
+  while (At + 4 <= Limit) {
+    size_t Length = Path[At + 2] | (Path[At + 3] << 8);
+    if (Length < 4) return {};
+    if (Path[At] == END_DEVICE_PATH_TYPE && Path[At + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+      return std::vector<uint8_t>(Path, Path + At + Length);
+    }
+    At += Length;
+  }
+  return {};
+}
+
+// The handle with Protocol whose device path is the longest whole-node prefix of *DevicePath.
+EFI_STATUS EFIAPI LocateDevicePathService(EFI_GUID *Protocol, EFI_DEVICE_PATH_PROTOCOL **DevicePath, EFI_HANDLE *Device) {
+  if (Protocol == nullptr || DevicePath == nullptr || *DevicePath == nullptr || Device == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  std::vector<uint8_t> Wanted = DevicePathBytes(reinterpret_cast<const uint8_t *>(*DevicePath));
+  if (Wanted.empty()) return EFI_INVALID_PARAMETER;
+  size_t Best = 0;
+  EFI_HANDLE Found = nullptr;
+  for (EFI_HANDLE Handle : M().HandlesWith(*Protocol)) {
+    auto *Path = static_cast<const uint8_t *>(M().Find(Handle, gEfiDevicePathProtocolGuid));
+    if (Path == nullptr) continue;
+    std::vector<uint8_t> Own = DevicePathBytes(Path);
+    if (Own.size() < 4) continue;
+    size_t Prefix = Own.size() - 4;  // without its end node
+    if (Prefix > Wanted.size() - 4 || std::memcmp(Own.data(), Wanted.data(), Prefix) != 0) continue;
+    // The prefix must end where a node of the wanted path ends.
+    size_t At = 0;
+    while (At < Prefix) At += Wanted[At + 2] | (Wanted[At + 3] << 8);
+    if (At != Prefix) continue;
+    if (Found == nullptr || Prefix > Best) {
+      Found = Handle;
+      Best = Prefix;
+    }
+  }
+  if (Found == nullptr) return EFI_NOT_FOUND;
+  *Device = Found;
+  *DevicePath = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(reinterpret_cast<uint8_t *>(*DevicePath) + Best);
+  return EFI_SUCCESS;
+}
+
 // ---- Shell --------------------------------------------------------------------------
 
+std::string MapKey(const std::u16string &Mapping) {
+  std::string Key = ToUtf8(Mapping);
+  if (!Key.empty() && Key.back() == ':') Key.pop_back();
+  for (char &Char : Key) Char = static_cast<char>(toupper(static_cast<unsigned char>(Char)));
+  return Key;
+}
+
+// One current directory, the one of its own mapping; other mappings have none.
 CONST CHAR16 *EFIAPI GetCurDirService(CONST CHAR16 *Mapping) {
-  if (Mapping != nullptr) return nullptr;
-  return M().CurrentDir.c_str();
+  const std::u16string &Current = M().CurrentDir;
+  if (Current.empty()) return nullptr;
+  if (Mapping == nullptr) return Current.c_str();
+  size_t Colon = Current.find(u':');
+  if (Colon == std::u16string::npos || MapKey(Current.substr(0, Colon)) != MapKey(Mapping)) return nullptr;
+  return Current.c_str();
+}
+
+CONST EFI_DEVICE_PATH_PROTOCOL *EFIAPI GetDevicePathFromMapService(CONST CHAR16 *Mapping) {
+  if (Mapping == nullptr) return nullptr;
+  auto It = M().Mappings.find(MapKey(Mapping));
+  if (It == M().Mappings.end()) return nullptr;
+  return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(It->second.data());
 }
 
 EFI_STATUS EFIAPI OpenFileByNameService(CONST CHAR16 *Name, SHELL_FILE_HANDLE *Handle, UINT64 Mode) {
@@ -483,7 +550,7 @@ Machine::Machine() {
   mBootServices.HandleProtocol = HandleProtocolService;
   mBootServices.RegisterProtocolNotify = Missing<decltype(mBootServices.RegisterProtocolNotify)>();
   mBootServices.LocateHandle = LocateHandleService;
-  mBootServices.LocateDevicePath = Missing<decltype(mBootServices.LocateDevicePath)>();
+  mBootServices.LocateDevicePath = LocateDevicePathService;
   mBootServices.InstallConfigurationTable = Missing<decltype(mBootServices.InstallConfigurationTable)>();
   mBootServices.LoadImage = Missing<decltype(mBootServices.LoadImage)>();
   mBootServices.StartImage = Missing<decltype(mBootServices.StartImage)>();
@@ -556,6 +623,7 @@ Machine::Machine() {
   mAcpiSdt.GetAcpiTable = GetAcpiTableService;
 
   mShell.GetCurDir = GetCurDirService;
+  mShell.GetDevicePathFromMap = GetDevicePathFromMapService;
   mShell.GetFileInfo = GetFileInfoService;
   mShell.OpenFileByName = OpenFileByNameService;
   mShell.CloseFile = CloseFileService;
@@ -740,7 +808,7 @@ std::vector<uint8_t> Machine::MakeTable(const char Signature[4], uint32_t Length
 
 std::vector<uint8_t> Machine::MakeFadt(uint32_t SmiCommandPort) {
   std::vector<uint8_t> Bytes = MakeTable("FACP", 276);
-  std::memcpy(Bytes.data() + FADT_SMI_CMD_OFFSET, &SmiCommandPort, 4);
+  std::memcpy(Bytes.data() + kFadtSmiCommandOffset, &SmiCommandPort, 4);
   return Bytes;
 }
 
@@ -751,11 +819,25 @@ void Machine::UninstallShell() { Uninstall(mFirmwareHandle, gEfiShellProtocolGui
 
 EFI_HANDLE Machine::AddVolume(const std::string &HostDir, const std::string &Label, bool Removable, bool ReadOnly) {
   mVolumes.push_back(std::make_unique<Volume>(*this, HostDir, Label, Removable, ReadOnly));
-  return mVolumes.back()->Handle;
+  Volume &Added = *mVolumes.back();
+  Added.DevicePath = MakeDevicePath(static_cast<uint8_t>(0x80 + mVolumes.size() - 1));
+  Install(Added.Handle, gEfiDevicePathProtocolGuid, Added.DevicePath.data());
+  MapName("FS" + std::to_string(mVolumes.size() - 1), Added.DevicePath);
+  return Added.Handle;
+}
+
+void Machine::MapName(const std::string &Name, const std::vector<uint8_t> &DevicePath) {
+  Mappings[MapKey(ToUtf16(Name))] = DevicePath;
+}
+
+void Machine::UnmapName(const std::string &Name) { Mappings.erase(MapKey(ToUtf16(Name))); }
+
+std::vector<uint8_t> Machine::MakeDevicePath(uint8_t Tag) {
+  return {0x01, 0x01, 0x06, 0x00, 0x00, Tag, END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 0x04, 0x00};
 }
 
 EFI_FILE_PROTOCOL *Machine::OpenPath(const std::u16string &Path, UINT64 Mode, EFI_STATUS *Status) {
-  // "FSn:" names a volume by its mapping; anything else is relative to the current directory.
+  // A mapping names a volume; anything else is relative to the current directory.
   std::u16string Full = Path;
   size_t Colon = Full.find(u':');
   if (Colon == std::u16string::npos) {
@@ -772,14 +854,11 @@ EFI_FILE_PROTOCOL *Machine::OpenPath(const std::u16string &Path, UINT64 Mode, EF
     *Status = EFI_NOT_FOUND;
     return nullptr;
   }
-  std::string Map = ToUtf8(Full.substr(0, Colon));
-  for (char &Char : Map) Char = static_cast<char>(toupper(static_cast<unsigned char>(Char)));
-  if (Map.size() < 3 || Map.compare(0, 2, "FS") != 0) {
-    *Status = EFI_NOT_FOUND;
-    return nullptr;
+  auto Mapping = Mappings.find(MapKey(Full.substr(0, Colon)));
+  Volume *Target = nullptr;
+  for (auto &Candidate : mVolumes) {
+    if (Mapping != Mappings.end() && Candidate->DevicePath == Mapping->second) Target = Candidate.get();
   }
-  size_t Index = std::strtoul(Map.c_str() + 2, nullptr, 10);
-  Volume *Target = VolumeAt(Index);
   if (Target == nullptr) {
     *Status = EFI_NOT_FOUND;
     return nullptr;
@@ -887,7 +966,10 @@ void Machine::InstallFlashBoard(uint32_t FlashSize, uint16_t SmiPort) {
   uint64_t Address = reinterpret_cast<uintptr_t>(Record);
   std::vector<uint8_t> Data(8);
   std::memcpy(Data.data(), &Address, 8);
-  SetVariable("FlashParamBuffer", gFlashParamBufferGuid, Data);
+  EFI_GUID Guid;
+  static_assert(sizeof(board::VendorGuid) == sizeof(EFI_GUID), "GUID layout");
+  std::memcpy(&Guid, &board::kFlashParamVariableGuid, sizeof(Guid));
+  SetVariable(ToUtf8(board::kFlashParamVariableName), Guid, Data);
   InstallAcpiSdt();
   AcpiTables.push_back({MakeTable("APIC", 44)});
   AcpiTables.push_back({MakeFadt(SmiPort)});

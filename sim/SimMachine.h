@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardContract.h"
 #include "board/FlashBoard.h"
 #include "uefi/Library.h"
+#include "uefi/protocol/AbsolutePointer.h"
+#include "uefi/protocol/AcpiSdt.h"
+#include "uefi/protocol/GraphicsOutput.h"
+#include "uefi/protocol/Shell.h"
+#include "uefi/protocol/SimplePointer.h"
 
 namespace sim {
 
@@ -133,13 +139,21 @@ class Machine {
   // ---- Shell ---------------------------------------------------------------------
   void InstallShell();
   void UninstallShell();
+  // The shell's current directory, its mapping included ("FS1:\\dir"); empty for none.
   std::u16string CurrentDir = u"FS0:\\";
-  // Mounts a host folder as a FAT volume; mapped FS0:, FS1:, ... in the order added.
+  // Mounts a host folder as a FAT volume with a device path of its own; mapped FS0:, FS1:, ...
+  // in the order added.
   EFI_HANDLE AddVolume(const std::string &HostDir, const std::string &Label = "VOLUME", bool Removable = false,
                        bool ReadOnly = false);
   Volume *VolumeAt(size_t Index) { return Index < mVolumes.size() ? mVolumes[Index].get() : nullptr; }
   size_t VolumeCount() const { return mVolumes.size(); }
   EFI_FILE_PROTOCOL *OpenPath(const std::u16string &Path, UINT64 Mode, EFI_STATUS *Status);
+  // The shell's mappings: a name (any case, without the colon) for a device path.
+  void MapName(const std::string &Name, const std::vector<uint8_t> &DevicePath);
+  void UnmapName(const std::string &Name);
+  std::map<std::string, std::vector<uint8_t>> Mappings;
+  // A device path of one hardware node (Tag sets it apart) and the end node.
+  static std::vector<uint8_t> MakeDevicePath(uint8_t Tag);
 
   // ---- Graphics and input ---------------------------------------------------------
   // A GOP of Width x Height in the current mode; the framebuffer is XRGB8888.
@@ -197,7 +211,7 @@ class Machine {
   std::vector<uint8_t> Flash;
   std::vector<SmiCall> Smis;
   uint16_t BoardSmiPort = 0;
-  alignas(8) uint8_t Record[72] = {};
+  alignas(8) uint8_t Record[board::kSmiRecordSize] = {};
   void RaiseSmi(VOID *Record);
 
   // Internals used by the service functions.

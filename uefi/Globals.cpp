@@ -1,9 +1,32 @@
 #include "Library.h"
+#include "protocol/AbsolutePointer.h"
+#include "protocol/AcpiSdt.h"
+#include "protocol/BlockIo.h"
+#include "protocol/DevicePath.h"
+#include "protocol/File.h"
+#include "protocol/GraphicsOutput.h"
+#include "protocol/LoadedImage.h"
+#include "protocol/Shell.h"
+#include "protocol/ShellInterface.h"
+#include "protocol/ShellParameters.h"
+#include "protocol/SimpleFileSystem.h"
+#include "protocol/SimplePointer.h"
+#include "protocol/Smbios.h"
+#include "protocol/SmmBase2.h"
+#include "protocol/SmmVariable.h"
+#include "protocol/UsbIo.h"
 
 EFI_HANDLE gImageHandle = nullptr;
 EFI_SYSTEM_TABLE *gST = nullptr;
 EFI_BOOT_SERVICES *gBS = nullptr;
 EFI_RUNTIME_SERVICES *gRT = nullptr;
+
+VOID InitializeUefiGlobals(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+  gImageHandle = ImageHandle;
+  gST = SystemTable;
+  gBS = SystemTable->BootServices;
+  gRT = SystemTable->RuntimeServices;
+}
 
 EFI_GUID gEfiLoadedImageProtocolGuid = {0x5B1B31A1, 0x9562, 0x11D2, {0x8E, 0x3F, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
 EFI_GUID gEfiDevicePathProtocolGuid = {0x09576E91, 0x6D3F, 0x11D2, {0x8E, 0x39, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
@@ -23,3 +46,4 @@ EFI_GUID gEfiGraphicsOutputProtocolGuid = {0x9042A9DE, 0x23DC, 0x4A38, {0x96, 0x
 EFI_GUID gEfiSimplePointerProtocolGuid = {0x31878C87, 0x0B75, 0x11D5, {0x9A, 0x4F, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}};
 EFI_GUID gEfiAbsolutePointerProtocolGuid = {0x8D59D32B, 0xC655, 0x4AE9, {0x9B, 0x15, 0xF2, 0x59, 0x04, 0x99, 0x2A, 0x43}};
 EFI_GUID gEfiUsbIoProtocolGuid = {0x2B2F68D6, 0x0CD2, 0x44CF, {0x8E, 0x8B, 0xBB, 0xA2, 0x0B, 0x1B, 0x5B, 0x75}};
+EFI_GUID gEfiSmbiosProtocolGuid = {0x03583FF6, 0xCB36, 0x4940, {0x94, 0x7E, 0xB9, 0xB3, 0x9F, 0x4A, 0xFA, 0xF7}};

@@ -3,13 +3,16 @@
 
 #include <stdarg.h>
 
-#include "Protocols.h"
 #include "Uefi.h"
 
 extern EFI_HANDLE gImageHandle;
 extern EFI_SYSTEM_TABLE *gST;
 extern EFI_BOOT_SERVICES *gBS;
 extern EFI_RUNTIME_SERVICES *gRT;
+
+// Stores the image handle and the firmware's tables in the four globals above; every entry
+// point calls it first.
+VOID InitializeUefiGlobals(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
 // One console print formats into this many characters; longer output is cut.
 #define MAX_PRINT_CHARS 320

@@ -1,4 +1,5 @@
 #include "ShellLib.h"
+#include "uefi/protocol/ShellInterface.h"
 
 namespace {
 EFI_SHELL_PROTOCOL *mShell = nullptr;
@@ -17,8 +18,6 @@ EFI_STATUS ShellInitialize() {
   }
   return EFI_SUCCESS;
 }
-
-EFI_SHELL_PROTOCOL *ShellProtocol() { return mShell; }
 
 EFI_STATUS ShellOpenFileByName(CONST CHAR16 *FileName, SHELL_FILE_HANDLE *FileHandle, UINT64 OpenMode,
                                UINT64 Attributes) {
@@ -45,16 +44,8 @@ EFI_STATUS ShellCloseFile(SHELL_FILE_HANDLE *FileHandle) {
   return Status;
 }
 
-CONST CHAR16 *ShellGetCurrentDir(CONST CHAR16 *DeviceName) {
-  if (mShell == nullptr) return nullptr;
-  return mShell->GetCurDir(DeviceName);
-}
-
 extern "C" EFI_STATUS EFIAPI ShellCEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
-  gRT = SystemTable->RuntimeServices;
+  InitializeUefiGlobals(ImageHandle, SystemTable);
   ShellInitialize();
 
   EFI_SHELL_PARAMETERS_PROTOCOL *Parameters = nullptr;

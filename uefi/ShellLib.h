@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Library.h"
+#include "uefi/protocol/Shell.h"
 
 // Finds the shell protocol; EFI_NOT_FOUND when the image runs outside a UEFI 2 shell.
 EFI_STATUS ShellInitialize();
-EFI_SHELL_PROTOCOL *ShellProtocol();
 
 EFI_STATUS ShellOpenFileByName(CONST CHAR16 *FileName, SHELL_FILE_HANDLE *FileHandle, UINT64 OpenMode,
                                UINT64 Attributes);
@@ -13,7 +13,6 @@ EFI_STATUS ShellOpenFileByName(CONST CHAR16 *FileName, SHELL_FILE_HANDLE *FileHa
 EFI_FILE_INFO *ShellGetFileInfo(SHELL_FILE_HANDLE FileHandle);
 EFI_STATUS ShellReadFile(SHELL_FILE_HANDLE FileHandle, UINTN *ReadSize, VOID *Buffer);
 EFI_STATUS ShellCloseFile(SHELL_FILE_HANDLE *FileHandle);
-CONST CHAR16 *ShellGetCurrentDir(CONST CHAR16 *DeviceName);
 
 // Entry for shell applications: fetches the arguments (shell parameters protocol, else the
 // EFI 1.1 shell interface) and calls ShellAppMain.

@@ -39,6 +39,10 @@ typedef UINT64 EFI_VIRTUAL_ADDRESS;
 #define CONST const
 #define STATIC static
 
+// A member of a firmware table that the tools never call: a pointer-sized placeholder that
+// keeps the later members at their offsets.
+typedef VOID *EFI_UNUSED_MEMBER;
+
 struct EFI_GUID {
   UINT32 Data1;
   UINT16 Data2;
@@ -162,6 +166,9 @@ enum EFI_TIMER_DELAY { TimerCancel, TimerPeriodic, TimerRelative };
 #define EVT_TIMER 0x80000000
 #define EVT_NOTIFY_WAIT 0x00000100
 #define EVT_NOTIFY_SIGNAL 0x00000200
+
+// Vendor namespace of the variables the UEFI standard defines.
+extern EFI_GUID gEfiGlobalVariableGuid;
 
 #define EFI_VARIABLE_NON_VOLATILE 0x00000001
 #define EFI_VARIABLE_BOOTSERVICE_ACCESS 0x00000002

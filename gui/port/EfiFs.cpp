@@ -1,4 +1,5 @@
 #include "gui/port/EfiFs.h"
+#include "uefi/FileLib.h"
 
 FsVolume *mFsVolumes = nullptr;
 
@@ -162,25 +163,20 @@ lv_fs_res_t FsDirClose(lv_fs_drv_t *, void *Dir) {
 EFI_STATUS EfiFsInit() {
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
-  EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &gEfiSimpleFileSystemProtocolGuid, nullptr, &Count, &Handles);
+  EFI_STATUS Status = LocateVolumes(VOLUMES_ALL, &Handles, &Count);
   if (EFI_ERROR(Status)) return Status;
   Status = EFI_SUCCESS;
   CHAR8 Letter = 'B';
   FsVolume **Tail = &mFsVolumes;
   while (*Tail != nullptr) Tail = &(*Tail)->Next;
   for (UINTN Index = 0; Index < Count; ++Index) {
-    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiSimpleFileSystemProtocolGuid,
-                                      reinterpret_cast<VOID **>(&FileSystem)))) {
-      continue;
-    }
     PoolBuffer<UINT8> Info(static_cast<UINT8 *>(AllocateZeroPool(FS_FILE_INFO_BUFFER)));
     if (!Info) {
       Status = EFI_OUT_OF_RESOURCES;
       break;
     }
     EFI_FILE_PROTOCOL *Root = nullptr;
-    if (EFI_ERROR(FileSystem->OpenVolume(FileSystem, &Root))) continue;
+    if (EFI_ERROR(OpenVolumeRoot(Handles[Index], &Root))) continue;
     UINTN InfoSize = FS_FILE_INFO_BUFFER;
     if (EFI_ERROR(Root->GetInfo(Root, &gEfiFileInfoGuid, &InfoSize, Info.Get()))) {
       Root->Close(Root);

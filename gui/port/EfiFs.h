@@ -3,6 +3,7 @@
 
 #include "lvgl/lvgl.h"
 #include "uefi/Library.h"
+#include "uefi/protocol/File.h"
 
 struct FsVolume {
   CHAR8 Letter;

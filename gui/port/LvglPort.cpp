@@ -2,6 +2,7 @@
 #include "gui/port/EfiFs.h"
 #include "gui/port/PortPrivate.h"
 #include "uefi/Hw.h"
+#include "uefi/protocol/DevicePath.h"
 
 BOOLEAN mUseTscTick = FALSE;
 BOOLEAN mPortInitialized = FALSE;

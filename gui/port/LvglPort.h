@@ -4,6 +4,9 @@
 
 #include "lvgl/lvgl.h"
 #include "uefi/Library.h"
+#include "uefi/protocol/AbsolutePointer.h"
+#include "uefi/protocol/GraphicsOutput.h"
+#include "uefi/protocol/SimplePointer.h"
 
 struct DisplayContext {
   EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/port/LvglPort.h"
+#include "uefi/protocol/DevicePath.h"
 
 // The counter frequency measured once against Stall when the processor gives no P-state
 // registers to read.

@@ -1,11 +1,15 @@
 // The board firmware's side: how DMI records reach the SMBIOS table at boot.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "board/BoardContract.h"
 #include "board/DmiApply.h"
+#include "flash/FlashService.h"
+#include "frontend/Entry.h"
 
 namespace {
 
@@ -77,6 +81,20 @@ TEST(DmiApply, DamagedOrForeignRecordsChangeNothing) {
   EXPECT_EQ(board::DmiApplyToStructure(1, 1, Table.data(), Table.size(), Other.data(), 256, Out.data(), Out.size()), 0u);
   EXPECT_FALSE(board::DmiHasRecordsFor(Other.data(), 256, 1));
   EXPECT_TRUE(board::DmiHasRecordsFor(Other.data(), 256, 3));
+}
+
+// The product keeps its own copy of the variable's vendor GUID; it must be the board's.
+TEST(BoardContract, TheProductReadsTheVariableTheBoardPublishes) {
+  static_assert(sizeof(board::kFlashParamVariableGuid) == sizeof(EFI_GUID), "GUID layout");
+  EXPECT_EQ(std::memcmp(&board::kFlashParamVariableGuid, &gFlashParamBufferGuid, sizeof(EFI_GUID)), 0);
+  sim::Machine Machine;
+  Machine.InstallFlashBoard();
+  LibrarySetup(nullptr, Machine.SystemTable());
+  SmiCallRecord *Record = nullptr;
+  UINT32 Size = 0;
+  ASSERT_EQ(GetFlashParamBuffer(&Record, &Size), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<VOID *>(Record), static_cast<VOID *>(Machine.Record));
+  EXPECT_EQ(Size, board::kSmiRecordSize);
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ TEST(Dispatch, VersionInAnyCaseIgnoresFurtherArguments) {
   }
 }
 
+// A factory script reads the status in %lasterror%: help and version are successes, even
+// after an earlier command in the same image failed.
+TEST(Dispatch, HelpAndVersionReturnSuccess) {
+  for (auto Args : std::vector<std::vector<std::string>>{{"Varnolt.efi", "-h"}, {"Varnolt.efi", "-V", "x.bin"}}) {
+    sim::Machine Machine;
+    mCommandStatus = EFI_DEVICE_ERROR;
+    EXPECT_EQ(Machine.Run(ApplicationEntry, Args), EFI_SUCCESS) << Args[1];
+  }
+}
+
 TEST(Dispatch, OnlyTheSecondArgumentDecides) {
   sim::Machine Machine;
   // "-h" in third place is an argument of some command, not a request for help.

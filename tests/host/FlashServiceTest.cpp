@@ -5,6 +5,8 @@
 #include "flash/FlashService.h"
 #include "flash/RegionMap.h"
 #include "frontend/Entry.h"
+#include "uefi/protocol/SmmBase2.h"
+#include "uefi/protocol/SmmVariable.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 #include "sim/Png.h"
+#include "uefi/protocol/GraphicsOutput.h"
 
 namespace {
 

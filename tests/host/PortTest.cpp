@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "gui/port/LvglPort.h"
+#include "uefi/protocol/GraphicsOutput.h"
 
 namespace {
 

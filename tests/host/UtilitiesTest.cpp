@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "TestSupport.h"
 #include "sim/SimFileSystem.h"
 #include "uefi/ShellLib.h"
@@ -52,37 +54,83 @@ TEST_F(CheckSum, ArgumentCountsAndVersion) {
   struct {
     std::vector<std::string> Args;
     std::string Want;
+    EFI_STATUS Status;
   } Rows[] = {
-      {{"CheckSum.efi"}, "Usage is: CheckSum filenameUnable to open (NULL)\n"},
-      {{"CheckSum.efi", "?x"}, "CheckSum Version: 1.0\nUsage is: CHKSUM <filename.ext> \n"},
-      {{"CheckSum.efi", "?"}, "CheckSum Version: 1.0\nUsage is: CHKSUM <filename.ext> \n"},
-      {{"CheckSum.efi", "a", "b"}, "ERROR! Parameters more than 2.\n"},
+      {{"CheckSum.efi"}, "Usage is: CheckSum filenameUnable to open (NULL)\n", EFI_SUCCESS},
+      {{"CheckSum.efi", "?x"}, "CheckSum Version: 1.0\nUsage is: CHKSUM <filename.ext> \n", EFI_SUCCESS},
+      {{"CheckSum.efi", "?"}, "CheckSum Version: 1.0\nUsage is: CHKSUM <filename.ext> \n", EFI_SUCCESS},
+      {{"CheckSum.efi", "a", "b"}, "ERROR! Parameters more than 2.\n", EFI_INVALID_PARAMETER},
   };
   for (auto &Row : Rows) {
     Machine.ClearConsole();
-    EXPECT_EQ(Run(Row.Args), EFI_SUCCESS);
+    EXPECT_EQ(Run(Row.Args), Row.Status) << Row.Want;
     EXPECT_EQ(Machine.Console(), Row.Want);
   }
 }
 
-TEST_F(CheckSum, FailuresEndWithTheirStatusAndNothingLeftOpen) {
+// Reads that return less than asked, a pool too tight for one large buffer, and a size that
+// does not fit 32 bits still give the whole file's size and sum.
+TEST_F(CheckSum, ReadsInPiecesWhateverTheSize) {
+  Dir.Write("abc", "abc");
+  Dir.Write("ones.bin", std::vector<uint8_t>(65536, 1));
+  Dir.Write("big.bin", std::vector<uint8_t>(8192, 2));
+  sim::Volume &Volume = *Machine.VolumeAt(0);
+  struct {
+    const char *Name;
+    std::function<void()> Arrange;
+    std::string Want;
+  } Rows[] = {
+      {"ones.bin", [&] { Volume.MaxReadBytes = 1000; }, Report("ones.bin", "0x10000", "0x00010000", "0000")},
+      {"big.bin", [&] { Machine.FailAllocationsAbove = 4096; }, Report("big.bin", "0x2000", "0x00004000", "4000")},
+      // 4 GiB and 3 bytes: "abc" and zeros.
+      {"abc", [&] { Volume.ZeroFilledTo["abc"] = (1ull << 32) + 3; }, Report("abc", "0x100000003", "0x00000126", "0126")},
+  };
+  for (auto &Row : Rows) {
+    Machine.ClearConsole();
+    Row.Arrange();
+    EXPECT_EQ(Run({"CheckSum.efi", Row.Name}), EFI_SUCCESS) << Row.Name;
+    EXPECT_EQ(Machine.Console(), Row.Want);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+    Volume.MaxReadBytes = SIZE_MAX;
+    Machine.FailAllocationsAbove = SIZE_MAX;
+  }
+}
+
+TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
   Dir.Write("bad.bin", "xyz");
   Dir.Write("big.bin", std::vector<uint8_t>(8192, 2));
-  EXPECT_EQ(Run({"CheckSum.efi", "nothere.bin"}), EFI_NOT_FOUND);
-  EXPECT_EQ(Machine.Console(), "ERROR ! Open File failed!\n");
-
-  Machine.ClearConsole();
-  Machine.VolumeAt(0)->FailRead.insert("bad.bin");
-  EXPECT_EQ(Run({"CheckSum.efi", "bad.bin"}), EFI_DEVICE_ERROR);
-  EXPECT_EQ(Machine.Console(), "ERROR ! Read File failed!\n");
-
-  // A file larger than one pool allocation can hold.
-  Machine.ClearConsole();
-  Machine.FailAllocationsAbove = 4096;
-  EXPECT_EQ(Run({"CheckSum.efi", "big.bin"}), EFI_OUT_OF_RESOURCES);
-  EXPECT_EQ(Machine.Console(), "ERROR ! Not enough memory for the file (0x2000 bytes)!\n");
-  EXPECT_EQ(Machine.LiveAllocations(), 0u);
-  EXPECT_EQ(Machine.VolumeAt(0)->OpenFiles, 0u);
+  sim::Volume &Volume = *Machine.VolumeAt(0);
+  const std::string kReadFailed = "ERROR ! Read File failed!\n";
+  struct {
+    const char *Name;
+    std::function<void()> Arrange;
+    std::string Want;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {"nothere.bin", [] {}, "ERROR ! Open File failed!\n", EFI_NOT_FOUND},
+      {"bad.bin", [&] { Volume.FailRead.insert("bad.bin"); }, kReadFailed, EFI_DEVICE_ERROR},
+      // The second piece fails: nothing is reported for the first.
+      {"big.bin", [&] { Volume.MaxReadBytes = 4096; Volume.FailReadAt["big.bin"] = 5000; }, kReadFailed, EFI_DEVICE_ERROR},
+      // The file ends before the size its information gives.
+      {"big.bin", [&] { Volume.ReportedSize["big.bin"] = 9000; }, kReadFailed, EFI_END_OF_FILE},
+      // No pool for even the smallest piece (the file information took the last allocation).
+      {"big.bin", [&] { Machine.FailAllocationAfter = 1; }, "ERROR ! Not enough memory for the file (0x2000 bytes)!\n",
+       EFI_OUT_OF_RESOURCES},
+      {"big.bin", [&] { Machine.FailAllocationAfter = 0; }, kReadFailed, EFI_DEVICE_ERROR},
+  };
+  for (auto &Row : Rows) {
+    Machine.ClearConsole();
+    Row.Arrange();
+    EXPECT_EQ(Run({"CheckSum.efi", Row.Name}), Row.Status) << Row.Want;
+    EXPECT_EQ(Machine.Console(), Row.Want);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+    EXPECT_EQ(Volume.OpenFiles, 0u);
+    Volume.FailRead.clear();
+    Volume.FailReadAt.clear();
+    Volume.ReportedSize.clear();
+    Volume.MaxReadBytes = SIZE_MAX;
+    Machine.FailAllocationAfter = -1;
+  }
 }
 
 TEST_F(CheckSum, WithoutTheShellProtocolTheOpenFails) {

@@ -9,10 +9,7 @@
 #define SIO_LDN 0x06
 
 extern "C" EFI_STATUS EFIAPI SioActivateMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
-  gRT = SystemTable->RuntimeServices;
+  InitializeUefiGlobals(ImageHandle, SystemTable);
   IoWrite8(SIO_INDEX_PORT, SIO_REG_LDN_SELECT);
   IoWrite8(SIO_DATA_PORT, SIO_LDN);
   IoWrite8(SIO_INDEX_PORT, SIO_REG_ACTIVATE);

@@ -1,12 +1,12 @@
 // Test fixture: reports the pointer devices the firmware offers and the absolute pointer
 // positions seen on the console-input handle over a few seconds.
 #include "uefi/Library.h"
+#include "uefi/protocol/AbsolutePointer.h"
+#include "uefi/protocol/DevicePath.h"
+#include "uefi/protocol/SimplePointer.h"
 
 extern "C" EFI_STATUS EFIAPI PointerProbeEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
-  gRT = SystemTable->RuntimeServices;
+  InitializeUefiGlobals(ImageHandle, SystemTable);
   EFI_GUID *Kinds[] = {&gEfiAbsolutePointerProtocolGuid, &gEfiSimplePointerProtocolGuid};
   for (EFI_GUID *Guid : Kinds) {
     UINTN Count = 0, WithPath = 0;

@@ -1,7 +1,9 @@
 // The PI SMBIOS protocol, written from the published Platform Initialization standard (volume 5).
 #pragma once
 
-#include "uefi/Library.h"
+#include "uefi/Uefi.h"
+
+extern EFI_GUID gEfiSmbiosProtocolGuid;
 
 typedef UINT16 EFI_SMBIOS_HANDLE;
 typedef UINT8 EFI_SMBIOS_TYPE;
@@ -26,5 +28,3 @@ struct EFI_SMBIOS_PROTOCOL {
   UINT8 MajorVersion;
   UINT8 MinorVersion;
 };
-
-extern EFI_GUID gEfiSmbiosProtocolGuid;
