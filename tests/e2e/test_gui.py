@@ -56,8 +56,9 @@ class Layout:
         return self.bar_left + 10, int(self.content_top + (index + 0.2) * self.tab_height)
 
     def tab_border_spot(self, index):
-        """A point on the checked border at the tab's right edge."""
-        return self.bar_right - 2, self.tab_centre(index)[1]
+        """A point on the checked border along the tab's bottom edge (LVGL's default theme
+        puts it there wherever the bar is)."""
+        return self.tab_centre(index)[0], int(self.content_top + (index + 1) * self.tab_height) - 2
 
     def first_button(self):
         """Click point (page centre) of the first tool button."""

@@ -144,7 +144,8 @@ TEST(LvglRender, ArgbImageBlendsByItsAlpha) {
   EXPECT_EQ(Rgb(U, 51, 60), kBlue);
   uint32_t Half = Rgb(U, 51, 61);
   EXPECT_NEAR(Channel(Half, 16), 0x7F, 2);
-  EXPECT_EQ(Channel(Half, 0), 0xFF);
+  // Blends divide by 256: even a full channel over a full one loses a step, as on LVGL.
+  EXPECT_EQ(Channel(Half, 0), (0xFF * 0x80 + 0xFF * 0x7F) >> 8);
   EXPECT_EQ(Rgb(U, 55, 60), kWhite);
 }
 

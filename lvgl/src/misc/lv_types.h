@@ -223,12 +223,16 @@ static inline lv_color_t lv_color_white(void) { return lv_color_make(0xff, 0xff,
 static inline bool lv_color_eq(lv_color_t a, lv_color_t b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
-// Mixes c1 over c2 with weight mix (255: all c1), like LVGL.
+// x / 255 for x up to 255 * 255 + 255, rounded down.
+#define LV_UDIV255(x) (((uint32_t)(x) * 0x8081U) >> 23)
+
+// Mixes c1 over c2 with weight mix (255: all c1). Rounds down, as LVGL does: mixing blue
+// 0x2196F3 20 % into white gives 0xD2EAFC.
 static inline lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix) {
   lv_color_t r;
-  r.red = (uint8_t)(((uint32_t)c1.red * mix + (uint32_t)c2.red * (255 - mix) + 0x80) * 0x8081 >> 23);
-  r.green = (uint8_t)(((uint32_t)c1.green * mix + (uint32_t)c2.green * (255 - mix) + 0x80) * 0x8081 >> 23);
-  r.blue = (uint8_t)(((uint32_t)c1.blue * mix + (uint32_t)c2.blue * (255 - mix) + 0x80) * 0x8081 >> 23);
+  r.red = (uint8_t)LV_UDIV255((uint32_t)c1.red * mix + (uint32_t)c2.red * (255 - mix));
+  r.green = (uint8_t)LV_UDIV255((uint32_t)c1.green * mix + (uint32_t)c2.green * (255 - mix));
+  r.blue = (uint8_t)LV_UDIV255((uint32_t)c1.blue * mix + (uint32_t)c2.blue * (255 - mix));
   return r;
 }
 lv_color_t lv_color_lighten(lv_color_t c, lv_opa_t lvl);

@@ -5,11 +5,14 @@
 uint32_t lv_draw_sw_isqrt(uint32_t v);
 void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa);
 
+// The renderer's one blend: c over an opaque pixel with weight opa, divided by 256 and so
+// rounded down, as LVGL's software renderer blends into RGB888/XRGB8888 (50 % grey 0x9E9E9E
+// over white is 0xCDCDCD).
 static inline uint32_t blend_px(uint32_t dst, lv_color_t c, uint32_t opa) {
   uint32_t inv = 255 - opa;
-  uint32_t r = ((c.red * opa + ((dst >> 16) & 0xFF) * inv) * 0x8081) >> 23;
-  uint32_t g = ((c.green * opa + ((dst >> 8) & 0xFF) * inv) * 0x8081) >> 23;
-  uint32_t b = ((c.blue * opa + (dst & 0xFF) * inv) * 0x8081) >> 23;
+  uint32_t r = (c.red * opa + ((dst >> 16) & 0xFF) * inv) >> 8;
+  uint32_t g = (c.green * opa + ((dst >> 8) & 0xFF) * inv) >> 8;
+  uint32_t b = (c.blue * opa + (dst & 0xFF) * inv) >> 8;
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 

@@ -12,18 +12,33 @@ struct theme_styles_t {
   lv_style_t dropdown_list, line_space_large, table_cell;
 };
 
+enum disp_size_t { DISP_SMALL, DISP_MEDIUM, DISP_LARGE };
+
 struct theme_default_t {
   lv_theme_t base;
+  disp_size_t disp_size;
   theme_styles_t s;
 };
 }  // namespace
 
-#define PAD_DEF LV_DPX(24)
-#define PAD_SMALL LV_DPX(14)
-#define PAD_TINY LV_DPX(8)
-#define RADIUS_DEFAULT LV_DPX(12)
+// Paddings and radii scale with the display's size class and its DPI.
+#define BY_SIZE(large, medium, small) \
+  LV_DPX(t->disp_size == DISP_LARGE ? (large) : t->disp_size == DISP_MEDIUM ? (medium) : (small))
+#define PAD_DEF BY_SIZE(24, 20, 16)
+#define PAD_SMALL BY_SIZE(14, 12, 10)
+#define PAD_TINY BY_SIZE(8, 6, 2)
+#define RADIUS_DEFAULT BY_SIZE(12, 8, 8)
+#define RADIUS_BUTTON BY_SIZE(16, 12, 8)
 #define BORDER_WIDTH LV_DPX(2)
 #define OUTLINE_WIDTH LV_DPX(3)
+
+static disp_size_t disp_size_of(const lv_display_t *disp) {
+  if (!disp) disp = lv_display_get_default();
+  int32_t hor_res = disp ? disp->hor_res : 0;
+  if (hor_res <= 320) return DISP_SMALL;
+  if (hor_res < 720) return DISP_MEDIUM;
+  return DISP_LARGE;
+}
 
 static theme_default_t *theme_of(lv_theme_t *th) { return (theme_default_t *)th; }
 
@@ -85,13 +100,14 @@ static void init_styles(theme_default_t *t) {
   lv_style_set_outline_width(&s->outline_secondary, OUTLINE_WIDTH);
   lv_style_set_outline_opa(&s->outline_secondary, LV_OPA_50);
 
-  lv_style_set_radius(&s->btn, RADIUS_DEFAULT);
+  lv_style_set_radius(&s->btn, RADIUS_BUTTON);
   lv_style_set_bg_opa(&s->btn, LV_OPA_COVER);
   lv_style_set_bg_color(&s->btn, color_grey);
   lv_style_set_shadow_color(&s->btn, lv_palette_main(LV_PALETTE_GREY));
   lv_style_set_shadow_width(&s->btn, LV_DPX(3));
   lv_style_set_shadow_opa(&s->btn, LV_OPA_50);
-  lv_style_set_shadow_offset_y(&s->btn, LV_DPX(4));
+  // Scaled twice, as LVGL's default theme does: 2 px at the default DPI.
+  lv_style_set_shadow_offset_y(&s->btn, LV_DPX(LV_DPX(4)));
   lv_style_set_text_color(&s->btn, color_text);
   lv_style_set_pad_hor(&s->btn, PAD_DEF);
   lv_style_set_pad_ver(&s->btn, PAD_SMALL);
@@ -139,9 +155,8 @@ static void init_styles(theme_default_t *t) {
   lv_style_set_border_width(&s->tab_btn, BORDER_WIDTH * 2);
   lv_style_set_border_side(&s->tab_btn, LV_BORDER_SIDE_BOTTOM);
   lv_style_set_pad_top(&s->tab_btn, BORDER_WIDTH * 2);
-  lv_style_set_outline_width(&s->tab_bg_focus, -BORDER_WIDTH);
-  lv_style_set_outline_color(&s->tab_bg_focus, primary);
-  lv_style_set_outline_opa(&s->tab_bg_focus, LV_OPA_50);
+  // Pulls the focus outline inside the tab so that its neighbours do not cover it.
+  lv_style_set_outline_pad(&s->tab_bg_focus, -BORDER_WIDTH);
 
   lv_style_set_pad_hor(&s->list_bg, PAD_DEF);
   lv_style_set_pad_ver(&s->list_bg, 0);
@@ -209,7 +224,7 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
         lv_obj_add_style(obj, &s->pad_tiny, 0);
       } else {
         lv_obj_add_style(obj, &s->scr, 0);
-        lv_obj_add_style(obj, &s->pad_tiny, 0);
+        lv_obj_add_style(obj, &s->pad_normal, 0);
         add_scrollbar(s, obj);
       }
       return;
@@ -246,7 +261,6 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
   if (lv_obj_check_type(obj, &lv_list_text_class)) {
     lv_obj_add_style(obj, &s->bg_color_grey, 0);
     lv_obj_add_style(obj, &s->list_item_grow, 0);
-    lv_obj_add_style(obj, &s->pad_small, 0);
     return;
   }
   if (lv_obj_check_type(obj, &lv_list_button_class)) {
@@ -284,7 +298,7 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
     return;
   }
   if (lv_obj_check_type(obj, &lv_msgbox_content_class)) {
-    lv_obj_add_style(obj, &s->pad_small, 0);
+    lv_obj_add_style(obj, &s->pad_tiny, 0);
     add_scrollbar(s, obj);
     return;
   }
@@ -306,6 +320,7 @@ lv_theme_t *lv_theme_default_init(lv_display_t *disp, lv_color_t color_primary, 
     for (lv_style_t *st = (lv_style_t *)&t->s; st < (lv_style_t *)(&t->s + 1); st++) lv_style_reset(st);
   }
   t->base.disp = disp;
+  t->disp_size = disp_size_of(disp);
   t->base.color_primary = color_primary;
   t->base.color_secondary = color_secondary;
   t->base.font_small = font;

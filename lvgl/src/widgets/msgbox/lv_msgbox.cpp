@@ -22,7 +22,7 @@ const lv_obj_class_t lv_msgbox_footer_class = {&lv_obj_class, NULL, NULL, NULL, 
                                                LV_PCT(100), LV_DPI_DEF / 3, LV_OBJ_CLASS_EDITABLE_INHERIT,
                                                LV_OBJ_CLASS_GROUP_DEF_INHERIT, sizeof(lv_obj_t), 0};
 const lv_obj_class_t lv_msgbox_header_button_class = {&lv_button_class, NULL, NULL, NULL, NULL,
-                                                      "msgbox_header_button", LV_DPI_DEF / 4, LV_PCT(100),
+                                                      "msgbox_header_button", LV_DPI_DEF / 3, LV_PCT(100),
                                                       LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_INHERIT,
                                                       sizeof(lv_button_t), 0};
 const lv_obj_class_t lv_msgbox_footer_button_class = {&lv_button_class, NULL, NULL, NULL, NULL,

@@ -64,13 +64,9 @@ static void apply_bar_geometry(lv_obj_t *obj) {
     lv_obj_set_size(cont, LV_PCT(100), LV_PCT(100));
   }
   lv_obj_set_flex_grow(cont, 1);
-  lv_border_side_t side = tv->tab_pos == LV_DIR_TOP      ? LV_BORDER_SIDE_BOTTOM
-                          : tv->tab_pos == LV_DIR_BOTTOM ? LV_BORDER_SIDE_TOP
-                          : tv->tab_pos == LV_DIR_LEFT   ? LV_BORDER_SIDE_RIGHT
-                                                         : LV_BORDER_SIDE_LEFT;
+  // The checked tab's indicator is the theme's (a bottom border) wherever the bar is, as in LVGL 9.
   for (uint32_t i = 0; i < lv_obj_get_child_count(bar); i++) {
     lv_obj_t *b = lv_obj_get_child(bar, i);
-    lv_obj_set_style_border_side(b, side, LV_STATE_CHECKED);
     lv_obj_set_size(b, LV_PCT(100), LV_PCT(100));
     lv_obj_set_flex_grow(b, 1);
   }

@@ -43,15 +43,14 @@ void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2,
     for (; x + 1 <= in2; x += 2, p += 2) __builtin_memcpy(p, &c64, 8);
     if (x <= in2) *p = c32;
   } else {
-    // Red and blue blend side by side in one 32-bit word; x / 255 as (x + 1 + (x >> 8)) >> 8.
+    // blend_px with red and blue side by side in one 32-bit word: neither product reaches
+    // the other's byte.
     uint32_t inv = 255 - opa;
     uint32_t c_rb = (((uint32_t)c.red << 16) | c.blue) * opa, c_g = (uint32_t)c.green * opa;
     for (int32_t x = in1; x <= in2; x++, p++) {
       uint32_t d = *p;
-      uint32_t rb = (d & 0xFF00FFu) * inv + c_rb;
-      uint32_t g = ((d >> 8) & 0xFFu) * inv + c_g;
-      rb = ((rb + 0x10001u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-      g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
+      uint32_t rb = (((d & 0xFF00FFu) * inv + c_rb) >> 8) & 0xFF00FFu;
+      uint32_t g = ((((d >> 8) & 0xFFu) * inv + c_g) >> 8) & 0xFFu;
       *p = 0xFF000000u | rb | (g << 8);
     }
   }
