@@ -227,6 +227,37 @@ TEST(LvglFont, KerningNarrowsKernedPairsOnly) {
     EXPECT_EQ(lv_font_get_glyph_width(F, 'T', Next), lv_font_get_glyph_width(F, 'T', 0)) << std::hex << Next;
 }
 
+// Label size, drawing and the caret all place the second letter of a kerned pair at the same
+// kerned position.
+TEST(LvglFont, LayoutDrawingAndCaretAgreeOnKerning) {
+  lvtest::Ui U;
+  WhiteScreen();
+  const lv_font_t *F = LV_FONT_DEFAULT;
+  int32_t TAlone = lv_font_get_glyph_width(F, 'T', 0);
+  int32_t Kern = lv_font_get_glyph_width(F, 'T', 'o') - TAlone;
+  ASSERT_LT(Kern, 0);
+  lv_obj_t *Pair = lv_label_create(lv_screen_active());
+  lv_label_set_text(Pair, "To");
+  lv_obj_set_pos(Pair, 20, 20);
+  lv_obj_t *O = lv_label_create(lv_screen_active());
+  lv_label_set_text(O, "o");
+  lv_obj_set_pos(O, 20 + TAlone, 60);
+  U.Refresh();
+  EXPECT_EQ(lv_obj_get_width(Pair), lv_text_get_width("To", 2, F, 0));
+  auto RightInk = [&](lv_obj_t *L) {
+    int32_t Right = -1;
+    for (int32_t Y = L->coords.y1; Y <= L->coords.y2; Y++)
+      for (int32_t X = L->coords.x1; X <= L->coords.x2 + 2; X++)
+        if (Channel(Rgb(U, X, Y), 0) < 0xF0) Right = std::max(Right, X);
+    return Right;
+  };
+  ASSERT_GT(RightInk(O), 0);
+  EXPECT_EQ(RightInk(Pair), RightInk(O) + Kern);
+  lv_point_t P;
+  lv_label_get_letter_pos(Pair, 1, &P);
+  EXPECT_EQ(P.x, TAlone + Kern);
+}
+
 TEST(LvglRender, TextIsMediumWeightAndUsesTheTextColour) {
   lvtest::Ui U;
   WhiteScreen();
