@@ -189,7 +189,9 @@ TEST(LvglFont, EveryAsciiCharacterDegreeBulletAndSymbolHasAGlyph) {
   EXPECT_FALSE(lv_font_get_glyph_dsc(F, &G, lv_text_utf8_next(LV_SYMBOL_DUMMY, &I), 0));
 }
 
-// The vertical metrics and a few glyph boxes of LVGL's own Montserrat 14.
+// Line height and base line are those of LVGL's own Montserrat 14. The glyph rows pin what the
+// 14 px Medium gives: 10 px capitals and figures sitting on the base line, an 8 px x-height, a
+// 3 px descender, and whole-pixel advances rounded from 1/16 px (the space is 3.75 px).
 TEST(LvglFont, MetricsMatchLvglsMontserrat14) {
   const lv_font_t *F = LV_FONT_DEFAULT;
   EXPECT_EQ(lv_font_get_line_height(F), 16);
