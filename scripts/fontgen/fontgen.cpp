@@ -273,19 +273,30 @@ int main(int argc, char **argv) {
       out.unicode = cp;
       out.bitmap_index = static_cast<uint32_t>(bitmap.size());
       out.adv_w = static_cast<int>((g->linearHoriAdvance + 2048) >> 12);  // 16.16 -> 1/16 px
-      out.box_w = static_cast<int>(g->bitmap.width);
-      out.box_h = static_cast<int>(g->bitmap.rows);
-      out.ofs_x = g->bitmap_left;
-      out.ofs_y = g->bitmap_top - static_cast<int>(g->bitmap.rows);
-      if (out.box_w == 0 || out.box_h == 0) out.box_w = out.box_h = out.ofs_x = out.ofs_y = 0;
-      for (int y = 0; y < out.box_h; y++) {
-        const uint8_t *row = g->bitmap.buffer + y * g->bitmap.pitch;
-        for (int x = 0; x < out.box_w; x += 2) {
-          // Two pixels a byte, high nibble first, rows start on a byte.
-          uint8_t lo = x + 1 < out.box_w ? to4(row[x + 1]) : 0;
-          bitmap.push_back(static_cast<uint8_t>((to4(row[x]) << 4) | lo));
-        }
+      // Quantise to 4 bits, then drop the rows and columns left empty, so the box is the ink.
+      int w = static_cast<int>(g->bitmap.width), h = static_cast<int>(g->bitmap.rows);
+      std::vector<uint8_t> px4((size_t)w * h);
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) px4[(size_t)y * w + x] = to4(g->bitmap.buffer[y * g->bitmap.pitch + x]);
+      int x0 = w, x1 = -1, y0 = h, y1 = -1;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+          if (px4[(size_t)y * w + x]) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+          }
+      if (x1 >= 0) {
+        out.box_w = x1 - x0 + 1;
+        out.box_h = y1 - y0 + 1;
+        out.ofs_x = g->bitmap_left + x0;
+        out.ofs_y = g->bitmap_top - (y1 + 1);
       }
+      for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x += 2) {
+          // Two pixels a byte, high nibble first, rows start on a byte.
+          uint8_t lo = x + 1 <= x1 ? px4[(size_t)y * w + x + 1] : 0;
+          bitmap.push_back(static_cast<uint8_t>((px4[(size_t)y * w + x] << 4) | lo));
+        }
       if (a == 4 && face == faces[0]) text_ids[cp] = idx;
       glyphs.push_back(out);
     }
