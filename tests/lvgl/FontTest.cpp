@@ -14,6 +14,42 @@ int Channel(uint32_t Px, int Shift) { return static_cast<int>((Px >> Shift) & 0x
 uint32_t Rgb(const lvtest::Ui &U, int32_t X, int32_t Y) { return U.Pixel(X, Y) & 0xFFFFFF; }
 void WhiteScreen() { lv_obj_set_style_bg_color(lv_screen_active(), lv_color_white(), 0); }
 
+// The degree sign, the bullet and every LV_SYMBOL_* but the empty placeholder.
+const char *const kSymbols[] = {
+    "\xC2\xB0" /* degree */, LV_SYMBOL_BULLET,
+    LV_SYMBOL_AUDIO, LV_SYMBOL_VIDEO, LV_SYMBOL_LIST, LV_SYMBOL_OK, LV_SYMBOL_CLOSE,
+    LV_SYMBOL_POWER, LV_SYMBOL_SETTINGS, LV_SYMBOL_HOME, LV_SYMBOL_DOWNLOAD, LV_SYMBOL_DRIVE,
+    LV_SYMBOL_REFRESH, LV_SYMBOL_MUTE, LV_SYMBOL_VOLUME_MID, LV_SYMBOL_VOLUME_MAX,
+    LV_SYMBOL_IMAGE, LV_SYMBOL_EDIT, LV_SYMBOL_TINT, LV_SYMBOL_PREV, LV_SYMBOL_PLAY, LV_SYMBOL_PAUSE,
+    LV_SYMBOL_STOP, LV_SYMBOL_NEXT, LV_SYMBOL_EJECT, LV_SYMBOL_LEFT, LV_SYMBOL_RIGHT,
+    LV_SYMBOL_PLUS, LV_SYMBOL_MINUS, LV_SYMBOL_EYE_OPEN, LV_SYMBOL_EYE_CLOSE, LV_SYMBOL_WARNING,
+    LV_SYMBOL_SHUFFLE, LV_SYMBOL_UP, LV_SYMBOL_DOWN, LV_SYMBOL_LOOP, LV_SYMBOL_DIRECTORY,
+    LV_SYMBOL_UPLOAD, LV_SYMBOL_CALL, LV_SYMBOL_CUT, LV_SYMBOL_COPY, LV_SYMBOL_SAVE,
+    LV_SYMBOL_BARS, LV_SYMBOL_ENVELOPE, LV_SYMBOL_CHARGE, LV_SYMBOL_PASTE, LV_SYMBOL_BELL,
+    LV_SYMBOL_KEYBOARD, LV_SYMBOL_GPS, LV_SYMBOL_NEW_LINE, LV_SYMBOL_FILE, LV_SYMBOL_BACKSPACE,
+    LV_SYMBOL_TRASH, LV_SYMBOL_WIFI, LV_SYMBOL_BATTERY_FULL, LV_SYMBOL_BATTERY_3,
+    LV_SYMBOL_BATTERY_2, LV_SYMBOL_BATTERY_1, LV_SYMBOL_BATTERY_EMPTY, LV_SYMBOL_USB,
+    LV_SYMBOL_BLUETOOTH, LV_SYMBOL_SD_CARD};
+
+uint32_t FirstCode(const char *S) {
+  uint32_t I = 0;
+  return lv_text_utf8_next(S, &I);
+}
+
+// Sum of a 4-bit glyph's coverage, in 1/15 of a pixel; with Clip, only of the pixels that fall
+// inside it when the glyph's box starts at (X0, Y0).
+uint32_t BitmapInk(const lv_font_glyph_dsc_t &G, const lv_area_t *Clip = nullptr, int32_t X0 = 0, int32_t Y0 = 0) {
+  uint32_t RowBytes = (G.box_w + 1u) / 2, Ink = 0;
+  for (uint32_t Y = 0; Y < G.box_h; Y++)
+    for (uint32_t X = 0; X < G.box_w; X++) {
+      lv_point_t P = {X0 + (int32_t)X, Y0 + (int32_t)Y};
+      if (Clip && !lv_area_is_point_on(Clip, &P, 0)) continue;
+      uint8_t B = G.bitmap[Y * RowBytes + X / 2];
+      Ink += X % 2 ? B & 0xF : B >> 4;
+    }
+  return Ink;
+}
+
 TEST(LvglFont, EveryAsciiCharacterDegreeBulletAndSymbolHasAGlyph) {
   const lv_font_t *F = LV_FONT_DEFAULT;
   lv_font_glyph_dsc_t G;
@@ -24,23 +60,8 @@ TEST(LvglFont, EveryAsciiCharacterDegreeBulletAndSymbolHasAGlyph) {
   }
   ASSERT_TRUE(lv_font_get_glyph_dsc(F, &G, ' ', 0));
   EXPECT_GT(G.adv_w, 0);
-  const char *Symbols[] = {
-      "\xC2\xB0" /* degree */, LV_SYMBOL_BULLET,
-      LV_SYMBOL_AUDIO, LV_SYMBOL_VIDEO, LV_SYMBOL_LIST, LV_SYMBOL_OK, LV_SYMBOL_CLOSE,
-      LV_SYMBOL_POWER, LV_SYMBOL_SETTINGS, LV_SYMBOL_HOME, LV_SYMBOL_DOWNLOAD, LV_SYMBOL_DRIVE,
-      LV_SYMBOL_REFRESH, LV_SYMBOL_MUTE, LV_SYMBOL_VOLUME_MID, LV_SYMBOL_VOLUME_MAX,
-      LV_SYMBOL_IMAGE, LV_SYMBOL_EDIT, LV_SYMBOL_TINT, LV_SYMBOL_PREV, LV_SYMBOL_PLAY, LV_SYMBOL_PAUSE,
-      LV_SYMBOL_STOP, LV_SYMBOL_NEXT, LV_SYMBOL_EJECT, LV_SYMBOL_LEFT, LV_SYMBOL_RIGHT,
-      LV_SYMBOL_PLUS, LV_SYMBOL_MINUS, LV_SYMBOL_EYE_OPEN, LV_SYMBOL_EYE_CLOSE, LV_SYMBOL_WARNING,
-      LV_SYMBOL_SHUFFLE, LV_SYMBOL_UP, LV_SYMBOL_DOWN, LV_SYMBOL_LOOP, LV_SYMBOL_DIRECTORY,
-      LV_SYMBOL_UPLOAD, LV_SYMBOL_CALL, LV_SYMBOL_CUT, LV_SYMBOL_COPY, LV_SYMBOL_SAVE,
-      LV_SYMBOL_BARS, LV_SYMBOL_ENVELOPE, LV_SYMBOL_CHARGE, LV_SYMBOL_PASTE, LV_SYMBOL_BELL,
-      LV_SYMBOL_KEYBOARD, LV_SYMBOL_GPS, LV_SYMBOL_NEW_LINE, LV_SYMBOL_FILE, LV_SYMBOL_BACKSPACE,
-      LV_SYMBOL_TRASH, LV_SYMBOL_WIFI, LV_SYMBOL_BATTERY_FULL, LV_SYMBOL_BATTERY_3,
-      LV_SYMBOL_BATTERY_2, LV_SYMBOL_BATTERY_1, LV_SYMBOL_BATTERY_EMPTY, LV_SYMBOL_USB,
-      LV_SYMBOL_BLUETOOTH, LV_SYMBOL_SD_CARD};
   std::vector<const uint8_t *> Bitmaps;
-  for (const char *S : Symbols) {
+  for (const char *S : kSymbols) {
     uint32_t I = 0;
     uint32_t Code = lv_text_utf8_next(S, &I);
     ASSERT_TRUE(lv_font_get_glyph_dsc(F, &G, Code, 0)) << std::hex << Code;
@@ -131,17 +152,11 @@ TEST(LvglFont, SymbolsInBothSetsAreTheSolidIcons) {
   const lv_font_t *F = LV_FONT_DEFAULT;
   for (const char *S : {LV_SYMBOL_FILE, LV_SYMBOL_DIRECTORY, LV_SYMBOL_ENVELOPE, LV_SYMBOL_COPY, LV_SYMBOL_SAVE,
                         LV_SYMBOL_KEYBOARD, LV_SYMBOL_TRASH}) {
-    uint32_t I = 0;
-    uint32_t Code = lv_text_utf8_next(S, &I);
+    uint32_t Code = FirstCode(S);
     lv_font_glyph_dsc_t G;
     ASSERT_TRUE(lv_font_get_glyph_dsc(F, &G, Code, 0)) << std::hex << Code;
     ASSERT_EQ(G.bpp, 4);
-    uint32_t RowBytes = (G.box_w + 1u) / 2, Ink = 0;
-    for (uint32_t Y = 0; Y < G.box_h; Y++)
-      for (uint32_t X = 0; X < G.box_w; X++) {
-        uint8_t B = G.bitmap[Y * RowBytes + X / 2];
-        Ink += X % 2 ? B & 0xF : B >> 4;
-      }
+    uint32_t Ink = BitmapInk(G);
     EXPECT_GT(Ink, 0.6 * 15 * G.box_w * G.box_h) << std::hex << Code;
   }
 }
@@ -167,6 +182,43 @@ TEST(LvglFont, LetterHitTestingFollowsTheKernedPositions) {
     lv_point_t Left = {At.x, At.y + 5}, BeforeNext = {Next.x - 1, At.y + 5};
     EXPECT_EQ(lv_label_get_letter_on(L, &Left, false), Id) << Id;
     EXPECT_EQ(lv_label_get_letter_on(L, &BeforeNext, false), Id + 1) << Id;
+  }
+}
+
+// Every symbol drawn in black on white puts its glyph on the screen where the font places it: the
+// ink on the screen is the ink of its bitmap, less what overhangs the label (a label clips its
+// text to itself, so an icon one pixel wider than its advance loses that column, as in LVGL).
+// The sheet is saved as lvgl_font.png.
+TEST(LvglFont, EverySymbolIsDrawnWhereTheFontPlacesIt) {
+  lvtest::Ui U;
+  WhiteScreen();
+  lv_obj_t *Text = lv_label_create(lv_screen_active());
+  lv_label_set_text(Text, " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`\n"
+                          "abcdefghijklmnopqrstuvwxyz{|}~ 25\xC2\xB0" "C " LV_SYMBOL_BULLET " AVATAR To WAVE");
+  lv_obj_set_pos(Text, 20, 10);
+  std::vector<lv_obj_t *> Labels;
+  for (const char *S : kSymbols) {
+    lv_obj_t *L = lv_label_create(lv_screen_active());
+    lv_label_set_text(L, S);
+    lv_obj_set_style_text_color(L, lv_color_black(), 0);
+    size_t K = Labels.size();
+    lv_obj_set_pos(L, 20 + (int32_t)(K % 16) * 30, 60 + (int32_t)(K / 16) * 30);
+    Labels.push_back(L);
+  }
+  U.Refresh();
+  U.SavePng("lvgl_font.png");
+  for (size_t K = 0; K < Labels.size(); K++) {
+    lv_font_glyph_dsc_t G;
+    ASSERT_TRUE(lv_font_get_glyph_dsc(LV_FONT_DEFAULT, &G, FirstCode(kSymbols[K]), 0));
+    double Drawn = 0;
+    const lv_area_t &A = Labels[K]->coords;
+    for (int32_t Y = A.y1 - 2; Y <= A.y2 + 2; Y++)
+      for (int32_t X = A.x1 - 2; X <= A.x2 + 2; X++) Drawn += (255 - Channel(Rgb(U, X, Y), 0)) / 255.0;
+    const lv_font_t *F = LV_FONT_DEFAULT;
+    int32_t GlyphX = A.x1 + G.ofs_x, GlyphY = A.y1 + F->line_height - F->base_line - G.box_h - G.ofs_y;
+    double Expected = BitmapInk(G, &A, GlyphX, GlyphY) / 15.0;
+    EXPECT_GT(Expected, 0.9 * BitmapInk(G) / 15.0) << K;
+    EXPECT_NEAR(Drawn, Expected, 0.02 * Expected) << K;
   }
 }
 
