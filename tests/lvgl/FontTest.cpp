@@ -146,6 +146,30 @@ TEST(LvglFont, LayoutDrawingAndCaretAgreeOnKerning) {
   EXPECT_EQ(P.x, TAlone + Kern);
 }
 
+// A tab is a blank of two spaces' width (rounded once from 1/16 px), in measuring and drawing.
+TEST(LvglFont, TabIsADoubleSpace) {
+  lvtest::Ui U;
+  WhiteScreen();
+  const lv_font_t *F = LV_FONT_DEFAULT;
+  lv_font_glyph_dsc_t Tab, Space;
+  ASSERT_TRUE(lv_font_get_glyph_dsc(F, &Tab, '\t', 0));
+  ASSERT_TRUE(lv_font_get_glyph_dsc(F, &Space, ' ', 0));
+  EXPECT_FALSE(Tab.is_placeholder);
+  EXPECT_EQ(Tab.box_w, Space.box_w);
+  EXPECT_GE(Tab.adv_w, 2 * Space.adv_w - 1);
+  EXPECT_LE(Tab.adv_w, 2 * Space.adv_w + 1);
+  EXPECT_GT(Tab.adv_w, Space.adv_w);
+  EXPECT_EQ(lv_text_get_width("a\tb", 3, F, 0), lv_text_get_width("ab", 2, F, 0) + Tab.adv_w);
+  lv_obj_t *WithTab = lv_label_create(lv_screen_active());
+  lv_label_set_text(WithTab, "a\tb");
+  lv_obj_set_pos(WithTab, 20, 20);
+  U.Refresh();
+  lv_point_t B;
+  lv_label_get_letter_pos(WithTab, 2, &B);
+  EXPECT_EQ(B.x, lv_font_get_glyph_width(F, 'a', '\t') + Tab.adv_w);
+  EXPECT_EQ(lv_obj_get_width(WithTab), lv_text_get_width("a\tb", 3, F, 0));
+}
+
 // Where an icon is in both FontAwesome's solid and regular sets, the font has the solid one,
 // as LVGL's does: most of its box is ink (the outlined regular icons cover under half).
 TEST(LvglFont, SymbolsInBothSetsAreTheSolidIcons) {

@@ -16,10 +16,12 @@ static const lv_font_own_glyph_t *find_glyph(const lv_font_own_dsc_t *fd, uint32
 bool lv_font_own_get_glyph_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter,
                                uint32_t letter_next) {
   const lv_font_own_dsc_t *fd = (const lv_font_own_dsc_t *)font->dsc;
-  const lv_font_own_glyph_t *g = find_glyph(fd, letter);
+  // A tab is a space of twice the width, as in LVGL's own fonts.
+  bool tab = letter == '\t';
+  const lv_font_own_glyph_t *g = find_glyph(fd, tab ? ' ' : letter);
   if (!g) return false;
   // The pair's kerning moves the next glyph, so it belongs to this glyph's advance.
-  int32_t adv = g->adv_w;
+  int32_t adv = tab ? 2 * g->adv_w : g->adv_w;
   if (letter_next && g->kern_left && fd->kern_values) {
     const lv_font_own_glyph_t *n = find_glyph(fd, letter_next);
     if (n && n->kern_right && g->kern_left < fd->kern_left_cnt && n->kern_right < fd->kern_right_cnt)
