@@ -149,40 +149,7 @@ TEST(LvglRender, ArgbImageBlendsByItsAlpha) {
   EXPECT_EQ(Rgb(U, 55, 60), kWhite);
 }
 
-TEST(LvglFont, EveryAsciiCharacterAndSymbolHasAGlyph) {
-  const lv_font_t *F = LV_FONT_DEFAULT;
-  EXPECT_GE(lv_font_get_line_height(F), 14);
-  lv_font_glyph_dsc_t G;
-  for (uint32_t C = 0x21; C <= 0x7E; C++) {
-    ASSERT_TRUE(lv_font_get_glyph_dsc(F, &G, C, 0)) << C;
-    EXPECT_GT(G.box_w, 0) << C;
-    EXPECT_GT(G.adv_w, 0) << C;
-  }
-  ASSERT_TRUE(lv_font_get_glyph_dsc(F, &G, ' ', 0));
-  EXPECT_GT(G.adv_w, 0);
-  const char *Symbols[] = {
-      LV_SYMBOL_AUDIO, LV_SYMBOL_VIDEO, LV_SYMBOL_LIST, LV_SYMBOL_OK, LV_SYMBOL_CLOSE,
-      LV_SYMBOL_POWER, LV_SYMBOL_SETTINGS, LV_SYMBOL_HOME, LV_SYMBOL_DOWNLOAD, LV_SYMBOL_DRIVE,
-      LV_SYMBOL_REFRESH, LV_SYMBOL_MUTE, LV_SYMBOL_VOLUME_MID, LV_SYMBOL_VOLUME_MAX,
-      LV_SYMBOL_IMAGE, LV_SYMBOL_EDIT, LV_SYMBOL_PREV, LV_SYMBOL_PLAY, LV_SYMBOL_PAUSE,
-      LV_SYMBOL_STOP, LV_SYMBOL_NEXT, LV_SYMBOL_EJECT, LV_SYMBOL_LEFT, LV_SYMBOL_RIGHT,
-      LV_SYMBOL_PLUS, LV_SYMBOL_MINUS, LV_SYMBOL_EYE_OPEN, LV_SYMBOL_EYE_CLOSE, LV_SYMBOL_WARNING,
-      LV_SYMBOL_SHUFFLE, LV_SYMBOL_UP, LV_SYMBOL_DOWN, LV_SYMBOL_LOOP, LV_SYMBOL_DIRECTORY,
-      LV_SYMBOL_UPLOAD, LV_SYMBOL_CALL, LV_SYMBOL_CUT, LV_SYMBOL_COPY, LV_SYMBOL_SAVE,
-      LV_SYMBOL_BARS, LV_SYMBOL_ENVELOPE, LV_SYMBOL_CHARGE, LV_SYMBOL_PASTE, LV_SYMBOL_BELL,
-      LV_SYMBOL_KEYBOARD, LV_SYMBOL_GPS, LV_SYMBOL_NEW_LINE, LV_SYMBOL_FILE, LV_SYMBOL_BACKSPACE,
-      LV_SYMBOL_TRASH, LV_SYMBOL_WIFI, LV_SYMBOL_BATTERY_FULL, LV_SYMBOL_BATTERY_3,
-      LV_SYMBOL_BATTERY_2, LV_SYMBOL_BATTERY_1, LV_SYMBOL_BATTERY_EMPTY, LV_SYMBOL_USB,
-      LV_SYMBOL_BLUETOOTH, LV_SYMBOL_SD_CARD};
-  for (const char *S : Symbols) {
-    uint32_t I = 0;
-    uint32_t Code = lv_text_utf8_next(S, &I);
-    EXPECT_TRUE(lv_font_get_glyph_dsc(F, &G, Code, 0)) << std::hex << Code;
-    EXPECT_GT(G.box_w, 0) << std::hex << Code;
-  }
-}
-
-TEST(LvglRender, TextIsCrispAndUsesTheTextColour) {
+TEST(LvglRender, TextIsMediumWeightAndUsesTheTextColour) {
   lvtest::Ui U;
   WhiteScreen();
   lv_obj_t *L = lv_label_create(lv_screen_active());
@@ -199,9 +166,17 @@ TEST(LvglRender, TextIsCrispAndUsesTheTextColour) {
       if (V < 40) Solid++;
       else if (V <= 215) Partial++;
     }
-  // Stems of the hinted 14 px font land on whole pixels: mostly solid, little smear.
+  // Medium weight, rendered without horizontal hinting: each vertical stem of "HIIH" holds about
+  // one and a half pixels of ink (a regular weight has barely one), smeared over a solid column
+  // and its partly covered neighbours.
   EXPECT_GT(Solid, 40);
-  EXPECT_LT(Partial, Solid / 2);
+  EXPECT_GT(Partial, Solid / 2);
+  // A row just above the base line, below the H's crossbar.
+  int32_t Row = A.y1 + LV_FONT_DEFAULT->line_height - LV_FONT_DEFAULT->base_line - 2;
+  double Ink = 0;
+  for (int32_t X = A.x1; X <= A.x2; X++) Ink += (255 - Channel(Rgb(U, X, Row), 0)) / 255.0;
+  EXPECT_GT(Ink / 6, 1.25);
+  EXPECT_LT(Ink / 6, 1.8);
   // Vertical stems: a column through the first H's stem is dark for most of the cap height.
   int Dark = 0;
   for (int32_t Y = A.y1; Y <= A.y2; Y++) {

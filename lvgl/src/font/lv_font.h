@@ -30,21 +30,27 @@ struct _lv_font_t {
   void *user_data;
 };
 
-// The glyph tables fontgen emits.
+// The glyph tables fontgen emits. Advances and kerning are in 1/16 px; a glyph's advance is
+// rounded to whole pixels only after its pair's kerning is added.
 typedef struct {
   uint32_t unicode;
   uint32_t bitmap_index;
-  uint8_t adv_w;
+  uint16_t adv_w;
   uint8_t box_w;
   uint8_t box_h;
   int8_t ofs_x;
   int8_t ofs_y;
+  uint8_t kern_left;   // kerning class as the first glyph of a pair, 0: none
+  uint8_t kern_right;  // kerning class as the second glyph, 0: none
 } lv_font_own_glyph_t;
 
 typedef struct {
   const uint8_t *bitmap;
   const lv_font_own_glyph_t *glyphs;
   uint32_t glyph_cnt;
+  const int8_t *kern_values;  // [kern_left_cnt][kern_right_cnt]
+  uint16_t kern_left_cnt;
+  uint16_t kern_right_cnt;
 } lv_font_own_dsc_t;
 
 bool lv_font_own_get_glyph_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter,

@@ -1,5 +1,6 @@
-// Symbols: UTF-8 strings in the private-use area; each code is the FontAwesome 4.7 code point of
-// the glyph fontgen rasterises for it.
+// Symbols: UTF-8 strings in the private-use area; each code is the FontAwesome 5 Free code point
+// of the glyph fontgen rasterises for it (solid, else regular, else brands). LV_SYMBOL_BULLET is
+// the text font's own bullet.
 #pragma once
 
 #define LV_SYMBOL_AUDIO "\xEF\x80\x81"         /*61441, 0xF001*/
@@ -11,13 +12,14 @@
 #define LV_SYMBOL_SETTINGS "\xEF\x80\x93"      /*61459, 0xF013*/
 #define LV_SYMBOL_HOME "\xEF\x80\x95"          /*61461, 0xF015*/
 #define LV_SYMBOL_DOWNLOAD "\xEF\x80\x99"      /*61465, 0xF019*/
-#define LV_SYMBOL_DRIVE "\xEF\x82\xA0"         /*61600, 0xF0A0*/
+#define LV_SYMBOL_DRIVE "\xEF\x80\x9C"         /*61468, 0xF01C*/
 #define LV_SYMBOL_REFRESH "\xEF\x80\xA1"       /*61473, 0xF021*/
 #define LV_SYMBOL_MUTE "\xEF\x80\xA6"          /*61478, 0xF026*/
 #define LV_SYMBOL_VOLUME_MID "\xEF\x80\xA7"    /*61479, 0xF027*/
 #define LV_SYMBOL_VOLUME_MAX "\xEF\x80\xA8"    /*61480, 0xF028*/
 #define LV_SYMBOL_IMAGE "\xEF\x80\xBE"         /*61502, 0xF03E*/
-#define LV_SYMBOL_EDIT "\xEF\x81\x80"          /*61504, 0xF040*/
+#define LV_SYMBOL_EDIT "\xEF\x8C\x84"          /*62212, 0xF304*/
+#define LV_SYMBOL_TINT "\xEF\x81\x83"          /*61507, 0xF043*/
 #define LV_SYMBOL_PREV "\xEF\x81\x88"          /*61512, 0xF048*/
 #define LV_SYMBOL_PLAY "\xEF\x81\x8B"          /*61515, 0xF04B*/
 #define LV_SYMBOL_PAUSE "\xEF\x81\x8C"         /*61516, 0xF04C*/
@@ -48,10 +50,10 @@
 #define LV_SYMBOL_BELL "\xEF\x83\xB3"          /*61683, 0xF0F3*/
 #define LV_SYMBOL_KEYBOARD "\xEF\x84\x9C"      /*61724, 0xF11C*/
 #define LV_SYMBOL_GPS "\xEF\x84\xA4"           /*61732, 0xF124*/
-#define LV_SYMBOL_NEW_LINE "\xEF\x85\x89"      /*61769, 0xF149*/
+#define LV_SYMBOL_NEW_LINE "\xEF\xA2\xA2"      /*63650, 0xF8A2*/
 #define LV_SYMBOL_FILE "\xEF\x85\x9B"          /*61787, 0xF15B*/
-#define LV_SYMBOL_BACKSPACE "\xEF\x85\xB7"     /*61815, 0xF177*/
-#define LV_SYMBOL_TRASH "\xEF\x87\xB8"         /*61944, 0xF1F8*/
+#define LV_SYMBOL_BACKSPACE "\xEF\x95\x9A"     /*62810, 0xF55A*/
+#define LV_SYMBOL_TRASH "\xEF\x8B\xAD"         /*62189, 0xF2ED*/
 #define LV_SYMBOL_WIFI "\xEF\x87\xAB"          /*61931, 0xF1EB*/
 #define LV_SYMBOL_BATTERY_FULL "\xEF\x89\x80"  /*62016, 0xF240*/
 #define LV_SYMBOL_BATTERY_3 "\xEF\x89\x81"     /*62017, 0xF241*/
@@ -60,5 +62,6 @@
 #define LV_SYMBOL_BATTERY_EMPTY "\xEF\x89\x84" /*62020, 0xF244*/
 #define LV_SYMBOL_USB "\xEF\x8A\x87"           /*62087, 0xF287*/
 #define LV_SYMBOL_BLUETOOTH "\xEF\x8A\x93"     /*62099, 0xF293*/
-#define LV_SYMBOL_SD_CARD "\xEF\x8B\x9B"       /*62171, 0xF2DB*/
+#define LV_SYMBOL_SD_CARD "\xEF\x9F\x82"       /*63426, 0xF7C2*/
+#define LV_SYMBOL_BULLET "\xE2\x80\xA2"        /*8226, 0x2022*/
 #define LV_SYMBOL_DUMMY "\xEF\xA3\xBF"         /*63743, 0xF8FF: no glyph, an empty placeholder*/

@@ -71,8 +71,10 @@ uint32_t lv_text_get_next_line(const char *txt, uint32_t len, const lv_font_t *f
       if (used_width) *used_width = w;
       return i;
     }
+    // The letter after the measured range still kerns with its last one, so a prefix measures
+    // up to where the next letter is drawn.
     uint32_t ni = i;
-    uint32_t next = i < len ? lv_text_utf8_next(txt, &ni) : 0;
+    uint32_t next = txt[i] ? lv_text_utf8_next(txt, &ni) : 0;
     int32_t gw = lv_font_get_glyph_width(font, letter, next);
     int32_t nw = w + gw + (w > 0 ? letter_space : 0);
     if (nw > max_width && start > 0) {

@@ -76,7 +76,7 @@ void lv_draw_sw_label(lv_layer_t *layer, const lv_draw_label_dsc_t *d, const lv_
         uint32_t letter = lv_text_utf8_next(txt + pos, &i);
         if (letter == '\n' || letter == '\r') continue;
         uint32_t next_i = i;
-        uint32_t next = i < n ? lv_text_utf8_next(txt + pos, &next_i) : 0;
+        uint32_t next = txt[pos + i] ? lv_text_utf8_next(txt + pos, &next_i) : 0;
         lv_font_glyph_dsc_t g;
         if (!lv_font_get_glyph_dsc(font, &g, letter, next)) continue;
         int32_t gy = y + (font->line_height - font->base_line) - g.box_h - g.ofs_y;

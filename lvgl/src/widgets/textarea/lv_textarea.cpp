@@ -160,7 +160,7 @@ static bool letter_on_visit(void *vctx, const text_metrics_t *m, uint32_t start,
     uint32_t letter = lv_text_utf8_next(txt, &i);
     if (letter == '\n' || letter == '\r') break;
     uint32_t ni = i;
-    uint32_t next = i < n ? lv_text_utf8_next(txt, &ni) : 0;
+    uint32_t next = txt[i] ? lv_text_utf8_next(txt, &ni) : 0;
     int32_t gw = lv_font_get_glyph_width(m->font, letter, next);
     // Left half of a letter: before it; right half: after it.
     if (c->p.x < x + gw / 2) break;
