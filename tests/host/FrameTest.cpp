@@ -69,7 +69,7 @@ struct Crafted {
   std::vector<std::string> ExtraChunks;  // inserted after IHDR, empty bodies
 };
 
-// The file's bytes; Rgb holds the expected pixels, 0xAARRGGBB.
+// The file's bytes for the pixels Argb (0xAARRGGBB), filtered and compressed here.
 std::vector<uint8_t> Build(const Crafted &C, const std::vector<uint32_t> &Argb) {
   size_t Bpp = C.Colour == 6 ? 4 : 3;
   size_t RowBytes = C.Width * Bpp;
@@ -317,6 +317,11 @@ TEST_F(Frames, AMismatchTellsHowManyPixelsAndWhereAndWritesActualAndDiff) {
                       ".." + std::to_string(MaxY);
     EXPECT_NE(Message.find(Count), std::string::npos) << Message;
     EXPECT_NE(Message.find(Box), std::string::npos) << Message;
+    auto First = *std::min_element(C.Pixels.begin(), C.Pixels.end(), [](auto A, auto B) {
+      return std::make_pair(A.second, A.first) < std::make_pair(B.second, B.first);
+    });
+    std::string At = "the first at (" + std::to_string(First.first) + ", " + std::to_string(First.second) + ")";
+    EXPECT_NE(Message.find(At), std::string::npos) << Message;
     EXPECT_NE(Message.find("scripts/update-frames"), std::string::npos) << Message;
 
     sim::PngImage Actual, Diff;

@@ -1,5 +1,6 @@
 #include "tests/support/ReferenceFrame.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -111,15 +112,9 @@ std::string ReferenceDir() {
     Why << "the frame is " << Width << "x" << Height << ", the reference " << Reference << " is " << Want.Width
         << "x" << Want.Height;
   } else {
-    uint32_t First = Pixels[size_t(MinY) * Stride + 0];
-    uint32_t FirstX = 0;
-    for (uint32_t X = MinX; X <= MaxX; X++) {
-      if (((Pixels[size_t(MinY) * Stride + X] ^ Want.Pixels[size_t(MinY) * Width + X]) & kRgb) != 0) {
-        First = Pixels[size_t(MinY) * Stride + X];
-        FirstX = X;
-        break;
-      }
-    }
+    uint32_t FirstX = MinX;
+    while (DiffPixels[size_t(MinY) * Width + FirstX] != kRed) FirstX++;
+    uint32_t First = Pixels[size_t(MinY) * Stride + FirstX];
     Why << Differing << " of " << uint64_t(Width) * Height << " pixels differ from " << Reference << ", within x "
         << MinX << ".." << MaxX << ", y " << MinY << ".." << MaxY << " (the first at (" << FirstX << ", " << MinY
         << ") is " << Hex(First) << ", the reference " << Hex(Want.Pixels[size_t(MinY) * Width + FirstX]) << ")";
