@@ -12,7 +12,7 @@
 #include "frontend/Entry.h"
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
-#include "sim/Png.h"
+#include "tests/support/ReferenceFrame.h"
 #include "uefi/protocol/GraphicsOutput.h"
 
 namespace {
@@ -78,10 +78,10 @@ class Gui : public ::testing::Test {
   void PressEsc(int Turns = 3) {
     After(Turns, [this] { Machine.Keys.push_back({SCAN_ESC, 0}); });
   }
-  void Screenshot(const std::string &Name) {
-    const char *Dir = std::getenv("VARNOLT_TEST_OUTPUT");
-    std::string Path = (Dir != nullptr && *Dir ? std::string(Dir) + "/" : std::string()) + Name;
-    EXPECT_TRUE(sim::WritePng(Path, Machine.Screen.data(), kWidth, kHeight, kWidth)) << Path;
+  // The whole screen against its reference frame; actual and diff PNGs go to $VARNOLT_TEST_OUTPUT.
+  void ExpectFrame(const std::string &Name) {
+    EXPECT_TRUE(frames::MatchesReference(Name, Machine.Screen.data(), kWidth, kHeight, kWidth,
+                                         frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
   }
 
   sim::Machine Machine;
@@ -141,7 +141,7 @@ TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
     // The cursor tip sits where the pointer is: the top-left corner until the tablet moves.
     EXPECT_EQ(Machine.PixelAt(0, 0), 0x000000u);
     EXPECT_EQ(Machine.PixelAt(1, 2), 0xFFFFFFu) << "white arrow fill below the tip";
-    Screenshot("gui_toolset.png");
+    ExpectFrame("gui_toolset");
     for (const auto &Blt : Machine.Blts) {
       EXPECT_EQ(Blt.Operation, EfiBltBufferToVideo);
       EXPECT_LE(Blt.X + Blt.Width, kWidth);
@@ -171,7 +171,7 @@ TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
   ClickLabel("IO Tool");
   After(5, [this] {
     ASSERT_NE(FindLabel(lv_layer_top(), "IO Tool is not available in this build."), nullptr);
-    Screenshot("gui_message_box.png");
+    ExpectFrame("gui_message_box");
   });
   // The backdrop takes the clicks meant for the window below.
   ClickLabel("Factory");

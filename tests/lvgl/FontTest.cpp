@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvgl/src/lvgl_private.h"
+#include "tests/lvgl/LvglFrame.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
 namespace {
@@ -230,7 +231,7 @@ TEST(LvglFont, EverySymbolIsDrawnWhereTheFontPlacesIt) {
     Labels.push_back(L);
   }
   U.Refresh();
-  U.SavePng("lvgl_font.png");
+  EXPECT_TRUE(lvtest::MatchesFrame(U, "lvgl_font"));
   for (size_t K = 0; K < Labels.size(); K++) {
     lv_font_glyph_dsc_t G;
     ASSERT_TRUE(lv_font_get_glyph_dsc(LV_FONT_DEFAULT, &G, FirstCode(kSymbols[K]), 0));

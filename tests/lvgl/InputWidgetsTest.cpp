@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/lvgl/LvglFrame.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
 namespace {
@@ -887,7 +888,7 @@ TEST(LvglInputWidgets, EveryWidgetFreesWhatItAllocatedWhenDeleted) {
 }
 
 // ---------------------------------------------------------------- demo screens
-TEST(LvglInputWidgetsDemo, EachWidgetRendersToPng) {
+TEST(LvglInputWidgetsDemo, EachWidgetMatchesItsReferenceFrame) {
   lvtest::Ui U;
   lv_obj_t *Scr = lv_screen_active();
   lv_obj_t *Ta = lv_textarea_create(Scr);
@@ -1074,7 +1075,7 @@ TEST(LvglInputWidgetsDemo, EachWidgetRendersToPng) {
   ASSERT_TRUE(lv_dropdown_is_open(Dd));
   U.Run(50);
   U.Refresh();
-  ASSERT_TRUE(U.SavePng("lvgl_widgets.png"));
+  EXPECT_TRUE(lvtest::MatchesFrame(U, "lvgl_widgets"));
   // The open list covers the table below it.
   lv_obj_t *List = lv_dropdown_get_list(Dd);
   lv_area_t ListA = Co(List), TableA = Co(T);
@@ -1082,7 +1083,7 @@ TEST(LvglInputWidgetsDemo, EachWidgetRendersToPng) {
   EXPECT_GT(Co(List).y2, Co(T).y1);
 }
 
-TEST(LvglInputWidgetsDemo, A257RowTableScrolledToItsEndRendersToPng) {
+TEST(LvglInputWidgetsDemo, A257RowTableScrolledToItsEndMatchesItsReferenceFrame) {
   lvtest::Ui U;
   lv_obj_t *Pane = lv_obj_create(lv_screen_active());
   lv_obj_set_size(Pane, lv_pct(100), lv_pct(100));
@@ -1112,7 +1113,7 @@ TEST(LvglInputWidgetsDemo, A257RowTableScrolledToItsEndRendersToPng) {
   U.Refresh();
   lv_obj_scroll_to_y(T, LV_COORD_MAX, LV_ANIM_OFF);
   U.Refresh();
-  ASSERT_TRUE(U.SavePng("lvgl_table_257.png"));
+  EXPECT_TRUE(lvtest::MatchesFrame(U, "lvgl_table_257"));
   EXPECT_EQ(lv_obj_get_scroll_bottom(T), 0);
   // The scrollbar shows at the right, near the bottom.
   EXPECT_GT(lv_obj_get_scroll_y(T), 256 * 40);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/Png.h"
 
 namespace lvtest {
 namespace {
@@ -130,13 +129,6 @@ void Ui::Type(const char *Text) {
 }
 
 void Ui::Refresh() { lv_refr_now(Display); }
-
-bool Ui::SavePng(const std::string &Name) const {
-  const char *Dir = std::getenv("LVGL_TEST_OUTPUT");
-  std::string Path = (Dir && *Dir ? std::string(Dir) + "/" : std::string()) + Name;
-  return sim::WritePng(Path, Frame.data(), static_cast<uint32_t>(Width), static_cast<uint32_t>(Height),
-                       static_cast<uint32_t>(Width));
-}
 
 lv_point_t Ui::Centre(lv_obj_t *Obj) {
   lv_area_t A;

@@ -47,7 +47,6 @@ class Ui {
   void Type(const char *Text);
   // Renders everything invalid now.
   void Refresh();
-  bool SavePng(const std::string &Name) const;  // into $LVGL_TEST_OUTPUT or the working directory
   uint32_t Pixel(int32_t X, int32_t Y) const { return Frame[static_cast<size_t>(Y) * Width + X]; }
   // The centre of an object's on-screen area.
   static lv_point_t Centre(lv_obj_t *Obj);
