@@ -16,13 +16,6 @@ CONST CHAR16 kUnsupportedFile[] =
 
 VOID SetAttribute(UINTN Attribute) { gST->ConOut->SetAttribute(gST->ConOut, Attribute); }
 
-// Pool blocks of a given memory type, freed at scope end.
-VOID *AllocateTyped(EFI_MEMORY_TYPE Type, UINTN Size) {
-  VOID *Buffer = nullptr;
-  if (EFI_ERROR(gBS->AllocatePool(Type, Size, &Buffer))) return nullptr;
-  return Buffer;
-}
-
 struct FileCloser {
   EFI_FILE_PROTOCOL *File = nullptr;
   ~FileCloser() {
@@ -306,7 +299,7 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
   if (Info->FileSize > 0xFFFFFFFFull) return EFI_BAD_BUFFER_SIZE;
   UINT32 FileSize = static_cast<UINT32>(Info->FileSize);
   if (FileSize == 0) return EFI_SUCCESS;
-  UINT8 *Buffer = static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesCode, FileSize));
+  UINT8 *Buffer = static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesCode, FileSize));
   if (Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
   // A read may return less than asked; what it leaves out would be pool garbage in the image.
   for (UINT32 Done = 0; Done < FileSize && !EFI_ERROR(Status);) {
