@@ -16,9 +16,6 @@ BOOLEAN mFlashParamCached = FALSE;
 // GetVariable writes here; the address is taken over only after a good 8-byte read.
 UINT64 mFlashParamData = 0;
 
-// Port 0 means "no SMM" in the FADT; 1 and 2 are GetSmiCommandPort's failures; ports are 16-bit.
-BOOLEAN IsSmiPortUsable(UINT32 Port) { return Port > SMI_PORT_NO_FADT && Port <= 0xFFFF; }
-
 SmiCallRecord *RecordForCall(UINT32 Port) {
   SmiCallRecord *Record = nullptr;
   UINT32 Size = 0;
@@ -56,6 +53,9 @@ EFI_STATUS EFIAPI OnSmmVariableInstalled(CONST EFI_GUID *Protocol, VOID *Interfa
 }
 
 }  // namespace
+
+// Port 0 means "no SMM" in the FADT; 1 and 2 are GetSmiCommandPort's failures; ports are 16-bit.
+BOOLEAN IsSmiPortUsable(UINT32 Port) { return Port > SMI_PORT_NO_FADT && Port <= 0xFFFF; }
 
 VOID FlashVariableAccessSetup() {
   mSmst = nullptr;

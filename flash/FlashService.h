@@ -56,6 +56,8 @@ extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 
 UINT32 GetSmiCommandPort();
+// FALSE for GetSmiCommandPort's failures and for ports the service never raises an SMI on.
+BOOLEAN IsSmiPortUsable(UINT32 Port);
 EFI_STATUS GetFlashParamVariable(UINTN *DataSize);
 EFI_STATUS GetFlashParamBuffer(SmiCallRecord **Record, UINT32 *Size);
 // Forgets the cached record address; FlashVariableAccessSetup calls it.

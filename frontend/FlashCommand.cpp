@@ -172,7 +172,7 @@ BOOLEAN FlashServiceReady(UINT32 Port) {
     Print(u"\nError: The board firmware offers no flash service (no FlashParamBuffer variable).\n");
     return FALSE;
   }
-  if (Port <= SMI_PORT_NO_FADT || Port > 0xFFFF) {
+  if (!IsSmiPortUsable(Port)) {
     Print(u"\nError: No usable SMI command port in the ACPI FADT; the flash was not touched.\n");
     return FALSE;
   }
@@ -449,11 +449,40 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
   return EFI_NOT_FOUND;
 }
 
+namespace {
+
+// A backup with nowhere to go is refused before the part is read.
+EFI_STATUS FindBackupMedium(CONST CHAR16 *Path) {
+  if (ShellPathNamesVolume(Path)) {
+    EFI_HANDLE Volume = nullptr;
+    CHAR16 VolumePath[IMAGE_PATH_CHARS];
+    return ShellPathToVolume(Path, &Volume, VolumePath, IMAGE_PATH_CHARS);
+  }
+  EFI_HANDLE *Handles = nullptr;
+  UINTN Count = 0;
+  EFI_STATUS Status = LocateVolumes(VOLUMES_REMOVABLE_WRITABLE, &Handles, &Count);
+  PoolBuffer<EFI_HANDLE> Owned(Handles);
+  if (Status == EFI_OUT_OF_RESOURCES) return Status;
+  return EFI_ERROR(Status) ? EFI_NOT_FOUND : EFI_SUCCESS;
+}
+
+VOID PrintBackupNotWritten(CONST CHAR16 *Path, EFI_STATUS Status) {
+  Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path, Status);
+}
+
+}  // namespace
+
 EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   PoolBuffer<CHAR16> Path(static_cast<CHAR16 *>(AllocateZeroPool(IMAGE_PATH_CHARS * sizeof(CHAR16))));
   if (!Path) return OutOfMemory(kNoBackup);
   EFI_STATUS Status = PrepareImagePath(FileName, Path.Get(), kNoBackup);
   if (EFI_ERROR(Status)) return Status;
+  Status = FindBackupMedium(Path.Get());
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
+  if (EFI_ERROR(Status)) {
+    PrintBackupNotWritten(Path.Get(), Status);
+    return Status;
+  }
 
   UINT32 Port = GetSmiCommandPort();
   if (!FlashServiceReady(Port)) return EFI_NOT_READY;
@@ -487,9 +516,7 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   Status = WriteBackupFile(Image.Get(), Size, Path.Get());
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
   // The read succeeded; a backup that never reached a medium must not pass for one.
-  if (EFI_ERROR(Status)) {
-    Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
-  }
+  if (EFI_ERROR(Status)) PrintBackupNotWritten(Path.Get(), Status);
   return Status;
 }
 

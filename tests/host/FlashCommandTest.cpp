@@ -516,14 +516,16 @@ TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
   }
 }
 
-TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSo) {
+TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSoBeforeReadingThePart) {
   Machine.VolumeAt(1)->Media.ReadOnly = TRUE;
   auto [Out, Status] = RunCommand({"-r", "backup.bin"});
   EXPECT_EQ(Status, EFI_NOT_FOUND);
-  EXPECT_NE(Out.find("\nread BIOS Success !\nError: The backup \\backup.bin could not be written to a removable, "
-                     "writable medium: Not Found\n"),
+  EXPECT_NE(Out.find("Error: The backup \\backup.bin could not be written to a removable, writable medium: Not Found\n"),
             std::string::npos)
       << Out;
+  // Found out before the part is read, not after.
+  EXPECT_EQ(Out.find("Reading firmware"), std::string::npos) << Out;
+  EXPECT_EQ(Machine.Board.Count.Reads, 0u);
   EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin")));
 }
 
