@@ -477,15 +477,15 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   if (!Path) return OutOfMemory(kNoBackup);
   EFI_STATUS Status = PrepareImagePath(FileName, Path.Get(), kNoBackup);
   if (EFI_ERROR(Status)) return Status;
+
+  UINT32 Port = GetSmiCommandPort();
+  if (!FlashServiceReady(Port)) return EFI_NOT_READY;
   Status = FindBackupMedium(Path.Get());
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
   if (EFI_ERROR(Status)) {
     PrintBackupNotWritten(Path.Get(), Status);
     return Status;
   }
-
-  UINT32 Port = GetSmiCommandPort();
-  if (!FlashServiceReady(Port)) return EFI_NOT_READY;
   UINT8 MapStatus = 0;
   PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_LARGE_CAPACITY, Port, &MapStatus));
   if (!Map) return OutOfMemory(kNoBackup);

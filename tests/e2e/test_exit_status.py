@@ -72,6 +72,7 @@ WITHOUT_THE_BOARD = [
     ("CheckSum.efi ?", SUCCESS),
     ("CheckSum.efi small.bin extra", INVALID_PARAMETER),
     ("CheckSum.efi missing.bin", NOT_FOUND),
+    ("CheckSum.efi sub", INVALID_PARAMETER),  # a directory
     ("CheckSum.efi small.bin", SUCCESS),
 ]
 
@@ -106,6 +107,8 @@ class ExitStatusTest(unittest.TestCase):
         self.tmp = Path(tmp.name)
         self.files = self.tmp / "files"
         self.files.mkdir()
+        (self.files / "sub").mkdir()
+        (self.files / "sub" / "inside.txt").write_text("a directory with a file in it\n")
         self.small = board_image(2)
         foreign = board_image(2)
         foreign[BOARD_ID_OFFSET:BOARD_ID_OFFSET + len(BOARD_ID)] = b"OTHER-BOARD-0002"

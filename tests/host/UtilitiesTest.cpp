@@ -108,6 +108,8 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
     EFI_STATUS Status;
   } Rows[] = {
       {"nothere.bin", [] {}, "ERROR ! Open File failed!\n", EFI_NOT_FOUND},
+      {"sub", [&] { std::filesystem::create_directory(Dir.Path() + "/sub"); },
+       "ERROR ! sub is a directory, not a file!\n", EFI_INVALID_PARAMETER},
       {"bad.bin", [&] { Volume.FailRead.insert("bad.bin"); }, kReadFailed, EFI_DEVICE_ERROR},
       // The second piece fails: nothing is reported for the first.
       {"big.bin", [&] { Volume.MaxReadBytes = 4096; Volume.FailReadAt["big.bin"] = 5000; }, kReadFailed, EFI_DEVICE_ERROR},
