@@ -329,6 +329,40 @@ TEST_F(FlashCommand, AFailingReadLeavesNoBackup) {
   }
 }
 
+// The part reads well but the medium fails: the medium's own status, and no backup, old or cut
+// short, is left to pass for one.
+TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::string File;
+    std::function<void(sim::Volume &)> Fault;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {"a full stick", "backup.bin", [](sim::Volume &V) { V.FreeSpace = 3 * 4096; }, EFI_VOLUME_FULL},
+      {"a failing write", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Write, "backup.bin", EFI_DEVICE_ERROR); },
+       EFI_DEVICE_ERROR},
+      // Without a volume in the path another removable medium could still take it; there is none.
+      {"a refused create", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); },
+       EFI_NOT_FOUND},
+      {"a refused create on the named volume", "FS1:\\backup.bin",
+       [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); }, EFI_WRITE_PROTECTED},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    std::filesystem::remove(Usb.File("backup.bin"));
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.FreeSpace = 1ull << 30;
+    Stick.Faults.clear();
+    Row.Fault(Stick);
+    auto Result = RunCommand({"-r", Row.File});
+    EXPECT_EQ(Result.Status, Row.Status) << Row.What;
+    EXPECT_NE(Result.Out.find("could not be written to a removable, writable medium"), std::string::npos)
+        << Row.What << "\n" << Result.Out;
+    EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin"))) << Row.What;
+  }
+}
+
 TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
   const std::vector<uint8_t> Image = ChangedImage();
   WriteImage("image.bin", Image);
