@@ -142,6 +142,13 @@ TEST_F(CheckSum, WithoutTheShellProtocolTheOpenFails) {
   EXPECT_EQ(Machine.Console(), "ERROR ! Open File failed!\n");
 }
 
+TEST_F(CheckSum, OutsideTheShellItSaysSoAndReturnsUnsupported) {
+  Dir.Write("abc", "abc");
+  EXPECT_EQ(Machine.Run(ShellCEntry, {"CheckSum.efi", "abc"}, /*WithShellParameters=*/false), EFI_UNSUPPORTED);
+  EXPECT_EQ(Machine.Console(), "This program must be started from the UEFI shell.\n");
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
+}
+
 TEST(SioActivate, FourWritesWhateverTheArguments) {
   const std::vector<sim::IoAccess> Want = {
       {true, 0x6E, 1, 0x07}, {true, 0x6F, 1, 0x06}, {true, 0x6E, 1, 0x30}, {true, 0x6F, 1, 0x01}};
