@@ -279,12 +279,16 @@ TEST_F(FlashCommand, ImagesThatDoNotFitAndUntrustworthyMapsAreRefusedBeforeAnyFl
 // EFI_OUT_OF_RESOURCES and leaves the flash and the medium as they were.
 TEST_F(FlashCommand, OutOfMemoryAtEachAllocationSaysSo) {
   WriteImage("image.bin", ChangedImage());
+  Usb.Write("image.bin", ChangedImage());
   struct {
     std::vector<std::string> Args;
     std::string Message;
   } Rows[] = {
       {{"-w", "image.bin"}, "Error: Out of memory; the flash was not touched.\n"},
+      // A named volume and the retained regions take allocations of their own.
+      {{"-w", "-r", "FS1:\\image.bin"}, "Error: Out of memory; the flash was not touched.\n"},
       {{"-r", "backup.bin"}, "Error: Out of memory; no backup was written.\n"},
+      {{"-r", "FS1:\\backup.bin"}, "Error: Out of memory; no backup was written.\n"},
       {{"-PRM"}, "Error: Out of memory; the region map cannot be shown.\n"},
   };
   for (auto &Row : Rows) {
@@ -296,11 +300,13 @@ TEST_F(FlashCommand, OutOfMemoryAtEachAllocationSaysSo) {
       auto Result = RunCommand(Row.Args);
       Machine.FailAllocationAfter = -1;
       if (Result.Status == EFI_SUCCESS) break;
-      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Row.Args[0] << " at " << Failing;
-      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.Args[0] << " at " << Failing << "\n" << Result.Out;
-      EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-      EXPECT_EQ(Machine.Flash, Original);
-      EXPECT_TRUE(OldBackupKept()) << Row.Args[0] << " at " << Failing;
+      const std::string At = Row.Args.back() + " at " + std::to_string(Failing);
+      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << At;
+      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << At << "\n" << Result.Out;
+      EXPECT_EQ(Result.Out.find("longer than"), std::string::npos) << At << "\n" << Result.Out;
+      EXPECT_EQ(Machine.Board.Count.Writes, 0u) << At;
+      EXPECT_EQ(Machine.Flash, Original) << At;
+      EXPECT_TRUE(OldBackupKept()) << At;
       ASSERT_LT(Failing, 40) << "the command never succeeded";
     }
     EXPECT_GT(Failing, 0) << Row.Args[0];
