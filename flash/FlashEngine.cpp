@@ -4,12 +4,6 @@
 
 namespace {
 
-VOID *AllocateTyped(EFI_MEMORY_TYPE Type, UINTN Size) {
-  VOID *Buffer = nullptr;
-  if (EFI_ERROR(gBS->AllocatePool(Type, Size, &Buffer))) return nullptr;
-  return Buffer;
-}
-
 EFI_STATUS Report(CONST FlashEngine *Engine, FlashStep Step, UINT32 Offset, UINT32 Total, EFI_STATUS Status,
                   UINT8 FirmwareStatus = 0, UINT32 BlocksWritten = 0) {
   if (Engine->Notify != nullptr) {
@@ -24,7 +18,7 @@ EFI_STATUS Report(CONST FlashEngine *Engine, FlashStep Step, UINT32 Offset, UINT
 EFI_STATUS FlashEngineVerify(CONST FlashEngine *Engine, CONST UINT8 *Image, UINT32 Size) {
   if (Size % FLASH_BLOCK_SIZE != 0) return EFI_BAD_BUFFER_SIZE;
   PoolBuffer<UINT8> Flag(static_cast<UINT8 *>(AllocatePool(1)));
-  PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
+  PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
   if (!Flag || !Chunk) return EFI_OUT_OF_RESOURCES;
   Flag[0] = 1;
   BOOLEAN Accepted = FALSE;
@@ -43,7 +37,7 @@ EFI_STATUS FlashEngineWrite(CONST FlashEngine *Engine, CONST UINT8 *Image, UINT3
   UINT32 Written = 0;
   if (BlocksWritten != nullptr) *BlocksWritten = 0;
   if (Size % FLASH_BLOCK_SIZE != 0) return EFI_BAD_BUFFER_SIZE;
-  PoolBuffer<UINT8> Block(static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
+  PoolBuffer<UINT8> Block(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
   if (!Block) return EFI_OUT_OF_RESOURCES;
   for (UINT64 Position = 0; Position < Size; Position += FLASH_BLOCK_SIZE) {
     UINT32 Offset = static_cast<UINT32>(Position);

@@ -16,9 +16,6 @@ BOOLEAN mFlashParamCached = FALSE;
 // GetVariable writes here; the address is taken over only after a good 8-byte read.
 UINT64 mFlashParamData = 0;
 
-// Port 0 means "no SMM" in the FADT; 1 and 2 are GetSmiCommandPort's failures; ports are 16-bit.
-BOOLEAN IsSmiPortUsable(UINT32 Port) { return Port > SMI_PORT_NO_FADT && Port <= 0xFFFF; }
-
 SmiCallRecord *RecordForCall(UINT32 Port) {
   SmiCallRecord *Record = nullptr;
   UINT32 Size = 0;
@@ -30,7 +27,62 @@ SmiCallRecord *RecordForCall(UINT32 Port) {
   return Record;
 }
 
+// A read or a write of Size bytes at Offset; WriteKind only for a write, whose other slots keep
+// what they held.
+UINT8 TransferCall(UINT32 Subfunction, UINT32 Selector, UINT32 Size, UINT32 Offset, CONST VOID *Buffer, UINT32 Port,
+                   CONST UINT32 *WriteKind) {
+  SmiCallRecord *Record = RecordForCall(Port);
+  if (Record == nullptr) return FLASH_STATUS_NO_RECORD;
+  Record->Rax = FLASH_COMMAND(Subfunction);
+  Record->Rbx = Selector;
+  Record->Rcx = Size;
+  Record->Rdx = Port;
+  Record->Rsi = reinterpret_cast<UINTN>(Buffer);
+  Record->Rdi = Offset;
+  if (WriteKind != nullptr) Record->Aux0 = *WriteKind;
+  SmiRegisterCall(Record);
+  UINT8 Result = static_cast<UINT8>(Record->Rax & 0xFF);
+  return Result == FLASH_SMI_FUNCTION ? FLASH_STATUS_SUCCESS : Result;
+}
+
+EFI_STATUS EFIAPI OnSmmVariableInstalled(CONST EFI_GUID *Protocol, VOID *Interface, EFI_HANDLE Handle) {
+  (VOID) Protocol;
+  (VOID) Interface;
+  (VOID) Handle;
+  return mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
+}
+
 }  // namespace
+
+// Port 0 means "no SMM" in the FADT; 1 and 2 are GetSmiCommandPort's failures; ports are 16-bit.
+BOOLEAN IsSmiPortUsable(UINT32 Port) { return Port > SMI_PORT_NO_FADT && Port <= 0xFFFF; }
+
+VOID FlashVariableAccessSetup() {
+  mSmst = nullptr;
+  mSmmVariable = nullptr;
+  mVarRuntimeServices = nullptr;
+  ResetFlashParamCache();
+
+  EFI_SMM_BASE2_PROTOCOL *SmmBase2 = nullptr;
+  BOOLEAN InSmm = FALSE;
+  if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmmBase2ProtocolGuid, nullptr, reinterpret_cast<VOID **>(&SmmBase2))) &&
+      SmmBase2 != nullptr) {
+    SmmBase2->InSmm(SmmBase2, &InSmm);
+  }
+  if (!InSmm) {
+    mVarRuntimeServices = gRT;
+    return;
+  }
+  SmmBase2->GetSmstLocation(SmmBase2, &mSmst);
+  if (mSmst == nullptr) return;
+  EFI_STATUS Status =
+      mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
+  if (EFI_ERROR(Status)) {
+    // The protocol may come later in SMM; take it when it is installed.
+    VOID *Registration = nullptr;
+    mSmst->SmmRegisterProtocolNotify(&gEfiSmmVariableProtocolGuid, OnSmmVariableInstalled, &Registration);
+  }
+}
 
 UINT32 GetSmiCommandPort() {
   EFI_ACPI_SDT_PROTOCOL *AcpiSdt = nullptr;
@@ -96,32 +148,11 @@ VOID ResetFlashParamCache() {
 }
 
 UINT8 FlashServiceRead(UINT32 Selector, UINT32 Size, UINT32 Offset, VOID *Buffer, UINT32 Port) {
-  SmiCallRecord *Record = RecordForCall(Port);
-  if (Record == nullptr) return FLASH_STATUS_NO_RECORD;
-  Record->Rax = FLASH_COMMAND(FLASH_SUBFUNCTION_READ);
-  Record->Rbx = Selector;
-  Record->Rcx = Size;
-  Record->Rdx = Port;
-  Record->Rsi = reinterpret_cast<UINTN>(Buffer);
-  Record->Rdi = Offset;
-  SmiRegisterCall(Record);
-  UINT8 Result = static_cast<UINT8>(Record->Rax & 0xFF);
-  return Result == FLASH_SMI_FUNCTION ? FLASH_STATUS_SUCCESS : Result;
+  return TransferCall(FLASH_SUBFUNCTION_READ, Selector, Size, Offset, Buffer, Port, nullptr);
 }
 
 UINT8 FlashServiceWrite(UINT32 Size, UINT32 Offset, CONST VOID *Buffer, UINT32 Port, UINT32 WriteKind) {
-  SmiCallRecord *Record = RecordForCall(Port);
-  if (Record == nullptr) return FLASH_STATUS_NO_RECORD;
-  Record->Rax = FLASH_COMMAND(FLASH_SUBFUNCTION_WRITE);
-  Record->Rbx = 1;
-  Record->Rcx = Size;
-  Record->Rdx = Port;
-  Record->Rsi = reinterpret_cast<UINTN>(Buffer);
-  Record->Rdi = Offset;
-  Record->Aux0 = WriteKind;
-  SmiRegisterCall(Record);
-  UINT8 Result = static_cast<UINT8>(Record->Rax & 0xFF);
-  return Result == FLASH_SMI_FUNCTION ? FLASH_STATUS_SUCCESS : Result;
+  return TransferCall(FLASH_SUBFUNCTION_WRITE, 1, Size, Offset, Buffer, Port, &WriteKind);
 }
 
 UINT8 FlashServiceGetRegionMap(VOID *MapBuffer, UINT32 Port) {

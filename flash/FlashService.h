@@ -56,10 +56,15 @@ extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 
 UINT32 GetSmiCommandPort();
+// FALSE for GetSmiCommandPort's failures and for ports the service never raises an SMI on.
+BOOLEAN IsSmiPortUsable(UINT32 Port);
 EFI_STATUS GetFlashParamVariable(UINTN *DataSize);
 EFI_STATUS GetFlashParamBuffer(SmiCallRecord **Record, UINT32 *Size);
-// Forgets the cached record address; the entry point calls it at start-up.
+// Forgets the cached record address; FlashVariableAccessSetup calls it.
 VOID ResetFlashParamCache();
+// Chooses how FlashParamBuffer is read (above) and forgets the cached record; every entry point
+// that uses the flash service calls it at start-up, after the UEFI globals are set.
+VOID FlashVariableAccessSetup();
 
 UINT8 FlashServiceRead(UINT32 Selector, UINT32 Size, UINT32 Offset, VOID *Buffer, UINT32 Port);
 UINT8 FlashServiceWrite(UINT32 Size, UINT32 Offset, CONST VOID *Buffer, UINT32 Port, UINT32 WriteKind);

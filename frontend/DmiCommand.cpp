@@ -227,6 +227,9 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
   if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) {
     Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); %s.\n", kNotTouched);
     SetOutcome(EFI_UNSUPPORTED);
+  } else if (!IsSmiPortUsable(GetSmiCommandPort())) {
+    Print(u"[qzdmi] No usable SMI command port in the ACPI FADT; %s.\n", kNotTouched);
+    SetOutcome(EFI_UNSUPPORTED);
   } else {
     EFI_STATUS Status = DmiImageLoad(&Image);
     if (!EFI_ERROR(Status)) {

@@ -13,22 +13,10 @@ namespace {
 
 EFI_SHELL_PARAMETERS_PROTOCOL *mShellParameters = nullptr;
 
-EFI_STATUS EFIAPI OnSmmVariableInstalled(CONST EFI_GUID *Protocol, VOID *Interface, EFI_HANDLE Handle) {
-  (VOID) Protocol;
-  (VOID) Interface;
-  (VOID) Handle;
-  return mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
-}
-
 VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
   if (EFI_ERROR(LvglPortInit())) return;
   mImageHandle = ImageHandle;
-  mInputGroup = lv_group_create();
-  for (lv_indev_t *Device = lv_indev_get_next(nullptr); Device != nullptr; Device = lv_indev_get_next(Device)) {
-    if (lv_indev_get_type(Device) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Device, mInputGroup);
-  }
   if (!EFI_ERROR(LvglPortRun(BuildMainWindow))) LvglPortDeinit();
-  mInputGroup = nullptr;  // went with LVGL
   FreeMainWindow();
 }
 
@@ -42,32 +30,7 @@ CONST COMMAND_HANDLER CommandHandlers[] = {
 
 VOID LibrarySetup(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
   InitializeUefiGlobals(ImageHandle, SystemTable);
-  mSmst = nullptr;
-  mSmmVariable = nullptr;
-  mVarRuntimeServices = nullptr;
-  mShellParameters = nullptr;
-  ResetFlashParamCache();
-
-  EFI_SMM_BASE2_PROTOCOL *SmmBase2 = nullptr;
-  BOOLEAN InSmm = FALSE;
-  if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmmBase2ProtocolGuid, nullptr, reinterpret_cast<VOID **>(&SmmBase2))) &&
-      SmmBase2 != nullptr) {
-    SmmBase2->InSmm(SmmBase2, &InSmm);
-  }
-  if (InSmm) {
-    gBS->LocateProtocol(&gEfiSmmBase2ProtocolGuid, nullptr, reinterpret_cast<VOID **>(&SmmBase2));
-    SmmBase2->GetSmstLocation(SmmBase2, &mSmst);
-    if (mSmst != nullptr) {
-      EFI_STATUS Status =
-          mSmst->SmmLocateProtocol(&gEfiSmmVariableProtocolGuid, nullptr, reinterpret_cast<VOID **>(&mSmmVariable));
-      if (EFI_ERROR(Status)) {
-        VOID *Registration = nullptr;
-        mSmst->SmmRegisterProtocolNotify(&gEfiSmmVariableProtocolGuid, OnSmmVariableInstalled, &Registration);
-      }
-    }
-    return;
-  }
-  mVarRuntimeServices = gRT;
+  FlashVariableAccessSetup();
 }
 
 INTN CompareNoCase(CONST CHAR16 *First, CONST CHAR16 *Second) {

@@ -2,8 +2,6 @@
 #pragma once
 
 #include "uefi/Library.h"
-#include "uefi/protocol/SmmBase2.h"
-#include "uefi/protocol/SmmVariable.h"
 
 #define VARNOLT_VERSION_MAJOR 1
 #define VARNOLT_VERSION_MINOR 1

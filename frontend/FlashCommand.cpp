@@ -16,13 +16,6 @@ CONST CHAR16 kUnsupportedFile[] =
 
 VOID SetAttribute(UINTN Attribute) { gST->ConOut->SetAttribute(gST->ConOut, Attribute); }
 
-// Pool blocks of a given memory type, freed at scope end.
-VOID *AllocateTyped(EFI_MEMORY_TYPE Type, UINTN Size) {
-  VOID *Buffer = nullptr;
-  if (EFI_ERROR(gBS->AllocatePool(Type, Size, &Buffer))) return nullptr;
-  return Buffer;
-}
-
 struct FileCloser {
   EFI_FILE_PROTOCOL *File = nullptr;
   ~FileCloser() {
@@ -179,7 +172,7 @@ BOOLEAN FlashServiceReady(UINT32 Port) {
     Print(u"\nError: The board firmware offers no flash service (no FlashParamBuffer variable).\n");
     return FALSE;
   }
-  if (Port <= SMI_PORT_NO_FADT || Port > 0xFFFF) {
+  if (!IsSmiPortUsable(Port)) {
     Print(u"\nError: No usable SMI command port in the ACPI FADT; the flash was not touched.\n");
     return FALSE;
   }
@@ -306,7 +299,7 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
   if (Info->FileSize > 0xFFFFFFFFull) return EFI_BAD_BUFFER_SIZE;
   UINT32 FileSize = static_cast<UINT32>(Info->FileSize);
   if (FileSize == 0) return EFI_SUCCESS;
-  UINT8 *Buffer = static_cast<UINT8 *>(AllocateTyped(EfiRuntimeServicesCode, FileSize));
+  UINT8 *Buffer = static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesCode, FileSize));
   if (Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
   // A read may return less than asked; what it leaves out would be pool garbage in the image.
   for (UINT32 Done = 0; Done < FileSize && !EFI_ERROR(Status);) {
@@ -456,6 +449,29 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
   return EFI_NOT_FOUND;
 }
 
+namespace {
+
+// A backup with nowhere to go is refused before the part is read.
+EFI_STATUS FindBackupMedium(CONST CHAR16 *Path) {
+  if (ShellPathNamesVolume(Path)) {
+    EFI_HANDLE Volume = nullptr;
+    CHAR16 VolumePath[IMAGE_PATH_CHARS];
+    return ShellPathToVolume(Path, &Volume, VolumePath, IMAGE_PATH_CHARS);
+  }
+  EFI_HANDLE *Handles = nullptr;
+  UINTN Count = 0;
+  EFI_STATUS Status = LocateVolumes(VOLUMES_REMOVABLE_WRITABLE, &Handles, &Count);
+  PoolBuffer<EFI_HANDLE> Owned(Handles);
+  if (Status == EFI_OUT_OF_RESOURCES) return Status;
+  return EFI_ERROR(Status) ? EFI_NOT_FOUND : EFI_SUCCESS;
+}
+
+VOID PrintBackupNotWritten(CONST CHAR16 *Path, EFI_STATUS Status) {
+  Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path, Status);
+}
+
+}  // namespace
+
 EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   PoolBuffer<CHAR16> Path(static_cast<CHAR16 *>(AllocateZeroPool(IMAGE_PATH_CHARS * sizeof(CHAR16))));
   if (!Path) return OutOfMemory(kNoBackup);
@@ -464,6 +480,12 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
 
   UINT32 Port = GetSmiCommandPort();
   if (!FlashServiceReady(Port)) return EFI_NOT_READY;
+  Status = FindBackupMedium(Path.Get());
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
+  if (EFI_ERROR(Status)) {
+    PrintBackupNotWritten(Path.Get(), Status);
+    return Status;
+  }
   UINT8 MapStatus = 0;
   PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_LARGE_CAPACITY, Port, &MapStatus));
   if (!Map) return OutOfMemory(kNoBackup);
@@ -494,9 +516,7 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   Status = WriteBackupFile(Image.Get(), Size, Path.Get());
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
   // The read succeeded; a backup that never reached a medium must not pass for one.
-  if (EFI_ERROR(Status)) {
-    Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
-  }
+  if (EFI_ERROR(Status)) PrintBackupNotWritten(Path.Get(), Status);
   return Status;
 }
 

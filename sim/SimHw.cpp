@@ -20,14 +20,6 @@ UINT32 IoWrite32(UINTN Port, UINT32 Value) {
   return Value;
 }
 
-// Host memory stands in for physical memory.
-UINT8 MmioRead8(UINTN Address) { return *reinterpret_cast<volatile UINT8 *>(Address); }
-UINT16 MmioRead16(UINTN Address) { return *reinterpret_cast<volatile UINT16 *>(Address); }
-UINT32 MmioRead32(UINTN Address) { return *reinterpret_cast<volatile UINT32 *>(Address); }
-UINT8 MmioWrite8(UINTN Address, UINT8 Value) { return *reinterpret_cast<volatile UINT8 *>(Address) = Value; }
-UINT16 MmioWrite16(UINTN Address, UINT16 Value) { return *reinterpret_cast<volatile UINT16 *>(Address) = Value; }
-UINT32 MmioWrite32(UINTN Address, UINT32 Value) { return *reinterpret_cast<volatile UINT32 *>(Address) = Value; }
-
 UINT64 AsmReadTsc() { return Machine::Current().Tsc; }
 UINT64 AsmReadMsr64(UINT32 Index) {
   Machine &Sim = Machine::Current();

@@ -463,14 +463,6 @@ EFI_STATUS EFIAPI CloseFileService(SHELL_FILE_HANDLE Handle) {
   return File->Close(File);
 }
 
-EFI_STATUS EFIAPI GetFileSizeService(SHELL_FILE_HANDLE Handle, UINT64 *Size) {
-  EFI_FILE_INFO *Info = GetFileInfoService(Handle);
-  if (Info == nullptr) return EFI_DEVICE_ERROR;
-  *Size = Info->FileSize;
-  M().PoolFree(Info);
-  return EFI_SUCCESS;
-}
-
 void DebugSink(UINTN, CONST CHAR8 *Text) {
   if (gCurrent != nullptr) gCurrent->Debug += Text;
 }
@@ -628,7 +620,6 @@ Machine::Machine() {
   mShell.OpenFileByName = OpenFileByNameService;
   mShell.CloseFile = CloseFileService;
   mShell.ReadFile = ReadFileService;
-  mShell.GetFileSize = GetFileSizeService;
   mShell.MajorVersion = 2;
   mShell.MinorVersion = 2;
 

@@ -11,13 +11,6 @@ UINT8 IoWrite8(UINTN Port, UINT8 Value);
 UINT16 IoWrite16(UINTN Port, UINT16 Value);
 UINT32 IoWrite32(UINTN Port, UINT32 Value);
 
-UINT8 MmioRead8(UINTN Address);
-UINT16 MmioRead16(UINTN Address);
-UINT32 MmioRead32(UINTN Address);
-UINT8 MmioWrite8(UINTN Address, UINT8 Value);
-UINT16 MmioWrite16(UINTN Address, UINT16 Value);
-UINT32 MmioWrite32(UINTN Address, UINT32 Value);
-
 UINT64 AsmReadTsc();
 UINT64 AsmReadMsr64(UINT32 Index);
 VOID AsmCpuid(UINT32 Leaf, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx);

@@ -102,6 +102,8 @@ inline LIST_ENTRY *GetNextNode(CONST LIST_ENTRY *Head, CONST LIST_ENTRY *Node) {
 // ---- Pool ----------------------------------------------------------------------
 
 VOID *AllocatePool(UINTN AllocationSize);
+// Pool of a given memory type; null when the pool is exhausted.
+VOID *AllocateTypedPool(EFI_MEMORY_TYPE MemoryType, UINTN AllocationSize);
 VOID *AllocateZeroPool(UINTN AllocationSize);
 VOID *AllocateCopyPool(UINTN AllocationSize, CONST VOID *Buffer);
 VOID FreePool(VOID *Buffer);

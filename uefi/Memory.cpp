@@ -36,11 +36,13 @@ UINT64 ReadUnaligned64(CONST VOID *Buffer) {
 }
 VOID WriteUnaligned32(VOID *Buffer, UINT32 Value) { memcpy(Buffer, &Value, sizeof(Value)); }
 
-VOID *AllocatePool(UINTN AllocationSize) {
+VOID *AllocateTypedPool(EFI_MEMORY_TYPE MemoryType, UINTN AllocationSize) {
   VOID *Buffer = nullptr;
-  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, AllocationSize, &Buffer))) return nullptr;
+  if (EFI_ERROR(gBS->AllocatePool(MemoryType, AllocationSize, &Buffer))) return nullptr;
   return Buffer;
 }
+
+VOID *AllocatePool(UINTN AllocationSize) { return AllocateTypedPool(EfiBootServicesData, AllocationSize); }
 
 VOID *AllocateZeroPool(UINTN AllocationSize) {
   VOID *Buffer = AllocatePool(AllocationSize);

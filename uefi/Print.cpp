@@ -196,21 +196,21 @@ UINTN FormatInto(CharT *Buffer, UINTN Capacity, const FormatT *Format, va_list M
       }
       ++Format;
     }
-    if (*Format == '*') {
-      Width = va_arg(Marker, int);
-      ++Format;
-    } else {
-      while (*Format >= '0' && *Format <= '9') Width = Width * 10 + (*Format++ - '0');
-    }
+    // A width or precision: "*" takes it from the arguments, digits give it in the format.
+    auto Count = [&]() -> INTN {
+      if (*Format == '*') {
+        ++Format;
+        return va_arg(Marker, int);
+      }
+      INTN Value = 0;
+      while (*Format >= '0' && *Format <= '9') Value = Value * 10 + (*Format++ - '0');
+      return Value;
+    };
+    Width = Count();
     if (*Format == '.') {
       Flags |= FLAG_PRECISION;
       ++Format;
-      if (*Format == '*') {
-        Precision = va_arg(Marker, int);
-        ++Format;
-      } else {
-        while (*Format >= '0' && *Format <= '9') Precision = Precision * 10 + (*Format++ - '0');
-      }
+      Precision = Count();
     }
     while (*Format == 'l' || *Format == 'L') {
       Flags |= FLAG_LONG;

@@ -33,6 +33,9 @@ EFI_STATUS EfiInputInit(lv_display_t *Display) {
   if (mKeypadIndev == nullptr) return EFI_OUT_OF_RESOURCES;
   lv_indev_set_type(mKeypadIndev, LV_INDEV_TYPE_KEYPAD);
   lv_indev_set_read_cb(mKeypadIndev, EfiKeyboardRead);
+  mInputGroup = lv_group_create();
+  if (mInputGroup == nullptr) return EFI_OUT_OF_RESOURCES;
+  lv_indev_set_group(mKeypadIndev, mInputGroup);
   return EFI_SUCCESS;
 }
 
@@ -81,6 +84,7 @@ EFI_STATUS LvglPortDeinit() {
   mDisplay = nullptr;
   mPointerIndev = nullptr;
   mKeypadIndev = nullptr;
+  mInputGroup = nullptr;  // went with LVGL
   mPortInitialized = FALSE;
   EfiFsDeinit();
   gST->ConOut->ClearScreen(gST->ConOut);

@@ -57,7 +57,7 @@ extern lv_display_t *mDisplay;
 extern lv_indev_t *mPointerIndev;
 extern lv_indev_t *mKeypadIndev;
 extern lv_image_dsc_t mCursorImage;
-// Every keypad input device of the graphical shell feeds this group; the entry point makes it.
+// The keypad feeds this group; EfiInputInit makes it.
 extern lv_group_t *mInputGroup;
 // Fills the cursor picture: a 13 x 21 arrow whose tip is its top-left pixel.
 VOID BuildCursorImage();

@@ -320,6 +320,16 @@ TEST_F(DmiCommand, WithoutADmiRegionTheFlashIsNotTouched) {
   EXPECT_TRUE(Machine.Smis.empty());
 }
 
+TEST_F(DmiCommand, WithoutAnSmiPortNoCallIsMadeAndTheArgumentsAreStillJudged) {
+  Machine.AcpiTables.clear();
+  Machine.Smis.clear();
+  EXPECT_EQ(Run({"--sn=1", "--nope=2"}, EFI_UNSUPPORTED),
+            "FADT (FACP) table not found.\nFADT table not found.\n[qzdmi] No usable SMI command port in the ACPI FADT; "
+            "the flash was not touched.\n\nThe parameter 2 is wrong!!!\n\n");
+  EXPECT_TRUE(Machine.Smis.empty());
+  EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
+}
+
 TEST_F(DmiCommand, TheSameRegionListedTwiceIsOneRegion) {
   auto [Offset, Size] = Region(board::REGION_DMI);
   AddDmiEntry(board::kBiosBase + Offset, Size);

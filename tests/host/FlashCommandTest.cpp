@@ -279,12 +279,16 @@ TEST_F(FlashCommand, ImagesThatDoNotFitAndUntrustworthyMapsAreRefusedBeforeAnyFl
 // EFI_OUT_OF_RESOURCES and leaves the flash and the medium as they were.
 TEST_F(FlashCommand, OutOfMemoryAtEachAllocationSaysSo) {
   WriteImage("image.bin", ChangedImage());
+  Usb.Write("image.bin", ChangedImage());
   struct {
     std::vector<std::string> Args;
     std::string Message;
   } Rows[] = {
       {{"-w", "image.bin"}, "Error: Out of memory; the flash was not touched.\n"},
+      // A named volume and the retained regions take allocations of their own.
+      {{"-w", "-r", "FS1:\\image.bin"}, "Error: Out of memory; the flash was not touched.\n"},
       {{"-r", "backup.bin"}, "Error: Out of memory; no backup was written.\n"},
+      {{"-r", "FS1:\\backup.bin"}, "Error: Out of memory; no backup was written.\n"},
       {{"-PRM"}, "Error: Out of memory; the region map cannot be shown.\n"},
   };
   for (auto &Row : Rows) {
@@ -296,11 +300,13 @@ TEST_F(FlashCommand, OutOfMemoryAtEachAllocationSaysSo) {
       auto Result = RunCommand(Row.Args);
       Machine.FailAllocationAfter = -1;
       if (Result.Status == EFI_SUCCESS) break;
-      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Row.Args[0] << " at " << Failing;
-      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.Args[0] << " at " << Failing << "\n" << Result.Out;
-      EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-      EXPECT_EQ(Machine.Flash, Original);
-      EXPECT_TRUE(OldBackupKept()) << Row.Args[0] << " at " << Failing;
+      const std::string At = Row.Args.back() + " at " + std::to_string(Failing);
+      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << At;
+      EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << At << "\n" << Result.Out;
+      EXPECT_EQ(Result.Out.find("longer than"), std::string::npos) << At << "\n" << Result.Out;
+      EXPECT_EQ(Machine.Board.Count.Writes, 0u) << At;
+      EXPECT_EQ(Machine.Flash, Original) << At;
+      EXPECT_TRUE(OldBackupKept()) << At;
       ASSERT_LT(Failing, 40) << "the command never succeeded";
     }
     EXPECT_GT(Failing, 0) << Row.Args[0];
@@ -326,6 +332,40 @@ TEST_F(FlashCommand, AFailingReadLeavesNoBackup) {
     EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Result.Out;
     EXPECT_EQ(Result.Out.find("Success"), std::string::npos);
     EXPECT_TRUE(OldBackupKept());
+  }
+}
+
+// The part reads well but the medium fails: the medium's own status, and no backup, old or cut
+// short, is left to pass for one.
+TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::string File;
+    std::function<void(sim::Volume &)> Fault;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {"a full stick", "backup.bin", [](sim::Volume &V) { V.FreeSpace = 3 * 4096; }, EFI_VOLUME_FULL},
+      {"a failing write", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Write, "backup.bin", EFI_DEVICE_ERROR); },
+       EFI_DEVICE_ERROR},
+      // Without a volume in the path another removable medium could still take it; there is none.
+      {"a refused create", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); },
+       EFI_NOT_FOUND},
+      {"a refused create on the named volume", "FS1:\\backup.bin",
+       [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); }, EFI_WRITE_PROTECTED},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    std::filesystem::remove(Usb.File("backup.bin"));
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.FreeSpace = 1ull << 30;
+    Stick.Faults.clear();
+    Row.Fault(Stick);
+    auto Result = RunCommand({"-r", Row.File});
+    EXPECT_EQ(Result.Status, Row.Status) << Row.What;
+    EXPECT_NE(Result.Out.find("could not be written to a removable, writable medium"), std::string::npos)
+        << Row.What << "\n" << Result.Out;
+    EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin"))) << Row.What;
   }
 }
 
@@ -516,14 +556,16 @@ TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
   }
 }
 
-TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSo) {
+TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSoBeforeReadingThePart) {
   Machine.VolumeAt(1)->Media.ReadOnly = TRUE;
   auto [Out, Status] = RunCommand({"-r", "backup.bin"});
   EXPECT_EQ(Status, EFI_NOT_FOUND);
-  EXPECT_NE(Out.find("\nread BIOS Success !\nError: The backup \\backup.bin could not be written to a removable, "
-                     "writable medium: Not Found\n"),
+  EXPECT_NE(Out.find("Error: The backup \\backup.bin could not be written to a removable, writable medium: Not Found\n"),
             std::string::npos)
       << Out;
+  // Found out before the part is read, not after.
+  EXPECT_EQ(Out.find("Reading firmware"), std::string::npos) << Out;
+  EXPECT_EQ(Machine.Board.Count.Reads, 0u);
   EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin")));
 }
 

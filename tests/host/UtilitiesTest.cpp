@@ -108,6 +108,8 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
     EFI_STATUS Status;
   } Rows[] = {
       {"nothere.bin", [] {}, "ERROR ! Open File failed!\n", EFI_NOT_FOUND},
+      {"sub", [&] { std::filesystem::create_directory(Dir.Path() + "/sub"); },
+       "ERROR ! sub is a directory, not a file!\n", EFI_INVALID_PARAMETER},
       {"bad.bin", [&] { Volume.FailRead.insert("bad.bin"); }, kReadFailed, EFI_DEVICE_ERROR},
       // The second piece fails: nothing is reported for the first.
       {"big.bin", [&] { Volume.MaxReadBytes = 4096; Volume.FailReadAt["big.bin"] = 5000; }, kReadFailed, EFI_DEVICE_ERROR},
@@ -138,6 +140,13 @@ TEST_F(CheckSum, WithoutTheShellProtocolTheOpenFails) {
   Machine.UninstallShell();
   EXPECT_EQ(Run({"CheckSum.efi", "abc"}), EFI_UNSUPPORTED);
   EXPECT_EQ(Machine.Console(), "ERROR ! Open File failed!\n");
+}
+
+TEST_F(CheckSum, OutsideTheShellItSaysSoAndReturnsUnsupported) {
+  Dir.Write("abc", "abc");
+  EXPECT_EQ(Machine.Run(ShellCEntry, {"CheckSum.efi", "abc"}, /*WithShellParameters=*/false), EFI_UNSUPPORTED);
+  EXPECT_EQ(Machine.Console(), "This program must be started from the UEFI shell.\n");
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
 
 TEST(SioActivate, FourWritesWhateverTheArguments) {

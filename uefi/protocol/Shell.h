@@ -17,7 +17,7 @@ struct EFI_SHELL_PROTOCOL {
   // The device path that a mapping ("FS0:", "BLK3:", a consistent name) stands for; the shell owns it.
   CONST EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *GetDevicePathFromMap)(CONST CHAR16 *Mapping);
   EFI_UNUSED_MEMBER GetMapFromDevicePath;
-  EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *GetDevicePathFromFilePath)(CONST CHAR16 *Path);
+  EFI_UNUSED_MEMBER GetDevicePathFromFilePath;
   EFI_UNUSED_MEMBER GetFilePathFromDevicePath;
   EFI_UNUSED_MEMBER SetMap;
   CONST CHAR16 *(EFIAPI *GetCurDir)(CONST CHAR16 *FileSystemMapping);
@@ -45,7 +45,7 @@ struct EFI_SHELL_PROTOCOL {
   EFI_UNUSED_MEMBER FlushFile;
   EFI_UNUSED_MEMBER FindFiles;
   EFI_UNUSED_MEMBER FindFilesInDir;
-  EFI_STATUS(EFIAPI *GetFileSize)(SHELL_FILE_HANDLE FileHandle, UINT64 *Size);
+  EFI_UNUSED_MEMBER GetFileSize;
   EFI_UNUSED_MEMBER OpenRoot;
   EFI_UNUSED_MEMBER OpenRootByHandle;
   EFI_EVENT ExecutionBreak;
@@ -55,4 +55,5 @@ struct EFI_SHELL_PROTOCOL {
 static_assert(offsetof(EFI_SHELL_PROTOCOL, GetDevicePathFromMap) == 6 * 8, "shell protocol layout");
 static_assert(offsetof(EFI_SHELL_PROTOCOL, GetCurDir) == 11 * 8, "shell protocol layout");
 static_assert(offsetof(EFI_SHELL_PROTOCOL, OpenFileByName) == 24 * 8, "shell protocol layout");
-static_assert(offsetof(EFI_SHELL_PROTOCOL, GetFileSize) == 36 * 8, "shell protocol layout");
+static_assert(offsetof(EFI_SHELL_PROTOCOL, ReadFile) == 27 * 8, "shell protocol layout");
+static_assert(offsetof(EFI_SHELL_PROTOCOL, MajorVersion) == 40 * 8, "shell protocol layout");

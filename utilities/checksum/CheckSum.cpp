@@ -37,6 +37,12 @@ EFI_STATUS ShellAppMain(UINTN Argc, CHAR16 **Argv) {
     ShellCloseFile(&File);
     return EFI_DEVICE_ERROR;
   }
+  // A directory opens and reads as its entries; their sum is no file's.
+  if (Info->Attribute & EFI_FILE_DIRECTORY) {
+    Print(u"ERROR ! %s is a directory, not a file!\n", Argv[1]);
+    ShellCloseFile(&File);
+    return EFI_INVALID_PARAMETER;
+  }
   UINT64 FileSize = Info->FileSize;
 
   // Summed a piece at a time, so a file of any size needs one small buffer; with little
