@@ -13,11 +13,15 @@ namespace {
 
 EFI_SHELL_PARAMETERS_PROTOCOL *mShellParameters = nullptr;
 
-VOID StartGraphicalShell(EFI_HANDLE ImageHandle) {
-  if (EFI_ERROR(LvglPortInit())) return;
+// A shell that could not start has said why; the status tells a script as much.
+EFI_STATUS StartGraphicalShell(EFI_HANDLE ImageHandle) {
+  EFI_STATUS Status = LvglPortInit();
+  if (EFI_ERROR(Status)) return Status;
   mImageHandle = ImageHandle;
-  if (!EFI_ERROR(LvglPortRun(BuildMainWindow))) LvglPortDeinit();
+  Status = LvglPortRun(BuildMainWindow);
+  if (!EFI_ERROR(Status)) LvglPortDeinit();
   FreeMainWindow();
+  return Status;
 }
 
 }  // namespace
@@ -144,6 +148,5 @@ extern "C" EFI_STATUS EFIAPI ApplicationEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM
   if (mShellParameters != nullptr && mShellParameters->Argc >= 2 && mShellParameters->Argv != nullptr) {
     return DispatchCommandLine(mShellParameters->Argc, mShellParameters->Argv);
   }
-  StartGraphicalShell(ImageHandle);
-  return EFI_SUCCESS;
+  return StartGraphicalShell(ImageHandle);
 }

@@ -87,7 +87,7 @@ TEST(Dispatch, OnlyTheSecondArgumentDecides) {
 TEST(Dispatch, NoArgumentsOrNoShellStartsTheGraphicalShellWhichNeedsAScreen) {
   for (bool Shell : {true, false}) {
     sim::Machine Machine;
-    std::string Out = RunVarnolt(Machine, {"Varnolt.efi"}, Shell);
+    std::string Out = RunVarnolt(Machine, {"Varnolt.efi"}, Shell, EFI_UNSUPPORTED);
     EXPECT_NE(Out.find("The graphical shell needs a graphics output"), std::string::npos) << Out;
     EXPECT_EQ(Machine.LiveAllocations(), 0u);
   }
@@ -95,7 +95,7 @@ TEST(Dispatch, NoArgumentsOrNoShellStartsTheGraphicalShellWhichNeedsAScreen) {
 
 TEST(Dispatch, EmptyArgumentListIsTreatedAsNoArguments) {
   sim::Machine Machine;
-  std::string Out = RunVarnolt(Machine, {});
+  std::string Out = RunVarnolt(Machine, {}, true, EFI_UNSUPPORTED);
   EXPECT_NE(Out.find("graphical shell"), std::string::npos);
 }
 

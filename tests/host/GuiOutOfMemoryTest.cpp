@@ -1,6 +1,7 @@
 // The graphical shell with the UEFI pool running dry from one of its allocations on (each of the
 // first 200, then a stride), for good or for a few turns: each run must end on Esc with
-// EFI_SUCCESS, give back every byte, show the text cursor again and say at most one line.
+// EFI_SUCCESS (or, refused at the start, with EFI_OUT_OF_RESOURCES and one line), give back
+// every byte and show the text cursor again.
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -99,7 +100,7 @@ const char kNoFrameBuffers[] =
     "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n";
 
 void ExpectSurvived(const Outcome &Result, const std::string &Case) {
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Case;
+  EXPECT_EQ(Result.Status, Result.Console.empty() ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES) << Case;
   EXPECT_FALSE(Result.Hung) << Case << ": Esc did not leave the shell";
   EXPECT_EQ(Result.Live, 0u) << Case << ": pool left allocated";
   EXPECT_TRUE(Result.CursorVisible) << Case;
@@ -161,15 +162,17 @@ TEST_F(GuiOutOfMemory, WhatCannotBeMadeAtTheStartIsSaidInOneLine) {
     int FailAfter;
     size_t FailAbove;
     const char *Says;
+    EFI_STATUS Status;
   } Rows[] = {
-      {"the first allocation fails", 0, SIZE_MAX, kOutOfMemory},
-      {"from the main window's last allocation on: the shell runs with what it has", BeforeLoop - 1, SIZE_MAX, ""},
-      {"no frame-sized block", kPlentiful, 1024 * 1024, kNoFrameBuffers},
+      {"the first allocation fails", 0, SIZE_MAX, kOutOfMemory, EFI_OUT_OF_RESOURCES},
+      {"from the main window's last allocation on: the shell runs with what it has", BeforeLoop - 1, SIZE_MAX, "",
+       EFI_SUCCESS},
+      {"no frame-sized block", kPlentiful, 1024 * 1024, kNoFrameBuffers, EFI_UNSUPPORTED},
   };
   for (const auto &Row : Rows) {
     SCOPED_TRACE(Row.Why);
     Outcome Result = RunScript(Where, Row.FailAfter, -1, false, Row.FailAbove);
-    EXPECT_EQ(Result.Status, EFI_SUCCESS);
+    EXPECT_EQ(Result.Status, Row.Status);
     EXPECT_EQ(Result.Live, 0u);
     EXPECT_TRUE(Result.CursorVisible);
     EXPECT_EQ(Result.Console, Row.Says);

@@ -252,7 +252,7 @@ TEST(ToolRegistry, RefusesNullAndRepeatedCallbacksAndKeepsOrder) {
 TEST(GraphicalShell, WithoutAGraphicsOutputItSaysSoAndReturns) {
   sim::Machine Machine;
   Machine.InstallShell();
-  EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
+  EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}), EFI_UNSUPPORTED);
   EXPECT_EQ(Machine.Console(),
             "The graphical shell needs a graphics output with memory for two frame buffers; none is available.\n");
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
