@@ -43,12 +43,19 @@ static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
   if (disp->bottom_layer == scr) disp->bottom_layer = NULL;
 }
 
+// The whole subtree is marked before anything goes, so that nothing the deletion sets off (a
+// focus hand-over, its scroll into view, a layout, a redraw) reaches an object half taken apart.
+static void mark_deleting(lv_obj_t *obj) {
+  obj->is_deleting = 1;
+  for (uint32_t i = 0; i < obj->child_cnt; i++) mark_deleting(obj->children[i]);
+}
+
 static void obj_delete_core(lv_obj_t *obj) {
-  if (obj->is_deleting) return;
   obj->is_deleting = 1;
   lv_obj_send_event(obj, LV_EVENT_DELETE, NULL);
-  while (obj->child_cnt) obj_delete_core(obj->children[0]);
+  // The focus moves on while the children still exist; it only goes to objects outside the subtree.
   lv_group_remove_obj(obj);
+  while (obj->child_cnt) obj_delete_core(obj->children[0]);
   lv_indev_obj_deleted(obj);
   lv_event_mark_deleted(obj);
   lv_obj_destruct(obj);
@@ -63,6 +70,7 @@ static void obj_delete_core(lv_obj_t *obj) {
 void lv_obj_delete(lv_obj_t *obj) {
   if (!obj || obj->is_deleting) return;
   lv_obj_invalidate(obj);
+  mark_deleting(obj);
   lv_obj_t *par = obj->parent;
   obj_delete_core(obj);
   if (par) {
@@ -87,9 +95,16 @@ void lv_obj_delete_delayed(lv_obj_t *obj, uint32_t delay_ms) {
 }
 
 void lv_obj_clean(lv_obj_t *obj) {
+  // An object being deleted loses its children anyway.
+  if (!obj || obj->is_deleting) return;
   lv_obj_invalidate(obj);
-  // First child first, as LVGL does, so DELETE events come in child order.
-  while (obj->child_cnt) lv_obj_delete(obj->children[0]);
+  // First child first, as LVGL does, so DELETE events come in child order. A child already being
+  // deleted (clean called from its DELETE handler) is left to the deletion under way.
+  for (uint32_t i = 0; i < obj->child_cnt;) {
+    lv_obj_t *c = obj->children[i];
+    if (c->is_deleting) i++;
+    else lv_obj_delete(c);
+  }
   obj->scroll.x = 0;
   obj->scroll.y = 0;
   lv_obj_mark_layout_as_dirty(obj);
@@ -97,6 +112,8 @@ void lv_obj_clean(lv_obj_t *obj) {
 
 void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
   if (!obj || !parent || obj->parent == parent || !obj->parent) return;
+  // Nothing leaves or joins a subtree that is being deleted.
+  if (obj->is_deleting || parent->is_deleting) return;
   // The new parent's list grows first, so running out of memory leaves obj where it was.
   if (!lv_obj_tree_add_child(parent, obj, -1)) return;
   lv_obj_invalidate(obj);

@@ -107,7 +107,7 @@ void lv_indev_set_cursor(lv_indev_t *indev, lv_obj_t *cur_obj) {
 }
 
 static lv_obj_t *search_obj(lv_obj_t *obj, lv_point_t *point) {
-  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return NULL;
+  if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return NULL;
   bool hit = lv_obj_hit_test(obj, point);
   // Children outside a clipping parent cannot be hit.
   if (!hit && !lv_obj_has_flag(obj, LV_OBJ_FLAG_OVERFLOW_VISIBLE)) return NULL;
