@@ -214,6 +214,10 @@ TEST_P(DeleteSafety, LayoutRefreshAndInputRunDuringADeletionSkipWhatIsBeingDelet
   lv_obj_t *Box = Column(Scr);
   lv_obj_t *W = GetParam().Make(Box);
   GetParam().Make(Box);
+  // A child of the user's after the widget's own parts: its DELETE handler runs when those parts
+  // are already gone and the widget itself is not yet.
+  lv_obj_t *Badge = lv_obj_create(W);
+  lv_obj_set_size(Badge, 8, 8);
   if (lv_obj_check_type(W, &lv_dropdown_class)) lv_dropdown_open(W);
   lv_group_focus_obj(W);
   Settle();
