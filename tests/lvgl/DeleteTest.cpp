@@ -442,6 +442,34 @@ TEST(LvglDeleteSafety, DeletingTheFocusedOneLineTextAreaHandsTheFocusOn) {
   U.Run(20);
 }
 
+TEST(LvglDeleteSafety, AMessageBoxsCloseButtonClosesItWithItsBackdrop) {
+  for (bool ByKey : {false, true}) {
+    SCOPED_TRACE(ByKey ? "Enter" : "click");
+    lvtest::Ui U(480, 480, 40);
+    lv_obj_t *Behind = lv_button_create(lv_screen_active());
+    U.Refresh();
+    size_t Blocks = lvtest::HeapState().LiveBlocks;
+    lv_obj_t *Box = lv_msgbox_create(nullptr);
+    lv_msgbox_add_title(Box, "Close me");
+    lv_obj_t *Close = lv_msgbox_add_close_button(Box);
+    lv_msgbox_add_footer_button(Box, "Stay");
+    lv_obj_t *Backdrop = lv_obj_get_parent(Box);
+    lv_group_focus_obj(Close);
+    U.Refresh();
+    if (ByKey) {
+      U.Key(LV_KEY_ENTER);
+    } else {
+      lv_point_t P = lvtest::Ui::Centre(Close);
+      U.Click(P.x, P.y);
+    }
+    EXPECT_FALSE(lv_obj_is_valid(Backdrop));
+    EXPECT_EQ(lv_group_get_focused(U.Group), Behind);
+    U.Run(40);
+    U.Refresh();
+    EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
+  }
+}
+
 // ---------------------------------------------------------------- drop-down
 TEST(LvglDropdown, AClickOutsideTheOpenListClosesItAndKeepsTheSelection) {
   // Where the second click lands: the empty screen, a label (not clickable, so the screen
