@@ -115,7 +115,6 @@ void lv_group_focus_obj(lv_obj_t *obj) {
   focus_core(obj->group, obj);
 }
 
-
 static void focus_step(lv_group_t *g, int dir) {
   if (!g || g->obj_cnt == 0 || g->frozen) return;
   int32_t cur = -1;
