@@ -231,8 +231,8 @@ TEST_P(DeleteSafety, LayoutRefreshAndInputRunDuringADeletionSkipWhatIsBeingDelet
 
 // ---------------------------------------------------------------- from inside a callback
 enum class Trigger { Click, Enter, FocusIn, FocusOut };
-enum class Target { Self, Window };
-enum class How { Now, Async };
+enum class Target { Self, Window, WindowsChildren };
+enum class How { Now, Async, Clean };
 
 struct CallbackCase {
   lv_event_code_t Code;
@@ -253,18 +253,21 @@ void CloseFromCallback(lv_event_t *E) {
   Closer *C = static_cast<Closer *>(lv_event_get_user_data(E));
   if (C->Calls++) return;
   if (C->Mode == How::Now) lv_obj_delete(C->Victim);
-  else lv_obj_delete_async(C->Victim);
+  else if (C->Mode == How::Async) lv_obj_delete_async(C->Victim);
+  else lv_obj_clean(TopOf(C->Victim, lv_screen_active()));
 }
 
 TEST_P(DeleteSafety, AWidgetDeletesItselfOrItsWindowFromItsOwnCallback) {
   for (const CallbackCase &C : kCallbackCases) {
-    for (Target T : {Target::Self, Target::Window}) {
+    for (Target T : {Target::Self, Target::Window, Target::WindowsChildren}) {
       for (How H : {How::Now, How::Async}) {
-        SCOPED_TRACE(std::to_string(C.Code) + " by " + std::to_string(static_cast<int>(C.By)) +
-                     (T == Target::Self ? " self" : " window") + (H == How::Now ? " now" : " async"));
+        // The window's children go with lv_obj_clean, which has no async form.
+        if (T == Target::WindowsChildren && H == How::Async) continue;
+        SCOPED_TRACE(std::to_string(C.Code) + " by " + std::to_string(static_cast<int>(C.By)) + " target " +
+                     std::to_string(static_cast<int>(T)) + (H == How::Now ? " now" : " async"));
         lv_obj_t *Win = Column(Scr);
         lv_obj_t *W = GetParam().Make(Win);
-        Closer Cl{T == Target::Self ? W : Win, H};
+        Closer Cl{T == Target::Window ? Win : W, T == Target::WindowsChildren ? How::Clean : H};
         lv_obj_add_event_cb(W, CloseFromCallback, C.Code, &Cl);
         // Focusing in comes from the member before it.
         int32_t At = GroupIndex(U->Group, W);
@@ -287,7 +290,10 @@ TEST_P(DeleteSafety, AWidgetDeletesItselfOrItsWindowFromItsOwnCallback) {
         EXPECT_EQ(Cl.Calls, 1);
         EXPECT_FALSE(lv_obj_is_valid(Cl.Victim));
         EXPECT_EQ(OtherClicked, 0);
-        if (T == Target::Self) lv_obj_delete(Win);
+        if (T == Target::WindowsChildren) {
+          EXPECT_EQ(lv_obj_get_child_count(Win), 0u);
+        }
+        if (T != Target::Window) lv_obj_delete(Win);
         ExpectBackToStart();
       }
     }
@@ -505,6 +511,42 @@ TEST(LvglDropdown, AClickOutsideTheOpenListClosesItAndKeepsTheSelection) {
     // A click on it opens it again.
     U.Click(P.x, P.y);
     EXPECT_TRUE(lv_dropdown_is_open(Dd));
+  }
+}
+
+TEST(LvglDropdown, ChoosingAnOptionCanDeleteTheDropDownsWindow) {
+  for (bool ByKey : {false, true}) {
+    SCOPED_TRACE(ByKey ? "keys" : "pointer");
+    lvtest::Ui U(480, 480, 40);
+    lv_obj_t *Behind = lv_button_create(lv_screen_active());
+    U.Refresh();
+    size_t Blocks = lvtest::HeapState().LiveBlocks;
+    lv_obj_t *Win = lv_obj_create(lv_screen_active());
+    lv_obj_set_size(Win, 300, 200);
+    lv_obj_align(Win, LV_ALIGN_TOP_RIGHT, 0, 0);
+    lv_obj_t *Dd = lv_dropdown_create(Win);
+    lv_obj_add_event_cb(Dd, CloseWindow, LV_EVENT_VALUE_CHANGED, Win);
+    lv_group_focus_obj(Dd);
+    U.Refresh();
+    if (ByKey) {
+      U.Key(LV_KEY_DOWN);  // opens
+      U.Key(LV_KEY_DOWN);  // the second option
+      U.Key(LV_KEY_ENTER);
+    } else {
+      lv_point_t P = lvtest::Ui::Centre(Dd);
+      U.Click(P.x, P.y);
+      ASSERT_TRUE(lv_dropdown_is_open(Dd));
+      U.Refresh();
+      lv_obj_t *List = lv_dropdown_get_list(Dd);
+      lv_area_t A;
+      lv_obj_get_coords(List, &A);
+      U.Click((A.x1 + A.x2) / 2, A.y2 - 8);  // the last option
+    }
+    EXPECT_FALSE(lv_obj_is_valid(Win));
+    EXPECT_EQ(lv_group_get_focused(U.Group), Behind);
+    U.Run(40);
+    U.Refresh();
+    EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
   }
 }
 
