@@ -169,7 +169,7 @@ TEST_P(DeleteSafety, DeletingAContainerPassesOverTheMembersInsideIt) {
     bool OtherFirst;
   } Cases[] = {{0, true}, {1, true}, {0, false}, {1, false}};
   for (const auto &C : Cases) {
-    SCOPED_TRACE(std::to_string(C.Focused) + (C.OtherFirst ? " after" : " before"));
+    SCOPED_TRACE(std::to_string(C.Focused) + (C.OtherFirst ? " other first" : " other last"));
     if (!C.OtherFirst) lv_group_remove_obj(Other);
     lv_obj_t *Box = Column(Scr);
     lv_obj_t *In[2] = {GetParam().Make(Box), GetParam().Make(Box)};
@@ -188,26 +188,24 @@ TEST_P(DeleteSafety, DeletingAContainerPassesOverTheMembersInsideIt) {
 
 // Layouts, refreshes and pointer searches run from the DELETE handler of every object in the
 // subtree being deleted, so each finds some of it freed and the rest on its way.
+struct Busy {
+  lv_obj_t *Scr;
+  int Hooked = 0, Deleted = 0;
+};
 void RelayoutAndRedraw(lv_event_t *E) {
-  lv_obj_t *Scr = static_cast<lv_obj_t *>(lv_event_get_user_data(E));
-  lv_obj_mark_layout_as_dirty(Scr);
-  lv_obj_update_layout(Scr);
-  lv_obj_invalidate(Scr);
+  Busy *B = static_cast<Busy *>(lv_event_get_user_data(E));
+  B->Deleted++;
+  lv_obj_mark_layout_as_dirty(B->Scr);
+  lv_obj_update_layout(B->Scr);
+  lv_obj_invalidate(B->Scr);
   lv_refr_now(nullptr);
-  lv_point_t P = {100, 100};
-  lv_indev_search_obj(Scr, &P);
+  lv_point_t P = lvtest::Ui::Centre(B->Scr);
+  lv_indev_search_obj(B->Scr, &P);
 }
-
-void HookTree(lv_obj_t *Obj, lv_obj_t *Scr, int *Hooks) {
-  lv_obj_add_event_cb(Obj, RelayoutAndRedraw, LV_EVENT_DELETE, Scr);
-  (*Hooks)++;
-  for (uint32_t I = 0; I < lv_obj_get_child_count(Obj); I++) HookTree(lv_obj_get_child(Obj, I), Scr, Hooks);
-}
-
-void CountDeletes(lv_event_t *E) { (*static_cast<int *>(lv_event_get_user_data(E)))++; }
-void HookCount(lv_obj_t *Obj, int *Deletes) {
-  lv_obj_add_event_cb(Obj, CountDeletes, LV_EVENT_DELETE, Deletes);
-  for (uint32_t I = 0; I < lv_obj_get_child_count(Obj); I++) HookCount(lv_obj_get_child(Obj, I), Deletes);
+void HookTree(lv_obj_t *Obj, Busy *B) {
+  lv_obj_add_event_cb(Obj, RelayoutAndRedraw, LV_EVENT_DELETE, B);
+  B->Hooked++;
+  for (uint32_t I = 0; I < lv_obj_get_child_count(Obj); I++) HookTree(lv_obj_get_child(Obj, I), B);
 }
 
 TEST_P(DeleteSafety, LayoutRefreshAndInputRunDuringADeletionSkipWhatIsBeingDeleted) {
@@ -221,11 +219,10 @@ TEST_P(DeleteSafety, LayoutRefreshAndInputRunDuringADeletionSkipWhatIsBeingDelet
   if (lv_obj_check_type(W, &lv_dropdown_class)) lv_dropdown_open(W);
   lv_group_focus_obj(W);
   Settle();
-  int Hooks = 0, Deletes = 0;
-  HookTree(Box, Scr, &Hooks);
-  HookCount(Box, &Deletes);
+  Busy B{Scr};
+  HookTree(Box, &B);
   lv_obj_delete(Box);
-  EXPECT_EQ(Deletes, Hooks);
+  EXPECT_EQ(B.Deleted, B.Hooked);
   ExpectBackToStart();
 }
 
