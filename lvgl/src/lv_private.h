@@ -194,6 +194,8 @@ typedef struct {
   lv_theme_t *theme_default;
   bool layout_running;
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
+  uint32_t obj_delete_depth;  // deletions running, one inside another
+  bool obj_delete_deferred;   // a deletion was put off until the running ones are done
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -28,6 +28,7 @@ lv_group_t *lv_group_get_default(void) { return lv_global.group_default; }
 
 static void focus_core(lv_group_t *g, lv_obj_t *obj) {
   if (g->frozen || g->obj_focus == obj) return;
+  if (obj && obj->is_deleting) return;
   lv_obj_t *old = g->obj_focus;
   g->obj_focus = obj;
   if (old) {
@@ -41,8 +42,16 @@ static void focus_core(lv_group_t *g, lv_obj_t *obj) {
   }
 }
 
+// A whole subtree is marked when it starts being deleted, so an object's own mark is enough.
+static bool focusable(lv_obj_t *o) {
+  if (o->is_deleting) return false;
+  for (lv_obj_t *p = o; p; p = p->parent)
+    if (p->flags & LV_OBJ_FLAG_HIDDEN) return false;
+  return !lv_obj_has_state(o, LV_STATE_DISABLED);
+}
+
 void lv_group_add_obj(lv_group_t *group, lv_obj_t *obj) {
-  if (!group || !obj) return;
+  if (!group || !obj || obj->is_deleting) return;
   if (obj->group == group) return;
   if (obj->group) lv_group_remove_obj(obj);
   lv_obj_t **n = (lv_obj_t **)lv_realloc(group->objs, sizeof(lv_obj_t *) * (group->obj_cnt + 1));
@@ -72,14 +81,17 @@ void lv_group_remove_obj(lv_obj_t *obj) {
   g->obj_cnt--;
   obj->group = NULL;
   if (g->obj_focus == obj) {
-    g->obj_focus = NULL;
-    if (g->obj_cnt) {
-      uint32_t next = idx < g->obj_cnt ? idx : 0;
-      bool frozen = g->frozen;
-      g->frozen = 0;
-      focus_core(g, g->objs[next]);
-      g->frozen = frozen;
+    // The focus goes to the next member that can hold it, wrapping; members deleted together
+    // with obj (its descendants) are passed over rather than focused one after the other.
+    lv_obj_t *next = NULL;
+    for (uint32_t k = 0; k < g->obj_cnt && !next; k++) {
+      lv_obj_t *c = g->objs[(idx + k) % g->obj_cnt];
+      if (focusable(c)) next = c;
     }
+    bool frozen = g->frozen;
+    g->frozen = 0;
+    focus_core(g, next);
+    g->frozen = frozen;
   }
   if (g->obj_cnt == 0) {
     lv_free(g->objs);
@@ -98,15 +110,9 @@ void lv_group_remove_all_objs(lv_group_t *group) {
 }
 
 void lv_group_focus_obj(lv_obj_t *obj) {
-  if (!obj || !obj->group) return;
+  if (!obj || !obj->group || obj->is_deleting) return;
   lv_group_set_editing(obj->group, false);
   focus_core(obj->group, obj);
-}
-
-static bool focusable(lv_obj_t *o) {
-  for (lv_obj_t *p = o; p; p = p->parent)
-    if (p->flags & LV_OBJ_FLAG_HIDDEN) return false;
-  return !lv_obj_has_state(o, LV_STATE_DISABLED);
 }
 
 static void focus_step(lv_group_t *g, int dir) {

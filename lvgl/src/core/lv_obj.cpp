@@ -13,8 +13,7 @@ static void lv_obj_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   (void)class_p;
   obj->flags = LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SNAPPABLE | LV_OBJ_FLAG_PRESS_LOCK | LV_OBJ_FLAG_SCROLLABLE |
                LV_OBJ_FLAG_SCROLL_ELASTIC | LV_OBJ_FLAG_SCROLL_MOMENTUM | LV_OBJ_FLAG_SCROLL_CHAIN |
-               LV_OBJ_FLAG_SCROLL_ON_FOCUS | LV_OBJ_FLAG_SCROLL_WITH_ARROW;
-  if (obj->parent) obj->flags |= LV_OBJ_FLAG_CLICK_FOCUSABLE;
+               LV_OBJ_FLAG_SCROLL_ON_FOCUS | LV_OBJ_FLAG_SCROLL_WITH_ARROW | LV_OBJ_FLAG_CLICK_FOCUSABLE;
   obj->scrollbar_mode = LV_SCROLLBAR_MODE_AUTO;
   obj->scroll_dir = LV_DIR_ALL;
 }

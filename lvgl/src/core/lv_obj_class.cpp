@@ -42,6 +42,8 @@ lv_obj_t *lv_obj_class_create_obj(const lv_obj_class_t *class_p, lv_obj_t *paren
       lv_free(obj);
       return NULL;
     }
+    // Made by a DELETE handler or a destructor inside a dying subtree: it dies with it.
+    obj->is_deleting = parent->is_deleting;
     obj->coords.x1 = parent->coords.x1;
     obj->coords.y1 = parent->coords.y1;
     int32_t w = class_width_def(class_p), h = class_height_def(class_p);

@@ -129,6 +129,9 @@ static bool event_is_bubbled(lv_event_t *e) {
 
 static lv_result_t event_send_core(lv_event_t *e) {
   lv_obj_t *target = (lv_obj_t *)e->current_target;
+  // An object being deleted hears of its deletion and nothing else, nor do its children's events
+  // bubble into it.
+  if (target->is_deleting && e->code != LV_EVENT_DELETE) return LV_RESULT_INVALID;
   lv_result_t res = lv_event_send_list(target->events, target->event_cnt, e, true);
   if (res != LV_RESULT_OK || e->stop_processing) return res;
   res = lv_obj_event_base(NULL, e);

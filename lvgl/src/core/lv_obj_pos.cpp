@@ -119,7 +119,7 @@ void lv_obj_layout_move_to(lv_obj_t *obj, int32_t x, int32_t y) {
 }
 
 bool lv_obj_is_on_layout(const lv_obj_t *c) {
-  return !(c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_IGNORE_LAYOUT | LV_OBJ_FLAG_FLOATING));
+  return !c->is_deleting && !(c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_IGNORE_LAYOUT | LV_OBJ_FLAG_FLOATING));
 }
 
 static int32_t clamp_size(const lv_obj_t *obj, int32_t v, bool hor, int32_t parent_content) {
@@ -139,7 +139,7 @@ static int32_t content_extent(lv_obj_t *obj, bool hor) {
   int32_t ext = self;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
-    if (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING)) continue;
+    if (c->is_deleting || (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))) continue;
     int32_t cs = hor ? lv_obj_get_style_width(c, 0) : lv_obj_get_style_height(c, 0);
     // A percentage child of a content-sized parent would be circular; LVGL skips it too.
     if (LV_COORD_IS_PCT(cs) && c->layout_w < 0 && hor) continue;
@@ -239,6 +239,8 @@ static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layou
   bool flex = lv_obj_get_style_layout(obj, 0) == LV_LAYOUT_FLEX;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
+    // Objects being deleted take no part in layout: their parts may be gone already.
+    if (c->is_deleting) continue;
     bool pw = is_pct(lv_obj_get_style_width(c, 0)), ph = is_pct(lv_obj_get_style_height(c, 0));
     bool grown = grown_by_flex(obj, c, w_content, h_content);
     if (pass == LAYOUT_ALL) {
@@ -353,11 +355,12 @@ static void post_layout(lv_obj_t *obj) {
     lv_obj_invalidate(obj);
     if (resized) lv_obj_send_event(obj, LV_EVENT_SIZE_CHANGED, &old);
   }
-  for (uint32_t i = 0; i < obj->child_cnt; i++) post_layout(obj->children[i]);
+  for (uint32_t i = 0; i < obj->child_cnt; i++)
+    if (!obj->children[i]->is_deleting) post_layout(obj->children[i]);
 }
 
 void lv_obj_layout_screen(lv_obj_t *scr) {
-  if (!scr || lv_global.layout_running) return;
+  if (!scr || scr->is_deleting || lv_global.layout_running) return;
   lv_global.layout_running = true;
   for (int round = 0; round < 4 && scr->layout_inv; round++) {
     scr->layout_inv = 0;
@@ -460,6 +463,7 @@ static bool is_layer_or_active(lv_display_t *d, const lv_obj_t *scr) {
 bool lv_obj_area_is_visible(const lv_obj_t *obj, lv_area_t *area) {
   lv_display_t *d = lv_obj_get_display(obj);
   if (!d) return false;
+  if (obj->is_deleting) return false;
   lv_obj_t *scr = lv_obj_get_screen(obj);
   if (!is_layer_or_active(d, scr)) return false;
   lv_area_t disp_area = {0, 0, d->hor_res - 1, d->ver_res - 1};

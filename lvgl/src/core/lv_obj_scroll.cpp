@@ -20,7 +20,7 @@ int32_t lv_obj_get_scroll_bottom(lv_obj_t *obj) {
   int32_t child_res = LV_COORD_MIN;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
-    if (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING)) continue;
+    if (c->is_deleting || (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))) continue;
     child_res = LV_MAX(child_res, c->coords.y2);
   }
   int32_t pad_top = lv_obj_get_style_pad_top(obj, 0), pad_bottom = lv_obj_get_style_pad_bottom(obj, 0);
@@ -36,7 +36,7 @@ int32_t lv_obj_get_scroll_right(lv_obj_t *obj) {
   int32_t child_res = LV_COORD_MIN;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
-    if (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING)) continue;
+    if (c->is_deleting || (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))) continue;
     child_res = LV_MAX(child_res, c->coords.x2);
   }
   int32_t pad_left = lv_obj_get_style_pad_left(obj, 0), pad_right = lv_obj_get_style_pad_right(obj, 0);
@@ -116,12 +116,14 @@ static void scroll_area_into_view(lv_obj_t *child, lv_obj_t *p, const lv_area_t 
 
 void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en) {
   (void)anim_en;
+  if (obj->is_deleting) return;
   lv_obj_update_layout(obj);
   if (obj->parent) scroll_area_into_view(obj, obj->parent, &obj->coords);
 }
 
 void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en) {
   (void)anim_en;
+  if (obj->is_deleting) return;
   lv_obj_update_layout(obj);
   for (lv_obj_t *p = obj->parent; p; p = p->parent) {
     lv_area_t a = obj->coords;

@@ -43,15 +43,45 @@ static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
   if (disp->bottom_layer == scr) disp->bottom_layer = NULL;
 }
 
+// The whole subtree is marked before anything goes, so that nothing the deletion sets off (a
+// focus hand-over, its scroll into view, a layout, a redraw) reaches an object half taken apart.
+static void mark_deleting(lv_obj_t *obj) {
+  obj->is_deleting = 1;
+  for (uint32_t i = 0; i < obj->child_cnt; i++) mark_deleting(obj->children[i]);
+}
+
+// A marked object below an unmarked one is one whose deletion is under way further up the stack.
+static bool holds_deletion(const lv_obj_t *obj) {
+  for (uint32_t i = 0; i < obj->child_cnt; i++)
+    if (obj->children[i]->is_deleting || holds_deletion(obj->children[i])) return true;
+  return false;
+}
+
+static void delete_async_cb(void *obj);
+static void delete_delayed_cb(lv_timer_t *t);
+
+// Deletions asked for earlier must not find the object again once it is gone.
+static void cancel_pending_deletes(lv_obj_t *obj) {
+  lv_async_call_cancel(delete_async_cb, obj);
+  for (lv_timer_t *t = lv_global.timer_head; t;) {
+    lv_timer_t *next = t->next;
+    if (t->timer_cb == delete_delayed_cb && t->user_data == obj) lv_timer_delete(t);
+    t = next;
+  }
+}
+
 static void obj_delete_core(lv_obj_t *obj) {
-  if (obj->is_deleting) return;
   obj->is_deleting = 1;
   lv_obj_send_event(obj, LV_EVENT_DELETE, NULL);
-  while (obj->child_cnt) obj_delete_core(obj->children[0]);
+  // The focus moves on while the children still exist; it only goes to objects outside the subtree.
   lv_group_remove_obj(obj);
+  while (obj->child_cnt) obj_delete_core(obj->children[0]);
   lv_indev_obj_deleted(obj);
   lv_event_mark_deleted(obj);
+  cancel_pending_deletes(obj);
   lv_obj_destruct(obj);
+  // Children a destructor made go with it rather than being left with a freed parent.
+  while (obj->child_cnt) obj_delete_core(obj->children[0]);
   if (obj->parent) {
     remove_child(obj->parent, obj);
   } else {
@@ -60,12 +90,12 @@ static void obj_delete_core(lv_obj_t *obj) {
   lv_free(obj);
 }
 
-void lv_obj_delete(lv_obj_t *obj) {
-  if (!obj || obj->is_deleting) return;
-  lv_obj_invalidate(obj);
+static void delete_marked(lv_obj_t *obj) {
   lv_obj_t *par = obj->parent;
+  lv_global.obj_delete_depth++;
   obj_delete_core(obj);
-  if (par) {
+  lv_global.obj_delete_depth--;
+  if (par && !par->is_deleting) {
     lv_obj_mark_layout_as_dirty(par);
     lv_obj_readjust_scroll(par, LV_ANIM_OFF);
     lv_obj_scrollbar_invalidate(par);
@@ -74,22 +104,76 @@ void lv_obj_delete(lv_obj_t *obj) {
   }
 }
 
+// Deletes the first marked subtree under root that is left over from a put-off deletion.
+static bool delete_one_deferred(lv_obj_t *root) {
+  if (!root) return false;
+  if (root->is_deleting) {
+    delete_marked(root);
+    return true;
+  }
+  for (uint32_t i = 0; i < root->child_cnt; i++)
+    if (delete_one_deferred(root->children[i])) return true;
+  return false;
+}
+
+static bool delete_one_deferred_anywhere(void) {
+  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) {
+    lv_obj_t *layers[] = {d->sys_layer, d->top_layer, d->bottom_layer};
+    for (lv_obj_t *l : layers)
+      if (delete_one_deferred(l)) return true;
+    for (uint32_t i = 0; i < d->screen_cnt; i++)
+      if (delete_one_deferred(d->screens[i])) return true;
+  }
+  return false;
+}
+
+void lv_obj_delete(lv_obj_t *obj) {
+  if (!obj || obj->is_deleting) return;
+  // An ancestor of an object being deleted (asked for from its DELETE handler, or by whatever got
+  // the focus it handed on) cannot go yet: the deletion under way still walks it. It is marked
+  // now, so it takes part in nothing, and freed when the outermost deletion is done.
+  bool defer = lv_global.obj_delete_depth > 0 && holds_deletion(obj);
+  lv_obj_invalidate(obj);
+  mark_deleting(obj);
+  if (defer) {
+    lv_global.obj_delete_deferred = true;
+    return;
+  }
+  delete_marked(obj);
+  if (lv_global.obj_delete_depth > 0) return;
+  while (lv_global.obj_delete_deferred) {
+    lv_global.obj_delete_deferred = false;
+    while (delete_one_deferred_anywhere()) {
+    }
+  }
+}
+
 static void delete_async_cb(void *obj) { lv_obj_delete((lv_obj_t *)obj); }
-void lv_obj_delete_async(lv_obj_t *obj) { lv_async_call(delete_async_cb, obj); }
+void lv_obj_delete_async(lv_obj_t *obj) {
+  if (obj) lv_async_call(delete_async_cb, obj);
+}
 
 static void delete_delayed_cb(lv_timer_t *t) {
   lv_obj_t *obj = (lv_obj_t *)lv_timer_get_user_data(t);
   lv_obj_delete(obj);
 }
 void lv_obj_delete_delayed(lv_obj_t *obj, uint32_t delay_ms) {
+  if (!obj) return;
   lv_timer_t *t = lv_timer_create(delete_delayed_cb, delay_ms, obj);
   if (t) lv_timer_set_repeat_count(t, 1);
 }
 
 void lv_obj_clean(lv_obj_t *obj) {
+  // An object being deleted loses its children anyway.
+  if (!obj || obj->is_deleting) return;
   lv_obj_invalidate(obj);
-  // First child first, as LVGL does, so DELETE events come in child order.
-  while (obj->child_cnt) lv_obj_delete(obj->children[0]);
+  // First child first, as LVGL does, so DELETE events come in child order. A child already being
+  // deleted (clean called from its DELETE handler) is left to the deletion under way.
+  for (uint32_t i = 0; i < obj->child_cnt;) {
+    lv_obj_t *c = obj->children[i];
+    if (c->is_deleting) i++;
+    else lv_obj_delete(c);
+  }
   obj->scroll.x = 0;
   obj->scroll.y = 0;
   lv_obj_mark_layout_as_dirty(obj);
@@ -97,6 +181,8 @@ void lv_obj_clean(lv_obj_t *obj) {
 
 void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
   if (!obj || !parent || obj->parent == parent || !obj->parent) return;
+  // Nothing leaves or joins a subtree that is being deleted.
+  if (obj->is_deleting || parent->is_deleting) return;
   // The new parent's list grows first, so running out of memory leaves obj where it was.
   if (!lv_obj_tree_add_child(parent, obj, -1)) return;
   lv_obj_invalidate(obj);

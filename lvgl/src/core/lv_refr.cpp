@@ -82,7 +82,7 @@ static bool covers(const lv_obj_t *obj, const lv_area_t *a) {
 // It does not look inside clip-corner or translucent objects, whose children would need masks
 // or the parent's opacity.
 static lv_obj_t *find_cover(lv_obj_t *obj, const lv_area_t *a) {
-  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return NULL;
+  if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return NULL;
   if (!lv_area_is_in(a, &obj->coords, 0)) return NULL;
   if (lv_obj_get_style_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return NULL;
   if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) {
@@ -199,7 +199,7 @@ void lv_refr_now(lv_display_t *disp) {
 }
 
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
-  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return;
+  if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return;
   lv_area_t clip_ori = layer->_clip_area;
   lv_area_t ext = obj->coords;
   lv_area_increase(&ext, obj->ext_draw_size, obj->ext_draw_size);

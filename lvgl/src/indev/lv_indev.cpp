@@ -90,6 +90,10 @@ void lv_indev_reset(lv_indev_t *indev, lv_obj_t *obj) {
 void lv_indev_obj_deleted(lv_obj_t *obj) {
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) {
     if (i->cursor == obj) i->cursor = NULL;
+    // A press whose object went (a close button) ends there: what slides under the pointer is
+    // not pressed and clicked by it.
+    if (i->type == LV_INDEV_TYPE_POINTER && i->act_obj == obj && i->state == LV_INDEV_STATE_PRESSED)
+      i->wait_until_release = 1;
     if (i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj || i->last_pressed == obj)
       lv_indev_reset(i, obj);
   }
@@ -107,7 +111,7 @@ void lv_indev_set_cursor(lv_indev_t *indev, lv_obj_t *cur_obj) {
 }
 
 static lv_obj_t *search_obj(lv_obj_t *obj, lv_point_t *point) {
-  if (obj->flags & LV_OBJ_FLAG_HIDDEN) return NULL;
+  if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return NULL;
   bool hit = lv_obj_hit_test(obj, point);
   // Children outside a clipping parent cannot be hit.
   if (!hit && !lv_obj_has_flag(obj, LV_OBJ_FLAG_OVERFLOW_VISIBLE)) return NULL;
@@ -159,6 +163,26 @@ static lv_obj_t *pointer_search(lv_display_t *d, lv_point_t *p) {
   return NULL;
 }
 
+// As in LVGL: a press on a click-focusable object focuses it. The object pressed before, when it
+// is outside the new one's group, is told: one in a group only leaves (its group keeps the
+// focus, but an open drop-down closes), one in none loses the focus.
+static void click_focus(lv_indev_t *indev, lv_obj_t *obj) {
+  if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICK_FOCUSABLE)) return;
+  lv_obj_t *prev = indev->last_pressed;
+  indev->last_pressed = obj;
+  lv_group_t *g = lv_obj_get_group(obj);
+  lv_group_t *g_prev = prev ? lv_obj_get_group(prev) : NULL;
+  if (prev && prev != obj && (g_prev == NULL || g_prev != g)) {
+    if (!send_to(indev, prev, g_prev ? LV_EVENT_LEAVE : LV_EVENT_DEFOCUSED, indev)) return;
+    if (indev->last_pressed != obj) return;
+  }
+  if (g) {
+    if (lv_group_get_focused(g) != obj) lv_group_focus_obj(obj);
+  } else if (prev != obj) {
+    send_to(indev, obj, LV_EVENT_FOCUSED, indev);
+  }
+}
+
 static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
   lv_display_t *d = indev->disp;
   if (!d) return;
@@ -187,11 +211,7 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
       if (found) {
         lv_global.indev_obj_act = found;
         if (!send_to(indev, found, LV_EVENT_PRESSED, indev)) return;
-        lv_group_t *g = lv_obj_get_group(found);
-        if (g && lv_obj_has_flag(found, LV_OBJ_FLAG_CLICK_FOCUSABLE) && lv_group_get_focused(g) != found) {
-          lv_group_focus_obj(found);
-          if (indev->reset_query) return;
-        }
+        click_focus(indev, found);
       }
       return;
     }
@@ -286,6 +306,7 @@ static void keypad_proc(lv_indev_t *indev, lv_indev_data_t *data) {
     indev->last_key = data->key;
     indev->pr_timestamp = lv_tick_get();
     indev->long_pr_sent = 0;
+    indev->last_obj = NULL;
     uint32_t key = data->key;
     if (key == LV_KEY_NEXT) {
       lv_group_set_editing(g, false);
@@ -299,6 +320,9 @@ static void keypad_proc(lv_indev_t *indev, lv_indev_data_t *data) {
       if (key == LV_KEY_ENTER) {
         lv_group_send_data(g, key);
         if (indev->reset_query || lv_group_get_focused(g) != focused) return;
+        // Only the object that got the press is released and clicked, not one the focus went to
+        // because the pressed one was deleted.
+        indev->last_obj = focused;
         send_to(indev, focused, LV_EVENT_PRESSED, indev);
       } else if (key == LV_KEY_ESC) {
         lv_group_send_data(g, key);
@@ -314,17 +338,19 @@ static void keypad_proc(lv_indev_t *indev, lv_indev_data_t *data) {
     if (!indev->long_pr_sent && now - indev->pr_timestamp >= indev->long_press_time) {
       indev->long_pr_sent = 1;
       indev->longpr_rep_timestamp = now;
-      if (indev->last_key == LV_KEY_ENTER) send_to(indev, focused, LV_EVENT_LONG_PRESSED, indev);
+      if (indev->last_key == LV_KEY_ENTER && focused == indev->last_obj)
+        send_to(indev, focused, LV_EVENT_LONG_PRESSED, indev);
     } else if (indev->long_pr_sent && now - indev->longpr_rep_timestamp >= indev->long_press_repeat_time) {
       indev->longpr_rep_timestamp = now;
       uint32_t key = indev->last_key;
-      if (key == LV_KEY_ENTER) send_to(indev, focused, LV_EVENT_LONG_PRESSED_REPEAT, indev);
-      else if (key == LV_KEY_NEXT) lv_group_focus_next(g);
+      if (key == LV_KEY_ENTER) {
+        if (focused == indev->last_obj) send_to(indev, focused, LV_EVENT_LONG_PRESSED_REPEAT, indev);
+      } else if (key == LV_KEY_NEXT) lv_group_focus_next(g);
       else if (key == LV_KEY_PREV) lv_group_focus_prev(g);
       else lv_group_send_data(g, key);
     }
   } else if (data->state == LV_INDEV_STATE_RELEASED && prev == LV_INDEV_STATE_PRESSED) {
-    if (indev->last_key == LV_KEY_ENTER && focused) {
+    if (indev->last_key == LV_KEY_ENTER && focused && focused == indev->last_obj) {
       lv_global.indev_obj_act = focused;
       if (!send_to(indev, focused, LV_EVENT_RELEASED, indev)) return;
       if (!indev->long_pr_sent && !send_to(indev, focused, LV_EVENT_SHORT_CLICKED, indev)) return;
