@@ -1,6 +1,25 @@
 // Invalidated areas, the refresh timer and partial rendering.
 #include "../widgets/lv_widgets_private.h"
 
+// Pixels of a and b together, counting their overlap once.
+static uint32_t covered_size(const lv_area_t *a, const lv_area_t *b) {
+  lv_area_t i;
+  uint32_t both = lv_area_intersect(&i, a, b) ? lv_area_get_size(&i) : 0;
+  return lv_area_get_size(a) + lv_area_get_size(b) - both;
+}
+
+// Drops the areas that area i now holds.
+static void drop_contained(lv_display_t *d, uint32_t i) {
+  for (uint32_t k = 0; k < d->inv_p;) {
+    if (k != i && lv_area_is_in(&d->inv_areas[k], &d->inv_areas[i], 0)) {
+      d->inv_areas[k] = d->inv_areas[--d->inv_p];
+      if (i == d->inv_p) i = k;
+      continue;
+    }
+    k++;
+  }
+}
+
 void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   if (!d || d->inv_en_cnt < 0) return;
   lv_area_t scr = {0, 0, d->hor_res - 1, d->ver_res - 1};
@@ -15,14 +34,39 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
     if (lv_area_is_in(&a, &d->inv_areas[i], 0)) return;
   if (d->inv_p < LV_INV_BUF_SIZE) {
     d->inv_areas[d->inv_p++] = a;
-  } else {
-    // Too many pieces: redraw everything rather than lose an area.
-    d->inv_p = 0;
-    d->inv_areas[d->inv_p++] = scr;
+    return;
   }
+  // The buffer is full: rather than redraw the whole screen, join the two areas (the new one
+  // among them) whose bounding rectangle adds the fewest pixels to what is drawn anyway. A grid
+  // of changed cells so becomes a few strips that cover about the grid.
+  uint32_t best_i = 0, best_j = LV_INV_BUF_SIZE;
+  int64_t best_cost = INT64_MAX;
+  for (uint32_t i = 0; i <= LV_INV_BUF_SIZE; i++) {
+    const lv_area_t *ai = i < LV_INV_BUF_SIZE ? &d->inv_areas[i] : &a;
+    for (uint32_t j = i + 1; j <= LV_INV_BUF_SIZE; j++) {
+      const lv_area_t *aj = j < LV_INV_BUF_SIZE ? &d->inv_areas[j] : &a;
+      lv_area_t u;
+      lv_area_join(&u, ai, aj);
+      int64_t cost = (int64_t)lv_area_get_size(&u) - covered_size(ai, aj);
+      if (cost < best_cost) {
+        best_cost = cost;
+        best_i = i;
+        best_j = j;
+      }
+    }
+  }
+  lv_area_t *keep = &d->inv_areas[best_i];
+  if (best_j == LV_INV_BUF_SIZE) {
+    lv_area_join(keep, keep, &a);
+  } else {
+    lv_area_join(keep, keep, &d->inv_areas[best_j]);
+    d->inv_areas[best_j] = a;  // the slot freed by the join takes the new area
+  }
+  drop_contained(d, best_i);
 }
 
-// Joins areas whose union costs fewer pixels than drawing them apart.
+// Joins two areas where their bounding rectangle is not larger than the two apart, until no
+// such pair is left.
 static void join_areas(lv_display_t *d) {
   lv_memset(d->inv_area_joined, 0, sizeof(d->inv_area_joined));
   bool again = true;
@@ -37,7 +81,7 @@ static void join_areas(lv_display_t *d) {
         if (!lv_area_is_on(&big, &d->inv_areas[k])) continue;
         lv_area_t u;
         lv_area_join(&u, &d->inv_areas[j], &d->inv_areas[k]);
-        if (lv_area_get_size(&u) < lv_area_get_size(&d->inv_areas[j]) + lv_area_get_size(&d->inv_areas[k])) {
+        if (lv_area_get_size(&u) <= lv_area_get_size(&d->inv_areas[j]) + lv_area_get_size(&d->inv_areas[k])) {
           d->inv_areas[j] = u;
           d->inv_area_joined[k] = 1;
           again = true;

@@ -212,6 +212,13 @@ size_t CountObjects() {
   return Objects;
 }
 
+// One measured refresh (a function of its own, for a profiler to single out).
+__attribute__((noinline)) void RefreshOnce(const Scene &S) {
+  if (S.Step) S.Step();
+  else lv_obj_invalidate(lv_screen_active());
+  lv_refr_now(nullptr);
+}
+
 // Builds the scene on a fresh library and display, and prints its row.
 void RunScene(const Scene &S) {
   size_t Base = lvtest::HeapState().LiveBytes;
@@ -220,11 +227,7 @@ void RunScene(const Scene &S) {
   S.Build();
   U.Run(50);
   U.Refresh();
-  auto Step = [&S] {
-    if (S.Step) S.Step();
-    else lv_obj_invalidate(lv_screen_active());
-    lv_refr_now(nullptr);
-  };
+  auto Step = [&S] { RefreshOnce(S); };
   // What one refresh sends to the display.
   U.Flushed.clear();
   Step();
@@ -245,10 +248,13 @@ void RunScene(const Scene &S) {
 
 }  // namespace
 
-int main() {
+// lvgl_bench [LETTERS]: only the scenes named, e.g. "lvgl_bench bd" for a profile of (b) and (d).
+int main(int argc, char **argv) {
+  const char *Only = argc > 1 ? argv[1] : nullptr;
   std::printf("%-16s %9s %9s %8s %8s %6s %8s %8s %10s %10s %8s\n", "scene", "redraw ms", "memcpy ms", "ratio",
               "LVGL 9.3", "goal", "flushes", "pixels", "held bytes", "peak bytes", "objects");
   for (const Scene &S : kScenes) {
+    if (Only != nullptr && std::strchr(Only, S.Name[1]) == nullptr) continue;
     RunScene(S);
     // The styles outlive the objects that use them: the library is gone by now.
     lv_style_reset(&mTabPageStyle);

@@ -1,0 +1,126 @@
+// What a refresh redraws: how invalidated areas are joined, and that many small changes flush
+// about the pixels that changed rather than the whole screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/lvgl/LvglTestSupport.h"
+
+namespace {
+
+uint64_t FlushedPixels(const lvtest::Ui &U) {
+  uint64_t Pixels = 0;
+  for (const lv_area_t &F : U.Flushed) Pixels += lv_area_get_size(&F);
+  return Pixels;
+}
+
+bool Covers(const std::vector<lv_area_t> &Flushed, const lv_area_t &A) {
+  for (int32_t Y = A.y1; Y <= A.y2; Y++)
+    for (int32_t X = A.x1; X <= A.x2; X++) {
+      bool In = false;
+      for (const lv_area_t &F : Flushed) In = In || (X >= F.x1 && X <= F.x2 && Y >= F.y1 && Y <= F.y2);
+      if (!In) return false;
+    }
+  return true;
+}
+
+TEST(LvglRefresh, TwoAreasJoinWhenTheirUnionIsNotLargerThanBothApart) {
+  struct Case {
+    const char *What;
+    lv_area_t A, B;
+    size_t Flushes;
+    uint64_t Pixels;
+  } Cases[] = {
+      {"stacked, same width: the union is exactly both", {10, 10, 109, 19}, {10, 20, 109, 29}, 1, 2000},
+      {"side by side, same height", {10, 10, 19, 59}, {20, 10, 29, 59}, 1, 1000},
+      {"one inside the other", {10, 10, 109, 109}, {20, 20, 29, 29}, 1, 10000},
+      {"mostly overlapping", {10, 10, 109, 59}, {10, 12, 111, 61}, 1, 102 * 52},
+      {"a gap of one pixel", {10, 10, 19, 19}, {21, 10, 30, 19}, 2, 200},
+      {"crossing diagonally: the union would add pixels", {0, 0, 59, 59}, {40, 40, 99, 99}, 2, 7200},
+      {"far apart", {0, 0, 9, 9}, {500, 400, 509, 409}, 2, 200},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(640, 480, 480);
+    U.Refresh();
+    U.Flushed.clear();
+    lv_inv_area(U.Display, &C.A);
+    lv_inv_area(U.Display, &C.B);
+    U.Refresh();
+    EXPECT_EQ(U.Flushed.size(), C.Flushes);
+    EXPECT_EQ(FlushedPixels(U), C.Pixels);
+    EXPECT_TRUE(Covers(U.Flushed, C.A));
+    EXPECT_TRUE(Covers(U.Flushed, C.B));
+  }
+}
+
+TEST(LvglRefresh, MoreAreasThanTheBufferHoldsAreJoinedNotTheScreen) {
+  lvtest::Ui U(1280, 800, 800);
+  U.Refresh();
+  // 40 separate 10 x 10 squares in two rows, far more than the buffer's 32 areas.
+  std::vector<lv_area_t> Squares;
+  for (int32_t I = 0; I < 40; I++) {
+    int32_t X = 100 + (I % 20) * 30, Y = 100 + (I / 20) * 200;
+    Squares.push_back({X, Y, X + 9, Y + 9});
+  }
+  U.Flushed.clear();
+  for (const lv_area_t &S : Squares) lv_inv_area(U.Display, &S);
+  U.Refresh();
+  EXPECT_LE(U.Flushed.size(), static_cast<size_t>(LV_INV_BUF_SIZE));
+  for (const lv_area_t &S : Squares) EXPECT_TRUE(Covers(U.Flushed, S));
+  // The cheapest joins merge neighbours in a row (20 px gaps), never the two rows 190 px apart.
+  EXPECT_LT(FlushedPixels(U), 2u * 600u * 10u);
+  for (const lv_area_t &F : U.Flushed) EXPECT_LE(F.y2 - F.y1 + 1, 10) << F.y1 << ".." << F.y2;
+}
+
+// The register dumps of the tool windows: a 16 x 16 grid of one-line text areas whose texts all
+// change at once.
+struct Grid {
+  lv_obj_t *Box;
+  std::vector<lv_obj_t *> Cells;
+};
+
+Grid BuildGrid() {
+  Grid G;
+  G.Box = lv_obj_create(lv_screen_active());
+  lv_obj_set_size(G.Box, 660, 560);
+  lv_obj_center(G.Box);
+  for (int32_t I = 0; I < 256; I++) {
+    lv_obj_t *Cell = lv_textarea_create(G.Box);
+    lv_textarea_set_one_line(Cell, true);
+    lv_obj_set_style_pad_all(Cell, 4, 0);
+    lv_obj_set_size(Cell, 36, 30);
+    lv_obj_set_pos(Cell, (I % 16) * 36, (I / 16) * 30);
+    lv_textarea_set_text(Cell, "00");
+    G.Cells.push_back(Cell);
+  }
+  return G;
+}
+
+TEST(LvglRefresh, AGridWhoseTextsAllChangeFlushesAboutTheGrid) {
+  lvtest::Ui U(1280, 800, 800);
+  Grid G = BuildGrid();
+  U.Run(50);
+  U.Refresh();
+  static const char kHex[] = "0123456789ABCDEF";
+  U.Flushed.clear();
+  for (size_t I = 0; I < G.Cells.size(); I++) {
+    char Text[3] = {kHex[(I * 7 >> 4) & 0xF], kHex[I * 7 & 0xF], 0};
+    lv_textarea_set_text(G.Cells[I], Text);
+  }
+  U.Refresh();
+  lv_area_t Box;
+  lv_obj_get_coords(G.Box, &Box);
+  uint64_t GridPixels = lv_area_get_size(&Box);
+  EXPECT_LE(FlushedPixels(U), GridPixels * 3 / 2);
+  EXPECT_LT(FlushedPixels(U), 1280u * 800u / 2);
+  for (const lv_area_t &F : U.Flushed) EXPECT_TRUE(lv_area_is_in(&F, &Box, 0));
+  // What the partial refresh left on the screen is what a full redraw draws.
+  std::vector<uint32_t> Partial = U.Frame;
+  lv_obj_invalidate(lv_screen_active());
+  U.Refresh();
+  EXPECT_EQ(U.Frame, Partial);
+  EXPECT_TRUE(U.SavePng("lvgl_grid_256.png"));
+}
+
+}  // namespace
