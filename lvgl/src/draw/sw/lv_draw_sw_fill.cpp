@@ -40,13 +40,7 @@ void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_ar
       row_opa = opa * go / 255;
     }
     if (!grad || d->grad.dir == LV_GRAD_DIR_VER) {
-      // Only the corners need coverage; the run between them is solid.
-      int32_t mid1 = corner_row ? LV_MAX(a.x1, coords->x1 + r) : a.x1;
-      int32_t mid2 = corner_row ? LV_MIN(a.x2, coords->x2 - r) : a.x2;
-      if (mid1 > mid2) mid1 = a.x2 + 1, mid2 = a.x2;
-      for (int32_t x = a.x1; x < mid1; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
-      if (mid1 <= mid2) lv_draw_sw_blend_span(layer, y, mid1, mid2, row_c, row_opa);
-      for (int32_t x = mid2 + 1; x <= a.x2; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
+      lv_draw_sw_blend_rr_row(layer, y, a.x1, a.x2, coords, r, NULL, 0, row_c, row_opa);
       continue;
     }
     for (int32_t x = a.x1; x <= a.x2; x++) {

@@ -16,9 +16,35 @@ uint32_t lv_draw_sw_isqrt(uint32_t v) {
   return res;
 }
 
+// n pixels of one colour, four per store: solid fills are most of a frame.
+static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __builtin_memcpy(p + i, &c4, 16);
+    __builtin_memcpy(p + i + 4, &c4, 16);
+  }
+  for (; i + 4 <= n; i += 4) __builtin_memcpy(p + i, &c4, 16);
+  for (; i < n; i++) p[i] = c32;
+}
+
+static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    lv_draw_sw_px4_t d;
+    __builtin_memcpy(&d, p + i, 16);
+    d = lv_draw_sw_mix(d, c4, opa);
+    __builtin_memcpy(p + i, &d, 16);
+  }
+  for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
+}
+
 // Blends a run of one row (already inside the clip area); the clip-corner masks are evaluated
-// per pixel only where a mask's corner can cut the run.
+// per pixel only where a mask's corner can cut the run. Below LV_OPA_MIN nothing is drawn, as
+// for a single pixel.
 void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa) {
+  if (opa <= LV_OPA_MIN) return;
   int32_t in1 = x1, in2 = x2;
   for (uint8_t i = 0; i < layer->mask_cnt; i++) {
     const lv_draw_mask_rect_t *m = &layer->masks[i];
@@ -34,27 +60,91 @@ void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2,
   if (in2 > x2) in2 = x2;
   if (in1 > in2) in1 = x2 + 1, in2 = x2;
   for (int32_t x = x1; x < in1; x++) put_px(layer, x, y, c, opa);
-  uint32_t *p = px_ptr(layer, in1, y);
-  if (opa >= LV_OPA_MAX) {
-    uint32_t c32 = lv_color_to_u32(c);
-    int32_t x = in1;
-    // Two pixels per store: solid fills are most of a frame.
-    uint64_t c64 = ((uint64_t)c32 << 32) | c32;
-    for (; x + 1 <= in2; x += 2, p += 2) __builtin_memcpy(p, &c64, 8);
-    if (x <= in2) *p = c32;
-  } else {
-    // blend_px with red and blue side by side in one 32-bit word: neither product reaches
-    // the other's byte.
-    uint32_t inv = 255 - opa;
-    uint32_t c_rb = (((uint32_t)c.red << 16) | c.blue) * opa, c_g = (uint32_t)c.green * opa;
-    for (int32_t x = in1; x <= in2; x++, p++) {
-      uint32_t d = *p;
-      uint32_t rb = (((d & 0xFF00FFu) * inv + c_rb) >> 8) & 0xFF00FFu;
-      uint32_t g = ((((d >> 8) & 0xFFu) * inv + c_g) >> 8) & 0xFFu;
-      *p = 0xFF000000u | rb | (g << 8);
-    }
+  if (in1 <= in2) {
+    uint32_t *p = px_ptr(layer, in1, y);
+    if (opa >= LV_OPA_MAX) fill_run(p, in2 - in1 + 1, lv_color_to_u32(c));
+    else mix_run(p, in2 - in1 + 1, lv_color_to_u32(c), opa);
   }
   for (int32_t x = in2 + 1; x <= x2; x++) put_px(layer, x, y, c, opa);
+}
+
+void lv_draw_sw_rr_row(const lv_area_t *area, int32_t r, int32_t y, lv_draw_sw_rr_row_t *row) {
+  if (y < area->y1 || y > area->y2) {
+    row->a = row->b = LV_COORD_MAX;
+    row->c = row->d = LV_COORD_MIN;
+    return;
+  }
+  if (r <= 0 || (y >= area->y1 + r && y <= area->y2 - r)) {
+    row->a = row->b = area->x1;
+    row->c = row->d = area->x2;
+    return;
+  }
+  // Column k of a corner (1: next to the straight part) is full while its centre is within
+  // r - 1/2 px of the corner circle's centre and touched within r + 1/2 px, as rr_cov counts.
+  int32_t cy = y < area->y1 + r ? area->y1 + r : area->y2 - r + 1;
+  int32_t dy = y * 16 + 8 - cy * 16;
+  uint32_t dy2 = (uint32_t)(dy * dy);
+  uint32_t full_lim = (uint32_t)((16 * r - 7) * (16 * r - 7)), nz_lim = (uint32_t)((16 * r + 8) * (16 * r + 8));
+  int32_t kf = 0, kn = 0;
+  for (int32_t k = 1; k <= r; k++) {
+    uint32_t v = (uint32_t)((16 * k - 8) * (16 * k - 8)) + dy2;
+    if (v >= nz_lim) break;
+    kn = k;
+    if (v < full_lim) kf = k;
+  }
+  row->a = area->x1 + r - kn;
+  row->b = area->x1 + r - kf;
+  row->c = area->x2 - r + kf;
+  row->d = area->x2 - r + kn;
+}
+
+// 0: not covered, 1: partly, 2: fully at x; *next: the first x after it where that may change.
+static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
+  if (x < row->a) {
+    *next = row->a;
+    return 0;
+  }
+  if (x > row->d) {
+    *next = LV_COORD_MAX;
+    return 0;
+  }
+  if (x < row->b) {
+    *next = row->b;
+    return 1;
+  }
+  if (x <= row->c) {
+    *next = row->c + 1;
+    return 2;
+  }
+  *next = row->d + 1;
+  return 1;
+}
+
+void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_area_t *out, int32_t r,
+                             const lv_area_t *in, int32_t rin, lv_color_t c, uint32_t opa) {
+  lv_draw_sw_rr_row_t o, i;
+  lv_draw_sw_rr_row(out, r, y, &o);
+  if (in) lv_draw_sw_rr_row(in, rin, y, &i);
+  else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
+  x1 = LV_MAX(x1, o.a);
+  x2 = LV_MIN(x2, o.d);
+  for (int32_t x = x1; x <= x2;) {
+    int32_t no, ni;
+    int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
+    int32_t end = LV_MIN(LV_MIN(no, ni) - 1, x2);
+    if (co == 0 || ci == 2) {
+    } else if (co == 2 && ci == 0) {
+      lv_draw_sw_blend_span(layer, y, x, end, c, opa);
+    } else {
+      // The antialiased edge: a few pixels a row.
+      for (int32_t px = x; px <= end; px++) {
+        uint32_t cov = rr_cov(out, r, px, y);
+        if (in) cov = cov * (255 - rr_cov(in, rin, px, y)) / 255;
+        if (cov) put_px(layer, px, y, c, opa * cov / 255);
+      }
+    }
+    x = end + 1;
+  }
 }
 
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
