@@ -27,6 +27,10 @@ struct _lv_obj_t {
   uint32_t event_cnt;
   lv_obj_style_t *styles;
   uint32_t style_cnt;
+  // Which built-in properties any of the styles may hold, as of lv_global.style_gen: most
+  // lookups are for properties an object does not set.
+  uint32_t style_has[4];
+  uint32_t style_has_gen;
   void *user_data;
   lv_area_t coords;
   lv_area_t last_coords;  // coords when last rendered, to invalidate what moved
@@ -196,6 +200,7 @@ typedef struct {
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
+  uint32_t style_gen;      // counts styles gaining a property and objects gaining a style
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -1,11 +1,16 @@
 // Invalidated areas, the refresh timer and partial rendering.
 #include "../widgets/lv_widgets_private.h"
 
-// Pixels of a and b together, counting their overlap once.
-static uint32_t covered_size(const lv_area_t *a, const lv_area_t *b) {
-  lv_area_t i;
-  uint32_t both = lv_area_intersect(&i, a, b) ? lv_area_get_size(&i) : 0;
-  return lv_area_get_size(a) + lv_area_get_size(b) - both;
+// Pixels of a and b's bounding rectangle that neither of them holds (size_a, size_b: theirs).
+static inline int64_t join_waste(const lv_area_t *a, int64_t size_a, const lv_area_t *b, int64_t size_b) {
+  int64_t w = LV_MAX(a->x2, b->x2) - LV_MIN(a->x1, b->x1) + 1, h = LV_MAX(a->y2, b->y2) - LV_MIN(a->y1, b->y1) + 1;
+  int64_t iw = LV_MIN(a->x2, b->x2) - LV_MAX(a->x1, b->x1) + 1, ih = LV_MIN(a->y2, b->y2) - LV_MAX(a->y1, b->y1) + 1;
+  int64_t both = iw > 0 && ih > 0 ? iw * ih : 0;
+  return w * h - (size_a + size_b - both);
+}
+
+static inline int64_t area_px(const lv_area_t *a) {
+  return (int64_t)(a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1);
 }
 
 // Drops the areas that area i now holds.
@@ -41,13 +46,15 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   // of changed cells so becomes a few strips that cover about the grid.
   uint32_t best_i = 0, best_j = LV_INV_BUF_SIZE;
   int64_t best_cost = INT64_MAX;
+  const lv_area_t *areas[LV_INV_BUF_SIZE + 1];
+  int64_t sizes[LV_INV_BUF_SIZE + 1];
   for (uint32_t i = 0; i <= LV_INV_BUF_SIZE; i++) {
-    const lv_area_t *ai = i < LV_INV_BUF_SIZE ? &d->inv_areas[i] : &a;
+    areas[i] = i < LV_INV_BUF_SIZE ? &d->inv_areas[i] : &a;
+    sizes[i] = area_px(areas[i]);
+  }
+  for (uint32_t i = 0; i <= LV_INV_BUF_SIZE; i++) {
     for (uint32_t j = i + 1; j <= LV_INV_BUF_SIZE; j++) {
-      const lv_area_t *aj = j < LV_INV_BUF_SIZE ? &d->inv_areas[j] : &a;
-      lv_area_t u;
-      lv_area_join(&u, ai, aj);
-      int64_t cost = (int64_t)lv_area_get_size(&u) - covered_size(ai, aj);
+      int64_t cost = join_waste(areas[i], sizes[i], areas[j], sizes[j]);
       if (cost < best_cost) {
         best_cost = cost;
         best_i = i;

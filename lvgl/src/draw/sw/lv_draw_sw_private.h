@@ -71,16 +71,28 @@ static inline void put_px(lv_layer_t *layer, int32_t x, int32_t y, lv_color_t c,
   *p = opa >= LV_OPA_MAX ? lv_color_to_u32(c) : blend_px(*p, c, opa);
 }
 
+// A rounded rectangle prepared for drawing row by row: the squared distances at which a corner
+// pixel's coverage steps, so that its coverage (the same as rr_cov's) needs no square root.
+typedef struct {
+  lv_area_t area;
+  int32_t r;
+  uint32_t full_lim, nz_lim;  // below full_lim fully covered, from nz_lim on not at all
+  uint32_t steps[14];
+} lv_draw_sw_rr_t;
+void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r);
+// Coverage (0..255) of pixel (x, y); the same as rr_cov(&rr->area, rr->r, x, y).
+uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y);
+
 // One row of a rounded rectangle: coverage 0 outside [a, d], 255 on [b, c], partial between
 // (a > d: nothing on this row).
 typedef struct {
   int32_t a, b, c, d;
 } lv_draw_sw_rr_row_t;
-void lv_draw_sw_rr_row(const lv_area_t *area, int32_t r, int32_t y, lv_draw_sw_rr_row_t *row);
-// Blends row y between x1 and x2 (inside the clip area) with the coverage of the rounded
-// rectangle (out, r) less that of (in, rin), or of (out, r) alone when in is NULL.
-void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_area_t *out, int32_t r,
-                             const lv_area_t *in, int32_t rin, lv_color_t c, uint32_t opa);
+void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row);
+// Blends row y between x1 and x2 (inside the clip area) with the coverage of out less that of
+// in, or of out alone when in is NULL.
+void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
+                             const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa);
 
 void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_area_t *coords);
 void lv_draw_sw_border(lv_layer_t *layer, const lv_draw_border_dsc_t *d, const lv_area_t *coords);

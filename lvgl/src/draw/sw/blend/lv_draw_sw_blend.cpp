@@ -68,7 +68,45 @@ void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2,
   for (int32_t x = in2 + 1; x <= x2; x++) put_px(layer, x, y, c, opa);
 }
 
-void lv_draw_sw_rr_row(const lv_area_t *area, int32_t r, int32_t y, lv_draw_sw_rr_row_t *row) {
+void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r) {
+  rr->area = *area;
+  rr->r = r;
+  // A corner pixel at distance d = isqrt(v) (1/16 px) from the circle's centre covers
+  // 16 r + 8 - d sixteenths: all of it below (16 r - 7)^2, none from (16 r + 8)^2 on.
+  uint32_t t = (uint32_t)LV_MAX(16 * r - 7, 0);
+  rr->full_lim = t * t;
+  for (int i = 0; i < 14; i++) rr->steps[i] = (t + 1 + i) * (t + 1 + i);
+  rr->nz_lim = (t + 15) * (t + 15);
+}
+
+// v: squared distance of a corner pixel's centre from the corner circle's centre (1/16 px).
+static inline uint32_t corner_cov(const lv_draw_sw_rr_t *rr, uint32_t v) {
+  if (v < rr->full_lim) return 255;
+  if (v >= rr->nz_lim) return 0;
+  uint32_t n = 0;
+  for (int i = 0; i < 14; i++) n += v >= rr->steps[i];
+  return (15 - n) * 255 / 16;
+}
+
+uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  const lv_area_t *a = &rr->area;
+  int32_t r = rr->r;
+  if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2) return 0;
+  if (r <= 0) return 255;
+  int32_t cx, cy;
+  if (x < a->x1 + r) cx = a->x1 + r;
+  else if (x > a->x2 - r) cx = a->x2 - r + 1;
+  else return 255;
+  if (y < a->y1 + r) cy = a->y1 + r;
+  else if (y > a->y2 - r) cy = a->y2 - r + 1;
+  else return 255;
+  int32_t dx = x * 16 + 8 - cx * 16, dy = y * 16 + 8 - cy * 16;
+  return corner_cov(rr, (uint32_t)(dx * dx + dy * dy));
+}
+
+void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) {
+  const lv_area_t *area = &rr->area;
+  int32_t r = rr->r;
   if (y < area->y1 || y > area->y2) {
     row->a = row->b = LV_COORD_MAX;
     row->c = row->d = LV_COORD_MIN;
@@ -79,18 +117,17 @@ void lv_draw_sw_rr_row(const lv_area_t *area, int32_t r, int32_t y, lv_draw_sw_r
     row->c = row->d = area->x2;
     return;
   }
-  // Column k of a corner (1: next to the straight part) is full while its centre is within
-  // r - 1/2 px of the corner circle's centre and touched within r + 1/2 px, as rr_cov counts.
+  // Column k of a corner (1: next to the straight part) is full or touched as its centre's
+  // distance from the corner circle's centre grows with k.
   int32_t cy = y < area->y1 + r ? area->y1 + r : area->y2 - r + 1;
   int32_t dy = y * 16 + 8 - cy * 16;
   uint32_t dy2 = (uint32_t)(dy * dy);
-  uint32_t full_lim = (uint32_t)((16 * r - 7) * (16 * r - 7)), nz_lim = (uint32_t)((16 * r + 8) * (16 * r + 8));
   int32_t kf = 0, kn = 0;
   for (int32_t k = 1; k <= r; k++) {
     uint32_t v = (uint32_t)((16 * k - 8) * (16 * k - 8)) + dy2;
-    if (v >= nz_lim) break;
+    if (v >= rr->nz_lim) break;
     kn = k;
-    if (v < full_lim) kf = k;
+    if (v < rr->full_lim) kf = k;
   }
   row->a = area->x1 + r - kn;
   row->b = area->x1 + r - kf;
@@ -120,11 +157,11 @@ static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
   return 1;
 }
 
-void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_area_t *out, int32_t r,
-                             const lv_area_t *in, int32_t rin, lv_color_t c, uint32_t opa) {
+void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
+                             const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
-  lv_draw_sw_rr_row(out, r, y, &o);
-  if (in) lv_draw_sw_rr_row(in, rin, y, &i);
+  lv_draw_sw_rr_row(out, y, &o);
+  if (in) lv_draw_sw_rr_row(in, y, &i);
   else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
   x1 = LV_MAX(x1, o.a);
   x2 = LV_MIN(x2, o.d);
@@ -138,8 +175,8 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     } else {
       // The antialiased edge: a few pixels a row.
       for (int32_t px = x; px <= end; px++) {
-        uint32_t cov = rr_cov(out, r, px, y);
-        if (in) cov = cov * (255 - rr_cov(in, rin, px, y)) / 255;
+        uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, px, y);
+        if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, px, y)) / 255;
         if (cov) put_px(layer, px, y, c, opa * cov / 255);
       }
     }
