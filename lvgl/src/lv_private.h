@@ -88,6 +88,10 @@ struct _lv_display_t {
   lv_area_t inv_areas[LV_INV_BUF_SIZE];
   uint8_t inv_area_joined[LV_INV_BUF_SIZE];
   uint32_t inv_p;
+  // While the buffer is full: each area's cheapest partner to join with and what it costs.
+  int64_t inv_near_cost[LV_INV_BUF_SIZE];
+  uint8_t inv_near[LV_INV_BUF_SIZE];
+  bool inv_near_valid;
   int32_t inv_en_cnt;
   lv_obj_t **screens;
   uint32_t screen_cnt;

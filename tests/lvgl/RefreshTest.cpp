@@ -2,8 +2,10 @@
 // about the pixels that changed rather than the whole screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "lvgl/src/lv_private.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
 namespace {
@@ -71,6 +73,94 @@ TEST(LvglRefresh, MoreAreasThanTheBufferHoldsAreJoinedNotTheScreen) {
   // The cheapest joins merge neighbours in a row (20 px gaps), never the two rows 190 px apart.
   EXPECT_LT(FlushedPixels(U), 2u * 600u * 10u);
   for (const lv_area_t &F : U.Flushed) EXPECT_LE(F.y2 - F.y1 + 1, 10) << F.y1 << ".." << F.y2;
+}
+
+// What a full buffer of invalidated areas should become, worked out the slow way: every pair,
+// the new area last, the first cheapest pair in scan order joined into its lower slot.
+struct AreaModel {
+  std::vector<lv_area_t> Areas;
+
+  static int64_t Size(const lv_area_t &A) { return int64_t(A.x2 - A.x1 + 1) * (A.y2 - A.y1 + 1); }
+  static bool In(const lv_area_t &A, const lv_area_t &B) {
+    return A.x1 >= B.x1 && A.y1 >= B.y1 && A.x2 <= B.x2 && A.y2 <= B.y2;
+  }
+  static lv_area_t Join(const lv_area_t &A, const lv_area_t &B) {
+    return {std::min(A.x1, B.x1), std::min(A.y1, B.y1), std::max(A.x2, B.x2), std::max(A.y2, B.y2)};
+  }
+  static int64_t Waste(const lv_area_t &A, const lv_area_t &B) {
+    lv_area_t I = {std::max(A.x1, B.x1), std::max(A.y1, B.y1), std::min(A.x2, B.x2), std::min(A.y2, B.y2)};
+    int64_t Both = I.x1 <= I.x2 && I.y1 <= I.y2 ? Size(I) : 0;
+    return Size(Join(A, B)) - Size(A) - Size(B) + Both;
+  }
+
+  void Add(const lv_area_t &A) {
+    for (const lv_area_t &E : Areas)
+      if (In(A, E)) return;
+    if (Areas.size() < LV_INV_BUF_SIZE) {
+      Areas.push_back(A);
+      return;
+    }
+    std::vector<lv_area_t> All = Areas;
+    All.push_back(A);
+    size_t BestI = 0, BestJ = 0;
+    int64_t Best = INT64_MAX;
+    for (size_t I = 0; I < All.size(); I++)
+      for (size_t J = I + 1; J < All.size(); J++)
+        if (Waste(All[I], All[J]) < Best) Best = Waste(All[I], All[J]), BestI = I, BestJ = J;
+    Areas[BestI] = Join(All[BestI], All[BestJ]);
+    if (BestJ < Areas.size()) Areas[BestJ] = A;
+    for (size_t K = 0; K < Areas.size();) {
+      if (K != BestI && In(Areas[K], Areas[BestI])) {
+        Areas[K] = Areas.back();
+        Areas.pop_back();
+        if (BestI == Areas.size()) BestI = K;
+        continue;
+      }
+      K++;
+    }
+  }
+};
+
+TEST(LvglRefresh, AFullBufferJoinsTheCheapestPairOfAllPairs) {
+  struct Case {
+    const char *What;
+    uint32_t Seed;
+    int Count;
+    int32_t MaxSide;  // areas of 1..MaxSide px a side
+    int32_t Spread;   // placed in a Spread x Spread square
+    int BigEvery;     // every BigEvery-th area is up to 8 times larger (0: none), swallowing others
+  } Cases[] = {
+      {"small areas far apart", 1, 400, 12, 1200, 0},
+      {"cells of a dense grid", 2, 600, 30, 500, 0},
+      {"large overlapping areas", 3, 300, 300, 700, 0},
+      {"many equal costs: tiny squares on a lattice", 4, 500, 1, 64, 0},
+      {"now and then an area that holds several others", 5, 800, 20, 600, 7},
+      {"often an area that holds several others", 6, 800, 10, 300, 3},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(1280, 800, 800);
+    U.Refresh();
+    AreaModel Model;
+    uint32_t Rng = C.Seed;
+    auto Next = [&Rng](int32_t N) {
+      Rng = Rng * 1664525u + 1013904223u;
+      return int32_t((Rng >> 8) % uint32_t(N));
+    };
+    for (int I = 0; I < C.Count; I++) {
+      int32_t X = Next(C.Spread), Y = Next(C.Spread) % 800;
+      int32_t Side = C.BigEvery && I % C.BigEvery == 0 ? 8 * C.MaxSide : C.MaxSide;
+      lv_area_t A = {X, Y, std::min(X + Next(Side), 1279), std::min(Y + Next(Side), 799)};
+      lv_inv_area(U.Display, &A);
+      Model.Add(A);
+      ASSERT_EQ(U.Display->inv_p, Model.Areas.size()) << "after area " << I;
+      for (size_t K = 0; K < Model.Areas.size(); K++) {
+        const lv_area_t &Got = U.Display->inv_areas[K], &Want = Model.Areas[K];
+        ASSERT_TRUE(Got.x1 == Want.x1 && Got.y1 == Want.y1 && Got.x2 == Want.x2 && Got.y2 == Want.y2)
+            << "after area " << I << ", slot " << K;
+      }
+    }
+  }
 }
 
 // The register dumps of the tool windows: a 16 x 16 grid of one-line text areas whose texts all

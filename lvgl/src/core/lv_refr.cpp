@@ -13,16 +13,81 @@ static inline int64_t area_px(const lv_area_t *a) {
   return (int64_t)(a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1);
 }
 
+static inline bool area_in(const lv_area_t *a, const lv_area_t *holder) {
+  return a->x1 >= holder->x1 && a->y1 >= holder->y1 && a->x2 <= holder->x2 && a->y2 <= holder->y2;
+}
+
+static void near_removed(lv_display_t *d, uint32_t k);
+
 // Drops the areas that area i now holds.
 static void drop_contained(lv_display_t *d, uint32_t i) {
   for (uint32_t k = 0; k < d->inv_p;) {
-    if (k != i && lv_area_is_in(&d->inv_areas[k], &d->inv_areas[i], 0)) {
-      d->inv_areas[k] = d->inv_areas[--d->inv_p];
+    if (k != i && area_in(&d->inv_areas[k], &d->inv_areas[i])) {
+      d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+      near_removed(d, k);
       if (i == d->inv_p) i = k;
       continue;
     }
     k++;
   }
+}
+
+// Area t's cheapest partner among all the others (ties: the lowest index).
+static void near_find(lv_display_t *d, uint32_t t) {
+  const lv_area_t *at = &d->inv_areas[t];
+  int64_t st = area_px(at);
+  d->inv_near_cost[t] = INT64_MAX;
+  for (uint32_t u = 0; u < d->inv_p; u++) {
+    if (u == t) continue;
+    int64_t c = join_waste(&d->inv_areas[u], area_px(&d->inv_areas[u]), at, st);
+    if (c < d->inv_near_cost[t]) {
+      d->inv_near_cost[t] = c;
+      d->inv_near[t] = (uint8_t)u;
+    }
+  }
+}
+
+// Area s has changed: its partner, and those of the others that it now beats or no longer is.
+static void near_changed(lv_display_t *d, uint32_t s) {
+  const lv_area_t *as = &d->inv_areas[s];
+  int64_t ss = area_px(as);
+  uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
+  d->inv_near_cost[s] = INT64_MAX;
+  for (uint32_t t = 0; t < d->inv_p; t++) {
+    if (t == s) continue;
+    int64_t c = join_waste(&d->inv_areas[t], area_px(&d->inv_areas[t]), as, ss);
+    if (c < d->inv_near_cost[s]) {
+      d->inv_near_cost[s] = c;
+      d->inv_near[s] = (uint8_t)t;
+    }
+    if (d->inv_near[t] == s) lost[lost_cnt++] = t;
+    else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
+      d->inv_near_cost[t] = c;
+      d->inv_near[t] = (uint8_t)s;
+    }
+  }
+  for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
+}
+
+// Area k is gone, the last area moved into its slot (already copied there).
+static void near_removed(lv_display_t *d, uint32_t k) {
+  uint32_t last = --d->inv_p;
+  if (!d->inv_near_valid) return;
+  d->inv_near_cost[k] = d->inv_near_cost[last];
+  d->inv_near[k] = d->inv_near[last];
+  uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
+  for (uint32_t t = 0; t < d->inv_p; t++) {
+    if (d->inv_near[t] == k) lost[lost_cnt++] = t;  // its partner was the area removed
+    else if (d->inv_near[t] == last) d->inv_near[t] = (uint8_t)k;
+  }
+  for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
+}
+
+// Whether pair (cost, i, j) (i < j) comes before the best so far: cheaper, or as cheap and first
+// in the order of a scan over all pairs.
+static inline bool pair_before(int64_t cost, uint32_t i, uint32_t j, int64_t best, uint32_t bi, uint32_t bj) {
+  if (cost != best) return cost < best;
+  return i != bi ? i < bi : j < bj;
 }
 
 void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
@@ -31,43 +96,48 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   if (area_p == NULL) {
     d->inv_p = 0;
     d->inv_areas[d->inv_p++] = scr;
+    d->inv_near_cost[0] = INT64_MAX;
+    d->inv_near_valid = true;
     return;
   }
   lv_area_t a;
   if (!lv_area_intersect(&a, area_p, &scr)) return;
   for (uint32_t i = 0; i < d->inv_p; i++)
-    if (lv_area_is_in(&a, &d->inv_areas[i], 0)) return;
+    if (area_in(&a, &d->inv_areas[i])) return;
   if (d->inv_p < LV_INV_BUF_SIZE) {
     d->inv_areas[d->inv_p++] = a;
+    if (d->inv_near_valid) near_changed(d, d->inv_p - 1);
     return;
   }
   // The buffer is full: rather than redraw the whole screen, join the two areas (the new one
   // among them) whose bounding rectangle adds the fewest pixels to what is drawn anyway. A grid
-  // of changed cells so becomes a few strips that cover about the grid.
-  uint32_t best_i = 0, best_j = LV_INV_BUF_SIZE;
-  int64_t best_cost = INT64_MAX;
-  const lv_area_t *areas[LV_INV_BUF_SIZE + 1];
-  int64_t sizes[LV_INV_BUF_SIZE + 1];
-  for (uint32_t i = 0; i <= LV_INV_BUF_SIZE; i++) {
-    areas[i] = i < LV_INV_BUF_SIZE ? &d->inv_areas[i] : &a;
-    sizes[i] = area_px(areas[i]);
+  // of changed cells so becomes a few strips that cover about the grid. Each area's cheapest
+  // partner is kept, so only the new area is measured against all the others.
+  if (!d->inv_near_valid) {
+    for (uint32_t t = 0; t < d->inv_p; t++) near_find(d, t);
+    d->inv_near_valid = true;
   }
-  for (uint32_t i = 0; i <= LV_INV_BUF_SIZE; i++) {
-    for (uint32_t j = i + 1; j <= LV_INV_BUF_SIZE; j++) {
-      int64_t cost = join_waste(areas[i], sizes[i], areas[j], sizes[j]);
-      if (cost < best_cost) {
-        best_cost = cost;
-        best_i = i;
-        best_j = j;
-      }
-    }
+  const uint32_t fresh = LV_INV_BUF_SIZE;  // the new area, after all the others
+  uint32_t best_i = 0, best_j = 0;
+  int64_t best_cost = INT64_MAX;
+  int64_t sa = area_px(&a);
+  for (uint32_t i = 0; i < d->inv_p; i++) {
+    uint32_t n = d->inv_near[i];
+    uint32_t lo = LV_MIN(i, n), hi = LV_MAX(i, n);
+    if (pair_before(d->inv_near_cost[i], lo, hi, best_cost, best_i, best_j))
+      best_cost = d->inv_near_cost[i], best_i = lo, best_j = hi;
+    int64_t c = join_waste(&d->inv_areas[i], area_px(&d->inv_areas[i]), &a, sa);
+    if (pair_before(c, i, fresh, best_cost, best_i, best_j)) best_cost = c, best_i = i, best_j = fresh;
   }
   lv_area_t *keep = &d->inv_areas[best_i];
-  if (best_j == LV_INV_BUF_SIZE) {
+  if (best_j == fresh) {
     lv_area_join(keep, keep, &a);
+    near_changed(d, best_i);
   } else {
     lv_area_join(keep, keep, &d->inv_areas[best_j]);
     d->inv_areas[best_j] = a;  // the slot freed by the join takes the new area
+    near_changed(d, best_i);
+    near_changed(d, best_j);
   }
   drop_contained(d, best_i);
 }
@@ -232,6 +302,7 @@ static void refr_display(lv_display_t *d) {
     lv_display_send_event(d, LV_EVENT_RENDER_READY, NULL);
   }
   d->inv_p = 0;
+  d->inv_near_valid = true;  // nothing to pair
   lv_display_send_event(d, LV_EVENT_REFR_READY, NULL);
   lv_global.disp_refresh = NULL;
 }
