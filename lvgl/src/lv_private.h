@@ -174,6 +174,17 @@ struct _lv_theme_t {
   uint32_t flags;
 };
 
+// A rounded corner of radius r measured once: for corner row m (1: next to the straight part,
+// r: the outermost) the columns 1..kf[m - 1] are full and 1..kn[m - 1] touched, and cov holds
+// the coverage of column k at (m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1.
+#define LV_DRAW_SW_CIRCLE_MAX 32
+#define LV_DRAW_SW_CIRCLE_CNT 4
+typedef struct {
+  int32_t r;  // 0: not measured
+  uint8_t kf[LV_DRAW_SW_CIRCLE_MAX], kn[LV_DRAW_SW_CIRCLE_MAX];
+  uint8_t cov[LV_DRAW_SW_CIRCLE_MAX * LV_DRAW_SW_CIRCLE_MAX];
+} lv_draw_sw_circle_t;
+
 // All mutable library state lives in one zero-initialised aggregate (no global constructors).
 typedef struct {
   bool inited;
@@ -205,6 +216,8 @@ typedef struct {
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
   uint32_t style_gen;      // counts styles gaining a property and objects gaining a style
+  lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
+  uint32_t circle_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;

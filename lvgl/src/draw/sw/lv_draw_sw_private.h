@@ -49,7 +49,7 @@ static inline int32_t clamp_radius(const lv_area_t *a, int32_t r) {
 }
 
 // Coverage of the layer's clip-corner masks at a pixel.
-static inline uint32_t layer_mask(const lv_layer_t *layer, int32_t x, int32_t y) {
+__attribute__((noinline)) static uint32_t layer_mask(const lv_layer_t *layer, int32_t x, int32_t y) {
   uint32_t m = 255;
   for (uint8_t i = 0; i < layer->mask_cnt; i++) {
     uint32_t c = rr_cov(&layer->masks[i].area, layer->masks[i].radius, x, y);
@@ -78,6 +78,7 @@ typedef struct {
   int32_t r;
   uint32_t full_lim, nz_lim;  // below full_lim fully covered, from nz_lim on not at all
   uint32_t steps[14];
+  const lv_draw_sw_circle_t *circle;  // the corner measured once, for small radii
 } lv_draw_sw_rr_t;
 void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r);
 // Coverage (0..255) of pixel (x, y); the same as rr_cov(&rr->area, rr->r, x, y).

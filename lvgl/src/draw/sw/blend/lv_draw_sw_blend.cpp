@@ -68,17 +68,6 @@ void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2,
   for (int32_t x = in2 + 1; x <= x2; x++) put_px(layer, x, y, c, opa);
 }
 
-void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r) {
-  rr->area = *area;
-  rr->r = r;
-  // A corner pixel at distance d = isqrt(v) (1/16 px) from the circle's centre covers
-  // 16 r + 8 - d sixteenths: all of it below (16 r - 7)^2, none from (16 r + 8)^2 on.
-  uint32_t t = (uint32_t)LV_MAX(16 * r - 7, 0);
-  rr->full_lim = t * t;
-  for (int i = 0; i < 14; i++) rr->steps[i] = (t + 1 + i) * (t + 1 + i);
-  rr->nz_lim = (t + 15) * (t + 15);
-}
-
 // v: squared distance of a corner pixel's centre from the corner circle's centre (1/16 px).
 static inline uint32_t corner_cov(const lv_draw_sw_rr_t *rr, uint32_t v) {
   if (v < rr->full_lim) return 255;
@@ -88,20 +77,69 @@ static inline uint32_t corner_cov(const lv_draw_sw_rr_t *rr, uint32_t v) {
   return (15 - n) * 255 / 16;
 }
 
+static inline uint32_t corner_v(int32_t m, int32_t k) {
+  return (uint32_t)((16 * m - 8) * (16 * m - 8) + (16 * k - 8) * (16 * k - 8));
+}
+
+// Corner row m's full and touched columns, as distance from the corner circle's centre grows
+// with the column.
+static void corner_row(const lv_draw_sw_rr_t *rr, int32_t m, int32_t *kf, int32_t *kn) {
+  *kf = *kn = 0;
+  for (int32_t k = 1; k <= rr->r; k++) {
+    uint32_t v = corner_v(m, k);
+    if (v >= rr->nz_lim) break;
+    *kn = k;
+    if (v < rr->full_lim) *kf = k;
+  }
+}
+
+void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r) {
+  rr->area = *area;
+  rr->r = r;
+  // A corner pixel at distance d = isqrt(v) (1/16 px) from the circle's centre covers
+  // 16 r + 8 - d sixteenths: all of it below (16 r - 7)^2, none from (16 r + 8)^2 on.
+  uint32_t t = (uint32_t)LV_MAX(16 * r - 7, 0);
+  rr->full_lim = t * t;
+  for (int i = 0; i < 14; i++) rr->steps[i] = (t + 1 + i) * (t + 1 + i);
+  rr->nz_lim = (t + 15) * (t + 15);
+  rr->circle = NULL;
+  if (r <= 0 || r > LV_DRAW_SW_CIRCLE_MAX) return;
+  for (uint32_t i = 0; i < LV_DRAW_SW_CIRCLE_CNT; i++) {
+    if (lv_global.circles[i].r == r) {
+      rr->circle = &lv_global.circles[i];
+      lv_global.circle_next = i + 1;  // the next one measured must not take this slot
+      return;
+    }
+  }
+  // Round robin, never over the slot used last: at most two corners (a border's outer and
+  // inner) are in use at a time.
+  lv_draw_sw_circle_t *c = &lv_global.circles[lv_global.circle_next++ % LV_DRAW_SW_CIRCLE_CNT];
+  c->r = r;
+  for (int32_t m = 1; m <= r; m++) {
+    int32_t kf, kn;
+    corner_row(rr, m, &kf, &kn);
+    c->kf[m - 1] = (uint8_t)kf;
+    c->kn[m - 1] = (uint8_t)kn;
+    for (int32_t k = 1; k <= r; k++)
+      c->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1] = (uint8_t)corner_cov(rr, corner_v(m, k));
+  }
+  rr->circle = c;
+}
+
 uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
   const lv_area_t *a = &rr->area;
   int32_t r = rr->r;
   if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2) return 0;
   if (r <= 0) return 255;
-  int32_t cx, cy;
-  if (x < a->x1 + r) cx = a->x1 + r;
-  else if (x > a->x2 - r) cx = a->x2 - r + 1;
+  int32_t k, m;  // column and row counted from the straight part, 1..r
+  if (x < a->x1 + r) k = a->x1 + r - x;
+  else if (x > a->x2 - r) k = x - (a->x2 - r);
   else return 255;
-  if (y < a->y1 + r) cy = a->y1 + r;
-  else if (y > a->y2 - r) cy = a->y2 - r + 1;
+  if (y < a->y1 + r) m = a->y1 + r - y;
+  else if (y > a->y2 - r) m = y - (a->y2 - r);
   else return 255;
-  int32_t dx = x * 16 + 8 - cx * 16, dy = y * 16 + 8 - cy * 16;
-  return corner_cov(rr, (uint32_t)(dx * dx + dy * dy));
+  if (rr->circle) return rr->circle->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1];
+  return corner_cov(rr, corner_v(m, k));
 }
 
 void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) {
@@ -117,18 +155,10 @@ void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t
     row->c = row->d = area->x2;
     return;
   }
-  // Column k of a corner (1: next to the straight part) is full or touched as its centre's
-  // distance from the corner circle's centre grows with k.
-  int32_t cy = y < area->y1 + r ? area->y1 + r : area->y2 - r + 1;
-  int32_t dy = y * 16 + 8 - cy * 16;
-  uint32_t dy2 = (uint32_t)(dy * dy);
-  int32_t kf = 0, kn = 0;
-  for (int32_t k = 1; k <= r; k++) {
-    uint32_t v = (uint32_t)((16 * k - 8) * (16 * k - 8)) + dy2;
-    if (v >= rr->nz_lim) break;
-    kn = k;
-    if (v < rr->full_lim) kf = k;
-  }
+  int32_t m = y < area->y1 + r ? area->y1 + r - y : y - (area->y2 - r);
+  int32_t kf, kn;
+  if (rr->circle) kf = rr->circle->kf[m - 1], kn = rr->circle->kn[m - 1];
+  else corner_row(rr, m, &kf, &kn);
   row->a = area->x1 + r - kn;
   row->b = area->x1 + r - kf;
   row->c = area->x2 - r + kf;
