@@ -42,6 +42,7 @@ struct _lv_obj_t {
   int32_t layout_w;  // size imposed by a flex parent (grow / stretch), -1 when not imposed
   int32_t layout_h;
   uint16_t layout_inv : 1;
+  uint16_t layout_sub_inv : 1;  // a descendant's layout_inv is set
   uint16_t is_deleting : 1;
   uint16_t readjust_scroll : 1;
   uint16_t scrollbar_mode : 2;
