@@ -195,19 +195,27 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
   x1 = LV_MAX(x1, o.a);
   x2 = LV_MIN(x2, o.d);
+  // Without clip-corner masks the row is written in place.
+  uint32_t *row = layer->mask_cnt ? NULL : px_ptr(layer, 0, y);
+  uint32_t c32 = lv_color_to_u32(c);
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
     int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
     int32_t end = LV_MIN(LV_MIN(no, ni) - 1, x2);
     if (co == 0 || ci == 2) {
     } else if (co == 2 && ci == 0) {
-      lv_draw_sw_blend_span(layer, y, x, end, c, opa);
+      if (!row) lv_draw_sw_blend_span(layer, y, x, end, c, opa);
+      else if (opa >= LV_OPA_MAX) fill_run(row + x, end - x + 1, c32);
+      else if (opa > LV_OPA_MIN) mix_run(row + x, end - x + 1, c32, opa);
     } else {
       // The antialiased edge: a few pixels a row.
       for (int32_t px = x; px <= end; px++) {
         uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, px, y);
         if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, px, y)) / 255;
-        if (cov) put_px(layer, px, y, c, opa * cov / 255);
+        uint32_t o_px = opa * cov / 255;
+        if (!row) put_px(layer, px, y, c, o_px);
+        else if (o_px >= LV_OPA_MAX) row[px] = c32;
+        else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
       }
     }
     x = end + 1;
