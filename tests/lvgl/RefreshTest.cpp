@@ -75,8 +75,9 @@ TEST(LvglRefresh, MoreAreasThanTheBufferHoldsAreJoinedNotTheScreen) {
   for (const lv_area_t &F : U.Flushed) EXPECT_LE(F.y2 - F.y1 + 1, 10) << F.y1 << ".." << F.y2;
 }
 
-// What a full buffer of invalidated areas should become, worked out the slow way: every pair,
-// the new area last, the first cheapest pair in scan order joined into its lower slot.
+// What the buffer of invalidated areas should become, worked out the slow way: a new area drops
+// those it holds; when the buffer is full, of every pair (the new area last) the first cheapest
+// in scan order is joined into its lower slot.
 struct AreaModel {
   std::vector<lv_area_t> Areas;
 
@@ -96,6 +97,14 @@ struct AreaModel {
   void Add(const lv_area_t &A) {
     for (const lv_area_t &E : Areas)
       if (In(A, E)) return;
+    for (size_t K = 0; K < Areas.size();) {
+      if (In(Areas[K], A)) {
+        Areas[K] = Areas.back();
+        Areas.pop_back();
+        continue;
+      }
+      K++;
+    }
     if (Areas.size() < LV_INV_BUF_SIZE) {
       Areas.push_back(A);
       return;

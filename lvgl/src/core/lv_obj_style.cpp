@@ -130,8 +130,10 @@ bool lv_obj_remove_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_styl
 static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, lv_style_value_t *v) {
   int32_t best = -1;
   lv_state_t state = obj->state;
+  uint32_t word = prop >> 5, bit = 1u << (prop & 31);
   for (uint32_t i = 0; i < obj->style_cnt; i++) {
     const lv_obj_style_t *s = &obj->styles[i];
+    if (prop < 128 && !(s->style->has[word] & bit)) continue;
     if (lv_obj_style_get_selector_part(s->selector) != part) continue;
     lv_state_t st = lv_obj_style_get_selector_state(s->selector);
     if (st & ~state) continue;
@@ -163,9 +165,10 @@ static inline bool may_have_prop(const lv_obj_t *obj, lv_style_prop_t prop) {
 lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
   lv_style_value_t v;
   const lv_obj_t *o = obj;
-  bool inherit = lv_style_prop_is_inherited(prop);
+  int inherit = -1;  // looked up at the first miss
   while (o) {
     if (may_have_prop(o, prop) && get_prop_core(o, part, prop, &v)) return v;
+    if (inherit < 0) inherit = lv_style_prop_is_inherited(prop);
     if (!inherit) break;
     // An inherited property of a part comes from the object's own main part first.
     if (part != LV_PART_MAIN) {

@@ -104,6 +104,15 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   if (!lv_area_intersect(&a, area_p, &scr)) return;
   for (uint32_t i = 0; i < d->inv_p; i++)
     if (area_in(&a, &d->inv_areas[i])) return;
+  // Areas that the new one holds only take slots (a label's area, then its text area's).
+  for (uint32_t k = 0; k < d->inv_p;) {
+    if (area_in(&d->inv_areas[k], &a)) {
+      d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+      near_removed(d, k);
+      continue;
+    }
+    k++;
+  }
   if (d->inv_p < LV_INV_BUF_SIZE) {
     d->inv_areas[d->inv_p++] = a;
     if (d->inv_near_valid) near_changed(d, d->inv_p - 1);

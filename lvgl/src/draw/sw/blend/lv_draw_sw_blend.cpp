@@ -198,6 +198,11 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   // Without clip-corner masks the row is written in place.
   uint32_t *row = layer->mask_cnt ? NULL : px_ptr(layer, 0, y);
   uint32_t c32 = lv_color_to_u32(c);
+  if (row && x1 <= x2) {
+    // The edges are read a few rows on: ask for them now.
+    __builtin_prefetch(row + 4 * layer->stride_px + x1);
+    __builtin_prefetch(row + 4 * layer->stride_px + x2);
+  }
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
     int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
