@@ -329,6 +329,67 @@ void lv_refr_now(lv_display_t *disp) {
   for (lv_display_t *d = lv_global.disp_head; d; d = d->next) refr_display(d);
 }
 
+// Narrows bound to the straight part of obj's clip-corner mask, if it has one.
+static bool inside_corners(const lv_obj_t *obj, lv_area_t *bound) {
+  if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) return true;
+  int32_t r = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+  r = LV_MIN(r, LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj)) / 2);
+  if (r <= 0) return true;
+  lv_area_t straight = obj->coords;
+  lv_area_increase(&straight, -r, -r);
+  return lv_area_intersect(bound, bound, &straight);
+}
+
+// Looks among obj's descendants, through opaque-enough containers, for the largest rectangle
+// that one of them paints opaquely (its box less its corners) within bound.
+static void hole_search(const lv_obj_t *obj, const lv_area_t *bound, int depth, lv_area_t *hole, int64_t *best) {
+  for (uint32_t i = 0; i < obj->child_cnt; i++) {
+    const lv_obj_t *c = obj->children[i];
+    if ((c->flags & LV_OBJ_FLAG_HIDDEN) || !lv_area_is_on(&c->coords, bound)) continue;
+    if (lv_obj_get_style_opa(c, LV_PART_MAIN) < LV_OPA_MAX) continue;
+    if (c->class_p == &lv_obj_class || c->class_p == &lv_button_class) {
+      int32_t r = lv_obj_get_style_radius(c, LV_PART_MAIN);
+      r = LV_MAX(0, LV_MIN(r, LV_MIN(lv_obj_get_width(c), lv_obj_get_height(c)) / 2));
+      lv_area_t h = c->coords;
+      lv_area_increase(&h, -r, -r);
+      if (lv_area_intersect(&h, &h, bound) && covers(c, &h)) {
+        int64_t size = (int64_t)lv_area_get_width(&h) * lv_area_get_height(&h);
+        if (size > *best) {
+          *best = size;
+          *hole = h;
+        }
+        continue;  // what it holds is clipped to it
+      }
+    }
+    if (depth == 0 || !c->child_cnt) continue;
+    lv_area_t inner = *bound;
+    if (!lv_obj_has_flag(c, LV_OBJ_FLAG_OVERFLOW_VISIBLE) && !lv_area_intersect(&inner, &inner, &c->coords)) continue;
+    if ((int64_t)lv_area_get_width(&inner) * lv_area_get_height(&inner) <= *best) continue;
+    if (inside_corners(c, &inner)) hole_search(c, &inner, depth - 1, hole, best);
+  }
+}
+
+// The largest part of clip that a descendant of obj paints opaquely over whatever obj draws
+// below it; inside obj (children are clipped to it) and the straight parts of every clip-corner
+// mask. Not for objects whose draw tasks are watched.
+static bool find_hole(const lv_layer_t *layer, const lv_obj_t *obj, const lv_area_t *clip, lv_area_t *hole) {
+  if (!obj->child_cnt || layer->opa < LV_OPA_MAX) return false;
+  if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS)) return false;
+  lv_area_t bound = *clip;
+  if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_OVERFLOW_VISIBLE) && !lv_area_intersect(&bound, &bound, &obj->coords))
+    return false;
+  for (uint8_t m = 0; m < layer->mask_cnt; m++) {
+    const lv_draw_mask_rect_t *mask = &layer->masks[m];
+    lv_area_t straight = mask->area;
+    lv_area_increase(&straight, -mask->radius, -mask->radius);
+    if (!lv_area_intersect(&bound, &bound, &straight)) return false;
+  }
+  if (!inside_corners(obj, &bound)) return false;
+  int64_t best = 0;
+  hole_search(obj, &bound, 4, hole, &best);
+  return best > 0;
+}
+
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
   if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return;
   lv_area_t clip_ori = layer->_clip_area;
@@ -343,10 +404,24 @@ void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
     layer->opa = opa_ori;
     return;
   }
-  layer->_clip_area = clip;
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN, layer);
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_END, layer);
+  // What an opaque child paints over anyway is left out of obj's own drawing: the clip is cut
+  // into the bands around it.
+  lv_area_t hole = {0, 0, -1, -1}, parts[4];
+  uint32_t part_cnt = 0;
+  if (find_hole(layer, obj, &clip, &hole)) {
+    if (clip.y1 < hole.y1) parts[part_cnt++] = {clip.x1, clip.y1, clip.x2, hole.y1 - 1};
+    if (clip.x1 < hole.x1) parts[part_cnt++] = {clip.x1, hole.y1, hole.x1 - 1, hole.y2};
+    if (hole.x2 < clip.x2) parts[part_cnt++] = {hole.x2 + 1, hole.y1, clip.x2, hole.y2};
+    if (hole.y2 < clip.y2) parts[part_cnt++] = {clip.x1, hole.y2 + 1, clip.x2, clip.y2};
+  } else {
+    parts[part_cnt++] = clip;
+  }
+  for (uint32_t i = 0; i < part_cnt; i++) {
+    layer->_clip_area = parts[i];
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN, layer);
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_END, layer);
+  }
   if (obj->child_cnt) {
     lv_area_t child_clip;
     bool ok;
