@@ -219,7 +219,6 @@ TEST(LvglRefresh, AGridWhoseTextsAllChangeFlushesAboutTheGrid) {
   lv_obj_invalidate(lv_screen_active());
   U.Refresh();
   EXPECT_EQ(U.Frame, Partial);
-  EXPECT_TRUE(U.SavePng("lvgl_grid_256.png"));
 }
 
 }  // namespace
