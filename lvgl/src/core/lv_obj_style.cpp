@@ -133,11 +133,12 @@ static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t p
   uint32_t word = prop >> 5, bit = 1u << (prop & 31);
   for (uint32_t i = 0; i < obj->style_cnt; i++) {
     const lv_obj_style_t *s = &obj->styles[i];
-    if (prop < 128 && !(s->style->has[word] & bit)) continue;
+    // The selector first: it is at hand, the style's bits are one pointer away.
     if (lv_obj_style_get_selector_part(s->selector) != part) continue;
     lv_state_t st = lv_obj_style_get_selector_state(s->selector);
     if (st & ~state) continue;
     if ((int32_t)st <= best) continue;
+    if (prop < 128 && !(s->style->has[word] & bit)) continue;
     lv_style_value_t tmp;
     if (lv_style_get_prop(s->style, prop, &tmp) == LV_STYLE_RES_FOUND) {
       *v = tmp;

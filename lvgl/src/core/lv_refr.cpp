@@ -2,15 +2,16 @@
 #include "../widgets/lv_widgets_private.h"
 
 // Pixels of a and b's bounding rectangle that neither of them holds (size_a, size_b: theirs).
+// The areas are on the screen: their products fit in 32 bits.
 static inline int64_t join_waste(const lv_area_t *a, int64_t size_a, const lv_area_t *b, int64_t size_b) {
-  int64_t w = LV_MAX(a->x2, b->x2) - LV_MIN(a->x1, b->x1) + 1, h = LV_MAX(a->y2, b->y2) - LV_MIN(a->y1, b->y1) + 1;
-  int64_t iw = LV_MIN(a->x2, b->x2) - LV_MAX(a->x1, b->x1) + 1, ih = LV_MIN(a->y2, b->y2) - LV_MAX(a->y1, b->y1) + 1;
-  int64_t both = iw > 0 && ih > 0 ? iw * ih : 0;
-  return w * h - (size_a + size_b - both);
+  int32_t w = LV_MAX(a->x2, b->x2) - LV_MIN(a->x1, b->x1) + 1, h = LV_MAX(a->y2, b->y2) - LV_MIN(a->y1, b->y1) + 1;
+  int32_t iw = LV_MIN(a->x2, b->x2) - LV_MAX(a->x1, b->x1) + 1, ih = LV_MIN(a->y2, b->y2) - LV_MAX(a->y1, b->y1) + 1;
+  int32_t both = iw > 0 && ih > 0 ? iw * ih : 0;
+  return (int64_t)(w * h - ((int32_t)size_a + (int32_t)size_b - both));
 }
 
 static inline int64_t area_px(const lv_area_t *a) {
-  return (int64_t)(a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1);
+  return (int64_t)((a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1));
 }
 
 static inline bool area_in(const lv_area_t *a, const lv_area_t *holder) {
@@ -102,10 +103,13 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   }
   lv_area_t a;
   if (!lv_area_intersect(&a, area_p, &scr)) return;
-  for (uint32_t i = 0; i < d->inv_p; i++)
+  bool holds = false;
+  for (uint32_t i = 0; i < d->inv_p; i++) {
     if (area_in(&a, &d->inv_areas[i])) return;
+    holds = holds || area_in(&d->inv_areas[i], &a);
+  }
   // Areas that the new one holds only take slots (a label's area, then its text area's).
-  for (uint32_t k = 0; k < d->inv_p;) {
+  for (uint32_t k = 0; holds && k < d->inv_p;) {
     if (area_in(&d->inv_areas[k], &a)) {
       d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
       near_removed(d, k);
