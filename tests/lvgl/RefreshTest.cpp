@@ -75,8 +75,8 @@ TEST(LvglRefresh, MoreAreasThanTheBufferHoldsAreJoinedNotTheScreen) {
   for (const lv_area_t &F : U.Flushed) EXPECT_LE(F.y2 - F.y1 + 1, 10) << F.y1 << ".." << F.y2;
 }
 
-// What the buffer of invalidated areas should become, worked out the slow way: a new area drops
-// those it holds; when the buffer is full, of every pair (the new area last) the first cheapest
+// What the buffer of invalidated areas should become, worked out the slow way: a new area takes
+// the slot of the first area it holds and drops the others; when the buffer is full, of every pair (the new area last) the first cheapest
 // in scan order is joined into its lower slot.
 struct AreaModel {
   std::vector<lv_area_t> Areas;
@@ -97,13 +97,22 @@ struct AreaModel {
   void Add(const lv_area_t &A) {
     for (const lv_area_t &E : Areas)
       if (In(A, E)) return;
+    long First = -1;
     for (size_t K = 0; K < Areas.size();) {
       if (In(Areas[K], A)) {
+        if (First < 0) {
+          First = long(K++);
+          continue;
+        }
         Areas[K] = Areas.back();
         Areas.pop_back();
         continue;
       }
       K++;
+    }
+    if (First >= 0) {
+      Areas[size_t(First)] = A;
+      return;
     }
     if (Areas.size() < LV_INV_BUF_SIZE) {
       Areas.push_back(A);

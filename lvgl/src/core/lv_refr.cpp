@@ -108,14 +108,25 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
     if (area_in(&a, &d->inv_areas[i])) return;
     holds = holds || area_in(&d->inv_areas[i], &a);
   }
-  // Areas that the new one holds only take slots (a label's area, then its text area's).
-  for (uint32_t k = 0; holds && k < d->inv_p;) {
-    if (area_in(&d->inv_areas[k], &a)) {
-      d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
-      near_removed(d, k);
-      continue;
+  // Areas that the new one holds only take slots (a label's area, then its text area's): the
+  // first of them becomes the new area, the others go.
+  if (holds) {
+    int32_t first = -1;
+    for (uint32_t k = 0; k < d->inv_p;) {
+      if (area_in(&d->inv_areas[k], &a)) {
+        if (first < 0) {
+          first = (int32_t)k++;
+          continue;
+        }
+        d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+        near_removed(d, k);
+        continue;
+      }
+      k++;
     }
-    k++;
+    d->inv_areas[first] = a;
+    if (d->inv_near_valid) near_changed(d, (uint32_t)first);
+    return;
   }
   if (d->inv_p < LV_INV_BUF_SIZE) {
     d->inv_areas[d->inv_p++] = a;
