@@ -61,8 +61,11 @@ static void near_changed(lv_display_t *d, uint32_t s) {
       d->inv_near_cost[s] = c;
       d->inv_near[s] = (uint8_t)t;
     }
-    if (d->inv_near[t] == s) lost[lost_cnt++] = t;
-    else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
+    if (d->inv_near[t] == s) {
+      // Still the cheapest if no dearer than before; otherwise another may be now.
+      if (c <= d->inv_near_cost[t]) d->inv_near_cost[t] = c;
+      else lost[lost_cnt++] = t;
+    } else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
       d->inv_near_cost[t] = c;
       d->inv_near[t] = (uint8_t)s;
     }
