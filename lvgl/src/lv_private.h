@@ -18,27 +18,29 @@ typedef struct {
 } lv_obj_style_t;
 
 struct _lv_obj_t {
+  // What a style lookup reads comes first, in one cache line: lookups are most of the work of
+  // a redraw and mostly miss.
   const lv_obj_class_t *class_p;
   lv_obj_t *parent;
+  lv_obj_style_t *styles;
+  uint32_t style_cnt;
+  lv_state_t state;
+  // Which built-in properties any of the styles may hold, as of lv_global.style_gen: most
+  // lookups are for properties an object does not set.
+  uint32_t style_has[4];
+  uint32_t style_has_gen;
+  lv_obj_flag_t flags;
   lv_obj_t **children;
   uint32_t child_cnt;
   lv_group_t *group;
   lv_event_dsc_t *events;
   uint32_t event_cnt;
-  lv_obj_style_t *styles;
-  uint32_t style_cnt;
-  // Which built-in properties any of the styles may hold, as of lv_global.style_gen: most
-  // lookups are for properties an object does not set.
-  uint32_t style_has[4];
-  uint32_t style_has_gen;
   void *user_data;
   lv_area_t coords;
   lv_area_t last_coords;  // coords when last rendered, to invalidate what moved
   lv_point_t scroll;
   int32_t ext_click_pad;
   int32_t ext_draw_size;
-  lv_obj_flag_t flags;
-  lv_state_t state;
   int32_t layout_w;  // size imposed by a flex parent (grow / stretch), -1 when not imposed
   int32_t layout_h;
   uint16_t layout_inv : 1;
