@@ -95,6 +95,7 @@ struct _lv_display_t {
   int64_t inv_near_cost[LV_INV_BUF_SIZE];
   uint8_t inv_near[LV_INV_BUF_SIZE];
   bool inv_near_valid;
+  uint8_t inv_last;  // the slot written last: the next area is most often inside it
   int32_t inv_en_cnt;
   lv_obj_t **screens;
   uint32_t screen_cnt;

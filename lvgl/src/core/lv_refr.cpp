@@ -106,6 +106,7 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   }
   lv_area_t a;
   if (!lv_area_intersect(&a, area_p, &scr)) return;
+  if (d->inv_last < d->inv_p && area_in(&a, &d->inv_areas[d->inv_last])) return;
   bool holds = false;
   for (uint32_t i = 0; i < d->inv_p; i++) {
     if (area_in(&a, &d->inv_areas[i])) return;
@@ -128,10 +129,12 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
       k++;
     }
     d->inv_areas[first] = a;
+    d->inv_last = (uint8_t)first;
     if (d->inv_near_valid) near_changed(d, (uint32_t)first);
     return;
   }
   if (d->inv_p < LV_INV_BUF_SIZE) {
+    d->inv_last = (uint8_t)d->inv_p;
     d->inv_areas[d->inv_p++] = a;
     if (d->inv_near_valid) near_changed(d, d->inv_p - 1);
     return;
@@ -166,6 +169,7 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
     near_changed(d, best_i);
     near_changed(d, best_j);
   }
+  d->inv_last = (uint8_t)(best_j == fresh ? best_i : best_j);  // a hint: any slot would be right
   drop_contained(d, best_i);
 }
 
