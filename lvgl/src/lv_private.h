@@ -219,7 +219,7 @@ typedef struct {
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
-  uint32_t style_gen;      // counts styles gaining a property and objects gaining a style
+  uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
   lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
   uint32_t circle_next;
 } lv_global_t;

@@ -391,7 +391,7 @@ static void layout_dirty(lv_obj_t *obj) {
   obj->layout_sub_inv = 0;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
-    if (c->layout_inv || c->layout_sub_inv) layout_dirty(c);
+    if (!c->is_deleting && (c->layout_inv || c->layout_sub_inv)) layout_dirty(c);
   }
 }
 

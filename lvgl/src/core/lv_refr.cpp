@@ -367,7 +367,7 @@ static bool inside_corners(const lv_obj_t *obj, lv_area_t *bound) {
 static void hole_search(const lv_obj_t *obj, const lv_area_t *bound, int depth, lv_area_t *hole, int64_t *best) {
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     const lv_obj_t *c = obj->children[i];
-    if ((c->flags & LV_OBJ_FLAG_HIDDEN) || !lv_area_is_on(&c->coords, bound)) continue;
+    if ((c->flags & LV_OBJ_FLAG_HIDDEN) || c->is_deleting || !lv_area_is_on(&c->coords, bound)) continue;
     if (lv_obj_get_style_opa(c, LV_PART_MAIN) < LV_OPA_MAX) continue;
     if (c->class_p == &lv_obj_class || c->class_p == &lv_button_class) {
       int32_t r = lv_obj_get_style_radius(c, LV_PART_MAIN);
