@@ -13,6 +13,7 @@ void lv_init(void) {
   lv_global.log_cb = log_cb;
   lv_global.tick_sys = tick;
   lv_global.timer_run = true;
+  lv_global.style_gen = 1;  // new objects start at 0: their style summary is made at first use
   lv_global.inited = true;
 }
 

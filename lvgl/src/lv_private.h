@@ -18,26 +18,33 @@ typedef struct {
 } lv_obj_style_t;
 
 struct _lv_obj_t {
+  // What a style lookup reads comes first, in one cache line: lookups are most of the work of
+  // a redraw and mostly miss.
   const lv_obj_class_t *class_p;
   lv_obj_t *parent;
+  lv_obj_style_t *styles;
+  uint32_t style_cnt;
+  lv_state_t state;
+  // Which built-in properties any of the styles may hold, as of lv_global.style_gen: most
+  // lookups are for properties an object does not set.
+  uint32_t style_has[4];
+  uint32_t style_has_gen;
+  lv_obj_flag_t flags;
   lv_obj_t **children;
   uint32_t child_cnt;
   lv_group_t *group;
   lv_event_dsc_t *events;
   uint32_t event_cnt;
-  lv_obj_style_t *styles;
-  uint32_t style_cnt;
   void *user_data;
   lv_area_t coords;
   lv_area_t last_coords;  // coords when last rendered, to invalidate what moved
   lv_point_t scroll;
   int32_t ext_click_pad;
   int32_t ext_draw_size;
-  lv_obj_flag_t flags;
-  lv_state_t state;
   int32_t layout_w;  // size imposed by a flex parent (grow / stretch), -1 when not imposed
   int32_t layout_h;
   uint16_t layout_inv : 1;
+  uint16_t layout_sub_inv : 1;  // a descendant's layout_inv is set
   uint16_t is_deleting : 1;
   uint16_t readjust_scroll : 1;
   uint16_t scrollbar_mode : 2;
@@ -84,6 +91,11 @@ struct _lv_display_t {
   lv_area_t inv_areas[LV_INV_BUF_SIZE];
   uint8_t inv_area_joined[LV_INV_BUF_SIZE];
   uint32_t inv_p;
+  // While the buffer is full: each area's cheapest partner to join with and what it costs.
+  int64_t inv_near_cost[LV_INV_BUF_SIZE];
+  uint8_t inv_near[LV_INV_BUF_SIZE];
+  bool inv_near_valid;
+  uint8_t inv_last;  // the slot written last: the next area is most often inside it
   int32_t inv_en_cnt;
   lv_obj_t **screens;
   uint32_t screen_cnt;
@@ -166,6 +178,17 @@ struct _lv_theme_t {
   uint32_t flags;
 };
 
+// A rounded corner of radius r measured once: for corner row m (1: next to the straight part,
+// r: the outermost) the columns 1..kf[m - 1] are full and 1..kn[m - 1] touched, and cov holds
+// the coverage of column k at (m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1.
+#define LV_DRAW_SW_CIRCLE_MAX 32
+#define LV_DRAW_SW_CIRCLE_CNT 4
+typedef struct {
+  int32_t r;  // 0: not measured
+  uint8_t kf[LV_DRAW_SW_CIRCLE_MAX], kn[LV_DRAW_SW_CIRCLE_MAX];
+  uint8_t cov[LV_DRAW_SW_CIRCLE_MAX * LV_DRAW_SW_CIRCLE_MAX];
+} lv_draw_sw_circle_t;
+
 // All mutable library state lives in one zero-initialised aggregate (no global constructors).
 typedef struct {
   bool inited;
@@ -196,6 +219,9 @@ typedef struct {
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
+  uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
+  lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
+  uint32_t circle_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -96,8 +96,8 @@ void lv_obj_set_ext_click_area(lv_obj_t *obj, int32_t size) { obj->ext_click_pad
 // ---------------------------------------------------------------- layout engine
 void lv_obj_mark_layout_as_dirty(lv_obj_t *obj) {
   obj->layout_inv = 1;
-  lv_obj_t *scr = lv_obj_get_screen(obj);
-  if (scr) scr->layout_inv = 1;
+  // The whole path, even past ancestors already marked: a layout running now clears them.
+  for (lv_obj_t *p = obj->parent; p; p = p->parent) p->layout_sub_inv = 1;
 }
 
 static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy) {
@@ -322,6 +322,9 @@ void lv_obj_layout_obj(lv_obj_t *obj) {
   if (wc) w = lv_obj_get_style_space_left(obj, 0) + lv_obj_get_style_space_right(obj, 0);
   if (hc) h = lv_obj_get_style_space_top(obj, 0) + lv_obj_get_style_space_bottom(obj, 0);
   set_coords_size(obj, w, h);
+  // Cleared first, so that what marks the tree dirty while it is laid out is laid out again.
+  obj->layout_inv = 0;
+  obj->layout_sub_inv = 0;
   layout_children(obj, wc, hc, LAYOUT_ALL);
   if (wc || hc) {
     if (wc) w = clamp_size(obj, content_extent(obj, true), true, pcw);
@@ -335,7 +338,6 @@ void lv_obj_layout_obj(lv_obj_t *obj) {
       layout_children(obj, wc, hc, LAYOUT_NONE);
     }
   }
-  obj->layout_inv = 0;
 }
 
 static void post_layout(lv_obj_t *obj) {
@@ -359,14 +361,44 @@ static void post_layout(lv_obj_t *obj) {
     if (!obj->children[i]->is_deleting) post_layout(obj->children[i]);
 }
 
+// Whether obj's layout depends on its children's sizes: then a child laid out again moves or
+// resizes obj or its siblings.
+static bool depends_on_children(const lv_obj_t *obj) {
+  return lv_obj_get_style_width(obj, 0) == LV_SIZE_CONTENT || lv_obj_get_style_height(obj, 0) == LV_SIZE_CONTENT ||
+         lv_obj_get_style_layout(obj, 0) == LV_LAYOUT_FLEX;
+}
+
+// Lays out again what an object marked dirty affects: the object itself, or the nearest
+// ancestor whose size and place do not depend on its children, and that one's subtree.
+static void layout_from(lv_obj_t *obj) {
+  lv_obj_t *a = obj;
+  while (a->parent && depends_on_children(a->parent)) a = a->parent;
+  lv_obj_layout_obj(a);
+  if (a->parent) {
+    lv_area_t content;
+    lv_obj_get_content_coords(a->parent, &content);
+    align_child(a->parent, a, &content);
+  }
+  post_layout(a);
+}
+
+// Visits the paths to the objects marked dirty; the rest of the tree keeps its layout.
+static void layout_dirty(lv_obj_t *obj) {
+  if (obj->layout_inv) {
+    layout_from(obj);
+    return;
+  }
+  obj->layout_sub_inv = 0;
+  for (uint32_t i = 0; i < obj->child_cnt; i++) {
+    lv_obj_t *c = obj->children[i];
+    if (!c->is_deleting && (c->layout_inv || c->layout_sub_inv)) layout_dirty(c);
+  }
+}
+
 void lv_obj_layout_screen(lv_obj_t *scr) {
   if (!scr || scr->is_deleting || lv_global.layout_running) return;
   lv_global.layout_running = true;
-  for (int round = 0; round < 4 && scr->layout_inv; round++) {
-    scr->layout_inv = 0;
-    lv_obj_layout_obj(scr);
-    post_layout(scr);
-  }
+  for (int round = 0; round < 4 && (scr->layout_inv || scr->layout_sub_inv); round++) layout_dirty(scr);
   if (lv_global.layout_incomplete) scr->layout_inv = 1;
   lv_global.layout_incomplete = false;
   lv_global.layout_running = false;

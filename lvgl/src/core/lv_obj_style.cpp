@@ -27,6 +27,7 @@ static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style,
   n[index].is_local = local;
   n[index].is_theme = 0;
   obj->style_cnt++;
+  lv_global.style_gen++;
   return true;
 }
 
@@ -129,12 +130,15 @@ bool lv_obj_remove_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_styl
 static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, lv_style_value_t *v) {
   int32_t best = -1;
   lv_state_t state = obj->state;
+  uint32_t word = prop >> 5, bit = 1u << (prop & 31);
   for (uint32_t i = 0; i < obj->style_cnt; i++) {
     const lv_obj_style_t *s = &obj->styles[i];
+    // The selector first: it is at hand, the style's bits are one pointer away.
     if (lv_obj_style_get_selector_part(s->selector) != part) continue;
     lv_state_t st = lv_obj_style_get_selector_state(s->selector);
     if (st & ~state) continue;
     if ((int32_t)st <= best) continue;
+    if (prop < 128 && !(s->style->has[word] & bit)) continue;
     lv_style_value_t tmp;
     if (lv_style_get_prop(s->style, prop, &tmp) == LV_STYLE_RES_FOUND) {
       *v = tmp;
@@ -146,12 +150,26 @@ static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t p
   return best >= 0;
 }
 
+// Whether any style of obj may hold prop; false for certain.
+static inline bool may_have_prop(const lv_obj_t *obj, lv_style_prop_t prop) {
+  if (prop >= 128) return true;
+  if (obj->style_has_gen != lv_global.style_gen) {
+    lv_obj_t *o = (lv_obj_t *)obj;  // a cache of what the styles hold, not a change of the object
+    o->style_has[0] = o->style_has[1] = o->style_has[2] = o->style_has[3] = 0;
+    for (uint32_t i = 0; i < o->style_cnt; i++)
+      for (int w = 0; w < 4; w++) o->style_has[w] |= o->styles[i].style->has[w];
+    o->style_has_gen = lv_global.style_gen;
+  }
+  return (obj->style_has[prop >> 5] >> (prop & 31)) & 1;
+}
+
 lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
   lv_style_value_t v;
   const lv_obj_t *o = obj;
-  bool inherit = lv_style_prop_is_inherited(prop);
+  int inherit = -1;  // looked up at the first miss
   while (o) {
-    if (get_prop_core(o, part, prop, &v)) return v;
+    if (may_have_prop(o, prop) && get_prop_core(o, part, prop, &v)) return v;
+    if (inherit < 0) inherit = lv_style_prop_is_inherited(prop);
     if (!inherit) break;
     // An inherited property of a part comes from the object's own main part first.
     if (part != LV_PART_MAIN) {

@@ -1,28 +1,180 @@
 // Invalidated areas, the refresh timer and partial rendering.
 #include "../widgets/lv_widgets_private.h"
 
+// Pixels of a and b's bounding rectangle that neither of them holds (size_a, size_b: theirs).
+// The areas are on the screen: their products fit in 32 bits.
+static inline int64_t join_waste(const lv_area_t *a, int64_t size_a, const lv_area_t *b, int64_t size_b) {
+  int32_t w = LV_MAX(a->x2, b->x2) - LV_MIN(a->x1, b->x1) + 1, h = LV_MAX(a->y2, b->y2) - LV_MIN(a->y1, b->y1) + 1;
+  int32_t iw = LV_MIN(a->x2, b->x2) - LV_MAX(a->x1, b->x1) + 1, ih = LV_MIN(a->y2, b->y2) - LV_MAX(a->y1, b->y1) + 1;
+  int32_t both = iw > 0 && ih > 0 ? iw * ih : 0;
+  return (int64_t)(w * h - ((int32_t)size_a + (int32_t)size_b - both));
+}
+
+static inline int64_t area_px(const lv_area_t *a) {
+  return (int64_t)((a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1));
+}
+
+static inline bool area_in(const lv_area_t *a, const lv_area_t *holder) {
+  return a->x1 >= holder->x1 && a->y1 >= holder->y1 && a->x2 <= holder->x2 && a->y2 <= holder->y2;
+}
+
+static void near_removed(lv_display_t *d, uint32_t k);
+
+// Drops the areas that area i now holds.
+static void drop_contained(lv_display_t *d, uint32_t i) {
+  for (uint32_t k = 0; k < d->inv_p;) {
+    if (k != i && area_in(&d->inv_areas[k], &d->inv_areas[i])) {
+      d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+      near_removed(d, k);
+      if (i == d->inv_p) i = k;
+      continue;
+    }
+    k++;
+  }
+}
+
+// Area t's cheapest partner among all the others (ties: the lowest index).
+static void near_find(lv_display_t *d, uint32_t t) {
+  const lv_area_t *at = &d->inv_areas[t];
+  int64_t st = area_px(at);
+  d->inv_near_cost[t] = INT64_MAX;
+  for (uint32_t u = 0; u < d->inv_p; u++) {
+    if (u == t) continue;
+    int64_t c = join_waste(&d->inv_areas[u], area_px(&d->inv_areas[u]), at, st);
+    if (c < d->inv_near_cost[t]) {
+      d->inv_near_cost[t] = c;
+      d->inv_near[t] = (uint8_t)u;
+    }
+  }
+}
+
+// Area s has changed: its partner, and those of the others that it now beats or no longer is.
+static void near_changed(lv_display_t *d, uint32_t s) {
+  const lv_area_t *as = &d->inv_areas[s];
+  int64_t ss = area_px(as);
+  uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
+  d->inv_near_cost[s] = INT64_MAX;
+  for (uint32_t t = 0; t < d->inv_p; t++) {
+    if (t == s) continue;
+    int64_t c = join_waste(&d->inv_areas[t], area_px(&d->inv_areas[t]), as, ss);
+    if (c < d->inv_near_cost[s]) {
+      d->inv_near_cost[s] = c;
+      d->inv_near[s] = (uint8_t)t;
+    }
+    if (d->inv_near[t] == s) {
+      // Still the cheapest if no dearer than before; otherwise another may be now.
+      if (c <= d->inv_near_cost[t]) d->inv_near_cost[t] = c;
+      else lost[lost_cnt++] = t;
+    } else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
+      d->inv_near_cost[t] = c;
+      d->inv_near[t] = (uint8_t)s;
+    }
+  }
+  for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
+}
+
+// Area k is gone, the last area moved into its slot (already copied there).
+static void near_removed(lv_display_t *d, uint32_t k) {
+  uint32_t last = --d->inv_p;
+  if (!d->inv_near_valid) return;
+  d->inv_near_cost[k] = d->inv_near_cost[last];
+  d->inv_near[k] = d->inv_near[last];
+  uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
+  for (uint32_t t = 0; t < d->inv_p; t++) {
+    if (d->inv_near[t] == k) lost[lost_cnt++] = t;  // its partner was the area removed
+    else if (d->inv_near[t] == last) d->inv_near[t] = (uint8_t)k;
+  }
+  for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
+}
+
+// Whether pair (cost, i, j) (i < j) comes before the best so far: cheaper, or as cheap and first
+// in the order of a scan over all pairs.
+static inline bool pair_before(int64_t cost, uint32_t i, uint32_t j, int64_t best, uint32_t bi, uint32_t bj) {
+  if (cost != best) return cost < best;
+  return i != bi ? i < bi : j < bj;
+}
+
 void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   if (!d || d->inv_en_cnt < 0) return;
   lv_area_t scr = {0, 0, d->hor_res - 1, d->ver_res - 1};
   if (area_p == NULL) {
     d->inv_p = 0;
     d->inv_areas[d->inv_p++] = scr;
+    d->inv_near_cost[0] = INT64_MAX;
+    d->inv_near_valid = true;
     return;
   }
   lv_area_t a;
   if (!lv_area_intersect(&a, area_p, &scr)) return;
-  for (uint32_t i = 0; i < d->inv_p; i++)
-    if (lv_area_is_in(&a, &d->inv_areas[i], 0)) return;
-  if (d->inv_p < LV_INV_BUF_SIZE) {
-    d->inv_areas[d->inv_p++] = a;
-  } else {
-    // Too many pieces: redraw everything rather than lose an area.
-    d->inv_p = 0;
-    d->inv_areas[d->inv_p++] = scr;
+  if (d->inv_last < d->inv_p && area_in(&a, &d->inv_areas[d->inv_last])) return;
+  bool holds = false;
+  for (uint32_t i = 0; i < d->inv_p; i++) {
+    if (area_in(&a, &d->inv_areas[i])) return;
+    holds = holds || area_in(&d->inv_areas[i], &a);
   }
+  // Areas that the new one holds only take slots (a label's area, then its text area's): the
+  // first of them becomes the new area, the others go.
+  if (holds) {
+    int32_t first = -1;
+    for (uint32_t k = 0; k < d->inv_p;) {
+      if (area_in(&d->inv_areas[k], &a)) {
+        if (first < 0) {
+          first = (int32_t)k++;
+          continue;
+        }
+        d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+        near_removed(d, k);
+        continue;
+      }
+      k++;
+    }
+    d->inv_areas[first] = a;
+    d->inv_last = (uint8_t)first;
+    if (d->inv_near_valid) near_changed(d, (uint32_t)first);
+    return;
+  }
+  if (d->inv_p < LV_INV_BUF_SIZE) {
+    d->inv_last = (uint8_t)d->inv_p;
+    d->inv_areas[d->inv_p++] = a;
+    if (d->inv_near_valid) near_changed(d, d->inv_p - 1);
+    return;
+  }
+  // The buffer is full: rather than redraw the whole screen, join the two areas (the new one
+  // among them) whose bounding rectangle adds the fewest pixels to what is drawn anyway. A grid
+  // of changed cells so becomes a few strips that cover about the grid. Each area's cheapest
+  // partner is kept, so only the new area is measured against all the others.
+  if (!d->inv_near_valid) {
+    for (uint32_t t = 0; t < d->inv_p; t++) near_find(d, t);
+    d->inv_near_valid = true;
+  }
+  const uint32_t fresh = LV_INV_BUF_SIZE;  // the new area, after all the others
+  uint32_t best_i = 0, best_j = 0;
+  int64_t best_cost = INT64_MAX;
+  int64_t sa = area_px(&a);
+  for (uint32_t i = 0; i < d->inv_p; i++) {
+    uint32_t n = d->inv_near[i];
+    uint32_t lo = LV_MIN(i, n), hi = LV_MAX(i, n);
+    if (pair_before(d->inv_near_cost[i], lo, hi, best_cost, best_i, best_j))
+      best_cost = d->inv_near_cost[i], best_i = lo, best_j = hi;
+    int64_t c = join_waste(&d->inv_areas[i], area_px(&d->inv_areas[i]), &a, sa);
+    if (pair_before(c, i, fresh, best_cost, best_i, best_j)) best_cost = c, best_i = i, best_j = fresh;
+  }
+  lv_area_t *keep = &d->inv_areas[best_i];
+  if (best_j == fresh) {
+    lv_area_join(keep, keep, &a);
+    near_changed(d, best_i);
+  } else {
+    lv_area_join(keep, keep, &d->inv_areas[best_j]);
+    d->inv_areas[best_j] = a;  // the slot freed by the join takes the new area
+    near_changed(d, best_i);
+    near_changed(d, best_j);
+  }
+  d->inv_last = (uint8_t)(best_j == fresh ? best_i : best_j);  // a hint: any slot would be right
+  drop_contained(d, best_i);
 }
 
-// Joins areas whose union costs fewer pixels than drawing them apart.
+// Joins two areas where their bounding rectangle is not larger than the two apart, until no
+// such pair is left.
 static void join_areas(lv_display_t *d) {
   lv_memset(d->inv_area_joined, 0, sizeof(d->inv_area_joined));
   bool again = true;
@@ -37,7 +189,7 @@ static void join_areas(lv_display_t *d) {
         if (!lv_area_is_on(&big, &d->inv_areas[k])) continue;
         lv_area_t u;
         lv_area_join(&u, &d->inv_areas[j], &d->inv_areas[k]);
-        if (lv_area_get_size(&u) < lv_area_get_size(&d->inv_areas[j]) + lv_area_get_size(&d->inv_areas[k])) {
+        if (lv_area_get_size(&u) <= lv_area_get_size(&d->inv_areas[j]) + lv_area_get_size(&d->inv_areas[k])) {
           d->inv_areas[j] = u;
           d->inv_area_joined[k] = 1;
           again = true;
@@ -181,6 +333,7 @@ static void refr_display(lv_display_t *d) {
     lv_display_send_event(d, LV_EVENT_RENDER_READY, NULL);
   }
   d->inv_p = 0;
+  d->inv_near_valid = true;  // nothing to pair
   lv_display_send_event(d, LV_EVENT_REFR_READY, NULL);
   lv_global.disp_refresh = NULL;
 }
@@ -198,6 +351,67 @@ void lv_refr_now(lv_display_t *disp) {
   for (lv_display_t *d = lv_global.disp_head; d; d = d->next) refr_display(d);
 }
 
+// Narrows bound to the straight part of obj's clip-corner mask, if it has one.
+static bool inside_corners(const lv_obj_t *obj, lv_area_t *bound) {
+  if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) return true;
+  int32_t r = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+  r = LV_MIN(r, LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj)) / 2);
+  if (r <= 0) return true;
+  lv_area_t straight = obj->coords;
+  lv_area_increase(&straight, -r, -r);
+  return lv_area_intersect(bound, bound, &straight);
+}
+
+// Looks among obj's descendants, through opaque-enough containers, for the largest rectangle
+// that one of them paints opaquely (its box less its corners) within bound.
+static void hole_search(const lv_obj_t *obj, const lv_area_t *bound, int depth, lv_area_t *hole, int64_t *best) {
+  for (uint32_t i = 0; i < obj->child_cnt; i++) {
+    const lv_obj_t *c = obj->children[i];
+    if ((c->flags & LV_OBJ_FLAG_HIDDEN) || c->is_deleting || !lv_area_is_on(&c->coords, bound)) continue;
+    if (lv_obj_get_style_opa(c, LV_PART_MAIN) < LV_OPA_MAX) continue;
+    if (c->class_p == &lv_obj_class || c->class_p == &lv_button_class) {
+      int32_t r = lv_obj_get_style_radius(c, LV_PART_MAIN);
+      r = LV_MAX(0, LV_MIN(r, LV_MIN(lv_obj_get_width(c), lv_obj_get_height(c)) / 2));
+      lv_area_t h = c->coords;
+      lv_area_increase(&h, -r, -r);
+      if (lv_area_intersect(&h, &h, bound) && covers(c, &h)) {
+        int64_t size = (int64_t)lv_area_get_width(&h) * lv_area_get_height(&h);
+        if (size > *best) {
+          *best = size;
+          *hole = h;
+        }
+        continue;  // what it holds is clipped to it
+      }
+    }
+    if (depth == 0 || !c->child_cnt) continue;
+    lv_area_t inner = *bound;
+    if (!lv_obj_has_flag(c, LV_OBJ_FLAG_OVERFLOW_VISIBLE) && !lv_area_intersect(&inner, &inner, &c->coords)) continue;
+    if ((int64_t)lv_area_get_width(&inner) * lv_area_get_height(&inner) <= *best) continue;
+    if (inside_corners(c, &inner)) hole_search(c, &inner, depth - 1, hole, best);
+  }
+}
+
+// The largest part of clip that a descendant of obj paints opaquely over whatever obj draws
+// below it; inside obj (children are clipped to it) and the straight parts of every clip-corner
+// mask. Not for objects whose draw tasks are watched.
+static bool find_hole(const lv_layer_t *layer, const lv_obj_t *obj, const lv_area_t *clip, lv_area_t *hole) {
+  if (!obj->child_cnt || layer->opa < LV_OPA_MAX) return false;
+  if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS)) return false;
+  lv_area_t bound = *clip;
+  if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_OVERFLOW_VISIBLE) && !lv_area_intersect(&bound, &bound, &obj->coords))
+    return false;
+  for (uint8_t m = 0; m < layer->mask_cnt; m++) {
+    const lv_draw_mask_rect_t *mask = &layer->masks[m];
+    lv_area_t straight = mask->area;
+    lv_area_increase(&straight, -mask->radius, -mask->radius);
+    if (!lv_area_intersect(&bound, &bound, &straight)) return false;
+  }
+  if (!inside_corners(obj, &bound)) return false;
+  int64_t best = 0;
+  hole_search(obj, &bound, 4, hole, &best);
+  return best > 0;
+}
+
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
   if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return;
   lv_area_t clip_ori = layer->_clip_area;
@@ -212,10 +426,24 @@ void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
     layer->opa = opa_ori;
     return;
   }
-  layer->_clip_area = clip;
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN, layer);
-  lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_END, layer);
+  // What an opaque child paints over anyway is left out of obj's own drawing: the clip is cut
+  // into the bands around it.
+  lv_area_t hole = {0, 0, -1, -1}, parts[4];
+  uint32_t part_cnt = 0;
+  if (find_hole(layer, obj, &clip, &hole)) {
+    if (clip.y1 < hole.y1) parts[part_cnt++] = {clip.x1, clip.y1, clip.x2, hole.y1 - 1};
+    if (clip.x1 < hole.x1) parts[part_cnt++] = {clip.x1, hole.y1, hole.x1 - 1, hole.y2};
+    if (hole.x2 < clip.x2) parts[part_cnt++] = {hole.x2 + 1, hole.y1, clip.x2, hole.y2};
+    if (hole.y2 < clip.y2) parts[part_cnt++] = {clip.x1, hole.y2 + 1, clip.x2, clip.y2};
+  } else {
+    parts[part_cnt++] = clip;
+  }
+  for (uint32_t i = 0; i < part_cnt; i++) {
+    layer->_clip_area = parts[i];
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN, layer);
+    lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_END, layer);
+  }
   if (obj->child_cnt) {
     lv_area_t child_clip;
     bool ok;

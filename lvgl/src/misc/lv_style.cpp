@@ -48,6 +48,7 @@ void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t
   style->values[style->prop_cnt] = value;
   style->prop_cnt++;
   if (prop < 128) style->has[prop >> 5] |= 1u << (prop & 31);
+  lv_global.style_gen++;
 }
 
 lv_style_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value) {

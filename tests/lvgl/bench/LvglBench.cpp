@@ -1,128 +1,177 @@
-// Full-screen redraw cost of LVGL screens against copying one frame with memcpy, measured side
-// by side in one run, and the bytes the library holds for each screen.
-// Add a screen: write a builder and append it to kCases.
+// The cost of a redraw at OVMF's 1280 x 800, scene by scene, as a ratio to copying one frame
+// with memcpy, measured side by side in one run; with the flushes and pixels one refresh sends
+// to the display and the bytes the library holds. Beside each ratio: the same scene measured
+// with LVGL 9.3's own software renderer on this kind of machine, and the figure we aim for.
+// Add a scene: write a builder (and a step, if a refresh redraws less than the screen) and
+// append it to kScenes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "tests/lvgl/DemoScreen.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
 namespace {
 
-constexpr int32_t kWidth = 1024, kHeight = 768;
+constexpr int32_t kWidth = 1280, kHeight = 800;
 constexpr int kRounds = 30;
 constexpr int32_t kBufferLines = kHeight;  // the port's two draw buffers are full-screen
 
-struct BenchCase {
-  const char *Name;
-  void (*Build)();
-  void (*Step)();  // what one measured refresh changes; null: the whole screen is invalidated
-};
+// ---- The graphical shell's "Toolset" main window, built as gui/MainWindow.cpp builds it.
+lv_style_t mTabPageStyle, mToolButtonStyle;
+lv_obj_t *mFirstToolLabel = nullptr;
+uint32_t mLabelRound = 0;
 
-void DemoWithMessageBox() {
-  lvtest::BuildDemoScreen();
-  lvtest::OpenDemoMessageBox();
+void BuildMainWindow() {
+  static const struct {
+    const char *Name;
+    int Category;
+  } Tools[] = {{"Bios Update", 0}, {"Smbios Tool", 0}, {"IO Tool", 1}, {"CPU Tool", 1}, {"HDD Diagnostic", 2}};
+  lv_style_reset(&mTabPageStyle);
+  lv_style_init(&mTabPageStyle);
+  lv_style_set_radius(&mTabPageStyle, 0);
+  lv_style_set_border_width(&mTabPageStyle, 0);
+  lv_style_set_pad_left(&mTabPageStyle, 1);
+  lv_style_set_pad_right(&mTabPageStyle, 1);
+  lv_style_set_pad_top(&mTabPageStyle, 1);
+  lv_style_set_pad_bottom(&mTabPageStyle, 1);
+  lv_style_reset(&mToolButtonStyle);
+  lv_style_init(&mToolButtonStyle);
+  lv_style_set_radius(&mToolButtonStyle, 10);
+  lv_style_set_bg_opa(&mToolButtonStyle, LV_OPA_COVER);
+  lv_style_set_border_opa(&mToolButtonStyle, LV_OPA_20);
+  lv_style_set_bg_color(&mToolButtonStyle, lv_palette_main(LV_PALETTE_BLUE));
+  lv_style_set_border_width(&mToolButtonStyle, 1);
+
+  lv_obj_t *Screen = lv_screen_active();
+  lv_obj_set_style_bg_color(Screen, lv_color_hex(0x000000), 0);
+  lv_obj_t *Window = lv_win_create(Screen);
+  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
+  lv_obj_set_height(lv_win_get_header(Window), 40);
+  lv_obj_set_style_radius(Window, 8, 0);
+  lv_obj_set_style_shadow_width(Window, 24, 0);
+  lv_obj_set_style_shadow_offset_x(Window, 2, 0);
+  lv_obj_set_style_shadow_offset_y(Window, 3, 0);
+  lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
+  lv_obj_set_style_border_color(Window, lv_color_black(), 0);
+  lv_obj_set_style_border_width(Window, 1, 0);
+  lv_win_add_title(Window, "Toolset");
+  lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
+  lv_obj_center(Window);
+  lv_obj_t *Content = lv_win_get_content(Window);
+  lv_obj_set_style_bg_color(Content, lv_color_hex(0xffffff), 0);
+  lv_obj_set_style_pad_all(Content, 0, 0);
+  lv_obj_t *Tabview = lv_tabview_create(Content);
+  lv_obj_set_size(Tabview, lv_pct(100), lv_pct(100));
+  lv_tabview_set_tab_bar_position(Tabview, LV_DIR_LEFT);
+  lv_tabview_set_tab_bar_size(Tabview, 100);
+  lv_obj_set_style_pad_all(Tabview, 0, 0);
+  static const char *const TabNames[] = {"Factory", "Debug", "Diagnostic"};
+  lv_obj_t *Pages[3];
+  for (int Index = 0; Index < 3; ++Index) {
+    lv_obj_t *Tab = lv_tabview_add_tab(Tabview, TabNames[Index]);
+    lv_obj_set_size(Tab, lv_pct(100), lv_pct(100));
+    lv_obj_set_style_pad_all(Tab, 1, 0);
+    Pages[Index] = lv_obj_create(Tab);
+  }
+  lv_obj_t *TabBar = lv_tabview_get_tab_bar(Tabview);
+  lv_obj_set_style_bg_color(TabBar, lv_palette_darken(LV_PALETTE_GREY, 3), 0);
+  lv_obj_set_style_text_color(TabBar, lv_palette_lighten(LV_PALETTE_GREY, 5), 0);
+  lv_obj_set_style_border_side(TabBar, LV_BORDER_SIDE_RIGHT, LV_PART_ITEMS | LV_STATE_CHECKED);
+  for (lv_obj_t *Page : Pages) {
+    lv_obj_set_size(Page, lv_pct(100), lv_pct(100));
+    lv_obj_align(Page, LV_ALIGN_CENTER, 0, 0);
+    lv_obj_set_flex_flow(Page, LV_FLEX_FLOW_COLUMN);
+    lv_obj_set_style_border_width(Page, 0, 0);
+    lv_obj_add_style(Page, &mTabPageStyle, 0);
+  }
+  mFirstToolLabel = nullptr;
+  for (const auto &Tool : Tools) {
+    lv_obj_t *Button = lv_button_create(Pages[Tool.Category]);
+    lv_obj_add_style(Button, &mToolButtonStyle, 0);
+    lv_obj_set_size(Button, lv_pct(100), LV_SIZE_CONTENT);
+    lv_obj_align(Button, LV_ALIGN_LEFT_MID, 0, 0);
+    lv_obj_remove_flag(Button, LV_OBJ_FLAG_PRESS_LOCK);
+    lv_obj_t *Label = lv_label_create(Button);
+    lv_label_set_text(Label, Tool.Name);
+    lv_obj_center(Label);
+    if (mFirstToolLabel == nullptr) mFirstToolLabel = Label;
+  }
 }
 
-// ---- The IO tools' register grid: a page-button matrix, 16 row labels and 256 two-digit text areas.
+// What a tool button that is not built yet opens: the modal message box.
+void BuildMainWindowWithMessageBox() {
+  BuildMainWindow();
+  lv_obj_t *Box = lv_msgbox_create(nullptr);
+  lv_msgbox_add_title(Box, "Not available");
+  lv_msgbox_add_text(Box, "Bios Update is not available in this build.");
+  lv_msgbox_add_close_button(Box);
+}
+
+// The same length each time, so the label keeps its size and only its text is redrawn.
+void ChangeToolLabel() { lv_label_set_text(mFirstToolLabel, (++mLabelRound & 1) ? "Bios Updat_" : "Bios Update"); }
+
+// ---- A register grid of the tool windows: 16 x 16 one-line text areas of two hex digits.
+constexpr int32_t kCells = 16;
 std::vector<lv_obj_t *> mGridCells;
 uint32_t mGridRound = 0;
 
-void BuildIoGrid() {
+void BuildGrid() {
   mGridCells.clear();
   mGridRound = 0;
   lv_obj_t *Grid = lv_obj_create(lv_screen_active());
-  lv_obj_set_size(Grid, 545, 520);
-  lv_obj_align(Grid, LV_ALIGN_TOP_LEFT, 10, 10);
+  lv_obj_set_size(Grid, 660, 560);
+  lv_obj_center(Grid);
   lv_obj_set_scrollbar_mode(Grid, LV_SCROLLBAR_MODE_OFF);
-  lv_obj_set_style_pad_all(Grid, 0, 0);
-  lv_obj_set_style_radius(Grid, 0, 0);
-  lv_obj_t *Header = lv_obj_create(Grid);
-  lv_obj_set_size(Header, 540, 30);
-  lv_obj_set_scrollbar_mode(Header, LV_SCROLLBAR_MODE_OFF);
-  lv_obj_set_style_pad_all(Header, 0, 0);
-  lv_obj_set_style_border_width(Header, 1, 0);
-  lv_obj_set_style_radius(Header, 0, 0);
-  static const char *const Map[] = {LV_SYMBOL_UP, LV_SYMBOL_DOWN, "00", "01", "02", "03", "04", "05", "06", "07",
-                                    "08", "09", "0A", "0B", "0C", "0D", "0E", "0F", ""};
-  lv_obj_t *Pages = lv_buttonmatrix_create(Header);
-  lv_obj_set_size(Pages, lv_pct(100), lv_pct(100));
-  lv_obj_center(Pages);
-  lv_buttonmatrix_set_map(Pages, Map);
-  lv_obj_set_style_pad_all(Pages, 0, 0);
-  lv_obj_set_style_pad_gap(Pages, 0, 0);
-  lv_obj_set_style_radius(Pages, 0, LV_PART_ITEMS);
-  lv_obj_t *Body = lv_obj_create(Grid);
-  lv_obj_set_size(Body, 540, 482);
-  lv_obj_set_pos(Body, 0, 32);
-  lv_obj_set_style_pad_all(Body, 0, 0);
-  lv_obj_set_style_radius(Body, 0, 0);
-  static lv_style_t CellStyle, RowStyle;
-  lv_style_reset(&CellStyle);
-  lv_style_init(&CellStyle);
-  lv_style_set_border_width(&CellStyle, 1);
-  lv_style_set_pad_all(&CellStyle, 0);
-  lv_style_set_radius(&CellStyle, 0);
-  lv_style_set_text_align(&CellStyle, LV_TEXT_ALIGN_CENTER);
-  lv_style_reset(&RowStyle);
-  lv_style_init(&RowStyle);
-  lv_style_set_border_width(&RowStyle, 1);
-  lv_style_set_pad_all(&RowStyle, 0);
-  lv_style_set_text_opa(&RowStyle, LV_OPA_30);
-  lv_style_set_text_color(&RowStyle, lv_color_black());
-  lv_style_set_text_align(&RowStyle, LV_TEXT_ALIGN_CENTER);
-  char Buf[10];
-  for (int32_t R = 0; R < 16; R++) {
-    lv_obj_t *Row = lv_label_create(Body);
-    lv_label_set_text_fmt(Row, "%02X", static_cast<unsigned>(R * 16));
-    lv_obj_set_pos(Row, 0, R * 30);
-    lv_obj_set_size(Row, 60, 30);
-    lv_obj_add_style(Row, &RowStyle, 0);
-    for (int32_t C = 0; C < 16; C++) {
-      lv_obj_t *Cell = lv_textarea_create(Body);
-      lv_textarea_set_accepted_chars(Cell, "0123456789ABCDEF");
-      lv_textarea_set_max_length(Cell, 2);
+  for (int32_t R = 0; R < kCells; R++) {
+    for (int32_t C = 0; C < kCells; C++) {
+      lv_obj_t *Cell = lv_textarea_create(Grid);
       lv_textarea_set_one_line(Cell, true);
-      lv_obj_set_style_text_color(lv_textarea_get_label(Cell), lv_color_hex(0xF0F0F0), 0);
-      lv_snprintf(Buf, sizeof(Buf), "%02X", 0xFFu);
-      lv_textarea_set_text(Cell, Buf);
-      lv_obj_set_pos(Cell, 60 + 30 * C, R * 30);
-      lv_obj_set_size(Cell, 30, 30);
-      lv_obj_add_style(Cell, &CellStyle, 0);
+      lv_textarea_set_max_length(Cell, 2);
+      lv_obj_set_style_pad_all(Cell, 4, 0);
+      lv_obj_set_size(Cell, 36, 30);
+      lv_obj_set_pos(Cell, C * 36, R * 30);
+      lv_textarea_set_text(Cell, "00");
       mGridCells.push_back(Cell);
     }
   }
 }
 
-// The once-a-second refresh: every cell gets a new value.
-void RefreshIoGrid() {
+void SetCell(size_t Index) {
+  static const char kHex[] = "0123456789ABCDEF";
+  uint32_t V = (static_cast<uint32_t>(Index) * 7 + mGridRound) & 0xFF;
+  char Text[3] = {kHex[V >> 4], kHex[V & 0xF], 0};
+  lv_textarea_set_text(mGridCells[Index], Text);
+}
+
+// The once-a-second refresh of a register dump: every cell gets a new value.
+void ChangeAllCells() {
   mGridRound++;
-  char Buf[10];
-  for (size_t I = 0; I < mGridCells.size(); I++) {
-    uint32_t V = (static_cast<uint32_t>(I) + mGridRound) & 0xFF;
-    lv_obj_set_style_text_color(lv_textarea_get_label(mGridCells[I]), lv_color_hex(V == 0xFF ? 0xF0F0F0 : 0), 0);
-    lv_snprintf(Buf, sizeof(Buf), "%02X", V);
-    lv_textarea_set_text(mGridCells[I], Buf);
-  }
+  for (size_t I = 0; I < mGridCells.size(); I++) SetCell(I);
 }
 
-// One button's text changes on the demo screen: only its area is redrawn and flushed.
-lv_obj_t *mDemoLabel = nullptr;
-uint32_t mDemoRound = 0;
-void BuildDemoForLabel() {
-  lvtest::BuildDemoScreen();
-  mDemoLabel = lvtest::FindLabel(lv_screen_active(), "Factory tool 1");
+// One register row written: its 16 cells change, a different row each time.
+void ChangeOneRow() {
+  mGridRound++;
+  size_t Row = mGridRound % kCells;
+  for (size_t C = 0; C < kCells; C++) SetCell(Row * kCells + C);
 }
-void ChangeDemoLabel() { lv_label_set_text_fmt(mDemoLabel, "Factory tool %u", static_cast<unsigned>(++mDemoRound)); }
 
-const BenchCase kCases[] = {
-    {"demo window", [] { lvtest::BuildDemoScreen(); }, nullptr},
-    {"demo + msgbox", DemoWithMessageBox, nullptr},
-    {"io grid 16x16", BuildIoGrid, RefreshIoGrid},
-    {"demo: 1 label", BuildDemoForLabel, ChangeDemoLabel},
+struct Scene {
+  const char *Name;
+  void (*Build)();
+  void (*Step)();      // what one measured refresh changes; null: the whole screen is invalidated
+  double Lvgl93Ratio;  // LVGL 9.3's software renderer on the same scene
+  double GoalRatio;
+};
+
+const Scene kScenes[] = {
+    {"(a) main window", BuildMainWindow, nullptr, 9, 8},
+    {"(b) + msgbox", BuildMainWindowWithMessageBox, nullptr, 29, 25},
+    {"(c) 1 label", BuildMainWindow, ChangeToolLabel, 0.37, 0.35},
+    {"(d) grid 256", BuildGrid, ChangeAllCells, 39, 15},
+    {"(e) grid row", BuildGrid, ChangeOneRow, 6, 5},
 };
 
 double Median(std::vector<double> V) {
@@ -142,54 +191,85 @@ double MedianMs(F Body) {
   return Median(Samples);
 }
 
-// One frame copied the way a port would blit it: 1024 x 768 x 4 bytes.
+// One frame copied the way a port would blit it: 1280 x 800 x 4 bytes.
 double MemcpyMs() {
-  std::vector<uint32_t> Src(static_cast<size_t>(kWidth) * kHeight, 0x00336699u), Dst(Src.size());
-  double Ms = MedianMs([&] {
+  static std::vector<uint32_t> Src(static_cast<size_t>(kWidth) * kHeight, 0x00336699u), Dst(Src.size());
+  return MedianMs([&] {
     std::memcpy(Dst.data(), Src.data(), Src.size() * sizeof(uint32_t));
     asm volatile("" : : "r"(Dst.data()) : "memory");  // keep the copy
   });
-  return Ms;
+}
+
+size_t CountObjects() {
+  size_t Objects = 0;
+  std::vector<lv_obj_t *> Stack = {lv_screen_active(), lv_layer_top()};
+  while (!Stack.empty()) {
+    lv_obj_t *O = Stack.back();
+    Stack.pop_back();
+    Objects++;
+    for (uint32_t I = 0; I < lv_obj_get_child_count(O); I++) Stack.push_back(lv_obj_get_child(O, I));
+  }
+  return Objects;
+}
+
+// One measured refresh (a function of its own, for a profiler to single out).
+__attribute__((noinline)) void RefreshOnce(const Scene &S) {
+  if (S.Step) S.Step();
+  else lv_obj_invalidate(lv_screen_active());
+  lv_refr_now(nullptr);
+}
+
+// Builds the scene on a fresh library and display, and prints its row.
+void RunScene(const Scene &S) {
+  size_t Base = lvtest::HeapState().LiveBytes;
+  lvtest::Ui U(kWidth, kHeight, kBufferLines);
+  lvtest::HeapState().PeakBytes = lvtest::HeapState().LiveBytes;
+  S.Build();
+  U.Run(50);
+  U.Refresh();
+  auto Step = [&S] { RefreshOnce(S); };
+  // What one refresh sends to the display.
+  U.Flushed.clear();
+  Step();
+  size_t Flushes = U.Flushed.size(), Pixels = 0;
+  for (const lv_area_t &A : U.Flushed) Pixels += static_cast<size_t>(lv_area_get_size(&A));
+  // Redraw and memcpy interleave so both see the same machine state.
+  std::vector<double> Redraw, Copy;
+  for (int Round = 0; Round < 5; Round++) {
+    Redraw.push_back(MedianMs(Step));
+    Copy.push_back(MemcpyMs());
+    U.Flushed.clear();
+  }
+  double R = Median(Redraw), M = Median(Copy);
+  std::printf("%-16s %9.3f %9.3f %7.2fx %7.2fx %5.2fx %8zu %8zu %10zu %10zu %8zu\n", S.Name, R, M, R / M,
+              S.Lvgl93Ratio, S.GoalRatio, Flushes, Pixels, lvtest::HeapState().LiveBytes - Base,
+              lvtest::HeapState().PeakBytes - Base, CountObjects());
 }
 
 }  // namespace
 
-int main() {
-  std::printf("%-16s %12s %12s %9s %14s %14s %8s\n", "screen", "redraw ms", "memcpy ms", "ratio", "held bytes",
-              "peak bytes", "objects");
-  for (const BenchCase &C : kCases) {
-    size_t Base = lvtest::HeapState().LiveBytes;
-    lvtest::Ui U(kWidth, kHeight, kBufferLines);
-    lvtest::HeapState().PeakBytes = lvtest::HeapState().LiveBytes;
-    C.Build();
-    U.Run(50);
-    U.Refresh();
-    // Redraw and memcpy interleave so both see the same machine state.
-    std::vector<double> Redraw, Copy;
-    for (int Round = 0; Round < 5; Round++) {
-      Redraw.push_back(MedianMs([&C] {
-        if (C.Step) C.Step();
-        else lv_obj_invalidate(lv_screen_active());
-        lv_refr_now(nullptr);
-      }));
-      Copy.push_back(MemcpyMs());
-    }
-    double R = Median(Redraw), M = Median(Copy);
-    size_t Objects = 0;
-    std::vector<lv_obj_t *> Stack = {lv_screen_active(), lv_layer_top()};
-    while (!Stack.empty()) {
-      lv_obj_t *O = Stack.back();
-      Stack.pop_back();
-      Objects++;
-      for (uint32_t I = 0; I < lv_obj_get_child_count(O); I++) Stack.push_back(lv_obj_get_child(O, I));
-    }
-    std::printf("%-16s %12.3f %12.3f %8.1fx %14zu %14zu %8zu\n", C.Name, R, M, R / M,
-                lvtest::HeapState().LiveBytes - Base, lvtest::HeapState().PeakBytes - Base, Objects);
+// lvgl_bench [LETTERS]: only the scenes named, e.g. "lvgl_bench bd" for a profile of (b) and (d).
+int main(int argc, char **argv) {
+  const char *Only = argc > 1 ? argv[1] : nullptr;
+  std::printf("%-16s %9s %9s %8s %8s %6s %8s %8s %10s %10s %8s\n", "scene", "redraw ms", "memcpy ms", "ratio",
+              "LVGL 9.3", "goal", "flushes", "pixels", "held bytes", "peak bytes", "objects");
+  for (const Scene &S : kScenes) {
+    if (Only != nullptr && std::strchr(Only, S.Name[1]) == nullptr) continue;
+    RunScene(S);
+    // The styles outlive the objects that use them: the library is gone by now.
+    lv_style_reset(&mTabPageStyle);
+    lv_style_reset(&mToolButtonStyle);
   }
-  std::printf("(io grid: all 256 cell texts set to new values, then one refresh)\n");
-  std::printf("(demo: 1 label: one button's text changed, then one refresh of what that invalidated)\n");
-  std::printf("(held: library heap after building and drawing, not counting the two %d-line draw buffers of "
-              "%zu bytes each; partial rendering, %dx%d)\n",
-              kBufferLines, static_cast<size_t>(kWidth) * kBufferLines * 4, kWidth, kHeight);
+  std::printf("(ratio: one refresh against one %dx%dx4 memcpy; LVGL 9.3: reference figures measured with LVGL 9.3's\n"
+              " software renderer on the same scenes on this kind of machine; pixels: flushed by one refresh, of %d "
+              "on the screen)\n",
+              kWidth, kHeight, kWidth * kHeight);
+  std::printf("(a) the \"Toolset\" main window redrawn whole; (b) with the modal message box; (c) one tool button's "
+              "text changed;\n(d) a 660x560 grid of 16x16 one-line text areas (36x30, padding 4) with all 256 texts "
+              "changed (the grid is %d pixels); (e) one row of 16 changed\n",
+              660 * 560);
+  std::printf("(held: library heap after building and drawing, not counting the two %d-line draw buffers of %zu bytes "
+              "each; partial rendering)\n",
+              kBufferLines, static_cast<size_t>(kWidth) * kBufferLines * 4);
   return 0;
 }

@@ -30,6 +30,8 @@ void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_ar
     return;
   }
   int32_t w = lv_area_get_width(coords), h = lv_area_get_height(coords);
+  lv_draw_sw_rr_t rr;
+  lv_draw_sw_rr_init(&rr, coords, r);
   for (int32_t y = a.y1; y <= a.y2; y++) {
     bool corner_row = y < coords->y1 + r || y > coords->y2 - r;
     lv_color_t row_c = d->color;
@@ -40,13 +42,7 @@ void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_ar
       row_opa = opa * go / 255;
     }
     if (!grad || d->grad.dir == LV_GRAD_DIR_VER) {
-      // Only the corners need coverage; the run between them is solid.
-      int32_t mid1 = corner_row ? LV_MAX(a.x1, coords->x1 + r) : a.x1;
-      int32_t mid2 = corner_row ? LV_MIN(a.x2, coords->x2 - r) : a.x2;
-      if (mid1 > mid2) mid1 = a.x2 + 1, mid2 = a.x2;
-      for (int32_t x = a.x1; x < mid1; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
-      if (mid1 <= mid2) lv_draw_sw_blend_span(layer, y, mid1, mid2, row_c, row_opa);
-      for (int32_t x = mid2 + 1; x <= a.x2; x++) put_px(layer, x, y, row_c, row_opa * rr_cov(coords, r, x, y) / 255);
+      lv_draw_sw_blend_rr_row(layer, y, a.x1, a.x2, &rr, NULL, row_c, row_opa);
       continue;
     }
     for (int32_t x = a.x1; x <= a.x2; x++) {

@@ -16,9 +16,35 @@ uint32_t lv_draw_sw_isqrt(uint32_t v) {
   return res;
 }
 
+// n pixels of one colour, four per store: solid fills are most of a frame.
+static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __builtin_memcpy(p + i, &c4, 16);
+    __builtin_memcpy(p + i + 4, &c4, 16);
+  }
+  for (; i + 4 <= n; i += 4) __builtin_memcpy(p + i, &c4, 16);
+  for (; i < n; i++) p[i] = c32;
+}
+
+static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    lv_draw_sw_px4_t d;
+    __builtin_memcpy(&d, p + i, 16);
+    d = lv_draw_sw_mix(d, c4, opa);
+    __builtin_memcpy(p + i, &d, 16);
+  }
+  for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
+}
+
 // Blends a run of one row (already inside the clip area); the clip-corner masks are evaluated
-// per pixel only where a mask's corner can cut the run.
+// per pixel only where a mask's corner can cut the run. Below LV_OPA_MIN nothing is drawn, as
+// for a single pixel.
 void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa) {
+  if (opa <= LV_OPA_MIN) return;
   int32_t in1 = x1, in2 = x2;
   for (uint8_t i = 0; i < layer->mask_cnt; i++) {
     const lv_draw_mask_rect_t *m = &layer->masks[i];
@@ -34,27 +60,171 @@ void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2,
   if (in2 > x2) in2 = x2;
   if (in1 > in2) in1 = x2 + 1, in2 = x2;
   for (int32_t x = x1; x < in1; x++) put_px(layer, x, y, c, opa);
-  uint32_t *p = px_ptr(layer, in1, y);
-  if (opa >= LV_OPA_MAX) {
-    uint32_t c32 = lv_color_to_u32(c);
-    int32_t x = in1;
-    // Two pixels per store: solid fills are most of a frame.
-    uint64_t c64 = ((uint64_t)c32 << 32) | c32;
-    for (; x + 1 <= in2; x += 2, p += 2) __builtin_memcpy(p, &c64, 8);
-    if (x <= in2) *p = c32;
-  } else {
-    // blend_px with red and blue side by side in one 32-bit word: neither product reaches
-    // the other's byte.
-    uint32_t inv = 255 - opa;
-    uint32_t c_rb = (((uint32_t)c.red << 16) | c.blue) * opa, c_g = (uint32_t)c.green * opa;
-    for (int32_t x = in1; x <= in2; x++, p++) {
-      uint32_t d = *p;
-      uint32_t rb = (((d & 0xFF00FFu) * inv + c_rb) >> 8) & 0xFF00FFu;
-      uint32_t g = ((((d >> 8) & 0xFFu) * inv + c_g) >> 8) & 0xFFu;
-      *p = 0xFF000000u | rb | (g << 8);
-    }
+  if (in1 <= in2) {
+    uint32_t *p = px_ptr(layer, in1, y);
+    if (opa >= LV_OPA_MAX) fill_run(p, in2 - in1 + 1, lv_color_to_u32(c));
+    else mix_run(p, in2 - in1 + 1, lv_color_to_u32(c), opa);
   }
   for (int32_t x = in2 + 1; x <= x2; x++) put_px(layer, x, y, c, opa);
+}
+
+// v: squared distance of a corner pixel's centre from the corner circle's centre (1/16 px).
+static inline uint32_t corner_cov(const lv_draw_sw_rr_t *rr, uint32_t v) {
+  if (v < rr->full_lim) return 255;
+  if (v >= rr->nz_lim) return 0;
+  uint32_t n = 0;
+  for (int i = 0; i < 14; i++) n += v >= rr->steps[i];
+  return (15 - n) * 255 / 16;
+}
+
+static inline uint32_t corner_v(int32_t m, int32_t k) {
+  return (uint32_t)((16 * m - 8) * (16 * m - 8) + (16 * k - 8) * (16 * k - 8));
+}
+
+// Corner row m's full and touched columns, as distance from the corner circle's centre grows
+// with the column.
+static void corner_row(const lv_draw_sw_rr_t *rr, int32_t m, int32_t *kf, int32_t *kn) {
+  *kf = *kn = 0;
+  for (int32_t k = 1; k <= rr->r; k++) {
+    uint32_t v = corner_v(m, k);
+    if (v >= rr->nz_lim) break;
+    *kn = k;
+    if (v < rr->full_lim) *kf = k;
+  }
+}
+
+void lv_draw_sw_rr_init(lv_draw_sw_rr_t *rr, const lv_area_t *area, int32_t r) {
+  rr->area = *area;
+  rr->r = r;
+  // A corner pixel at distance d = isqrt(v) (1/16 px) from the circle's centre covers
+  // 16 r + 8 - d sixteenths: all of it below (16 r - 7)^2, none from (16 r + 8)^2 on.
+  uint32_t t = (uint32_t)LV_MAX(16 * r - 7, 0);
+  rr->full_lim = t * t;
+  for (int i = 0; i < 14; i++) rr->steps[i] = (t + 1 + i) * (t + 1 + i);
+  rr->nz_lim = (t + 15) * (t + 15);
+  rr->circle = NULL;
+  if (r <= 0 || r > LV_DRAW_SW_CIRCLE_MAX) return;
+  for (uint32_t i = 0; i < LV_DRAW_SW_CIRCLE_CNT; i++) {
+    if (lv_global.circles[i].r == r) {
+      rr->circle = &lv_global.circles[i];
+      lv_global.circle_next = i + 1;  // the next one measured must not take this slot
+      return;
+    }
+  }
+  // Round robin, never over the slot used last: at most two corners (a border's outer and
+  // inner) are in use at a time.
+  lv_draw_sw_circle_t *c = &lv_global.circles[lv_global.circle_next++ % LV_DRAW_SW_CIRCLE_CNT];
+  c->r = r;
+  for (int32_t m = 1; m <= r; m++) {
+    int32_t kf, kn;
+    corner_row(rr, m, &kf, &kn);
+    c->kf[m - 1] = (uint8_t)kf;
+    c->kn[m - 1] = (uint8_t)kn;
+    for (int32_t k = 1; k <= r; k++)
+      c->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1] = (uint8_t)corner_cov(rr, corner_v(m, k));
+  }
+  rr->circle = c;
+}
+
+uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  const lv_area_t *a = &rr->area;
+  int32_t r = rr->r;
+  if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2) return 0;
+  if (r <= 0) return 255;
+  int32_t k, m;  // column and row counted from the straight part, 1..r
+  if (x < a->x1 + r) k = a->x1 + r - x;
+  else if (x > a->x2 - r) k = x - (a->x2 - r);
+  else return 255;
+  if (y < a->y1 + r) m = a->y1 + r - y;
+  else if (y > a->y2 - r) m = y - (a->y2 - r);
+  else return 255;
+  if (rr->circle) return rr->circle->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX + k - 1];
+  return corner_cov(rr, corner_v(m, k));
+}
+
+void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) {
+  const lv_area_t *area = &rr->area;
+  int32_t r = rr->r;
+  if (y < area->y1 || y > area->y2) {
+    row->a = row->b = LV_COORD_MAX;
+    row->c = row->d = LV_COORD_MIN;
+    return;
+  }
+  if (r <= 0 || (y >= area->y1 + r && y <= area->y2 - r)) {
+    row->a = row->b = area->x1;
+    row->c = row->d = area->x2;
+    return;
+  }
+  int32_t m = y < area->y1 + r ? area->y1 + r - y : y - (area->y2 - r);
+  int32_t kf, kn;
+  if (rr->circle) kf = rr->circle->kf[m - 1], kn = rr->circle->kn[m - 1];
+  else corner_row(rr, m, &kf, &kn);
+  row->a = area->x1 + r - kn;
+  row->b = area->x1 + r - kf;
+  row->c = area->x2 - r + kf;
+  row->d = area->x2 - r + kn;
+}
+
+// 0: not covered, 1: partly, 2: fully at x; *next: the first x after it where that may change.
+static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
+  if (x < row->a) {
+    *next = row->a;
+    return 0;
+  }
+  if (x > row->d) {
+    *next = LV_COORD_MAX;
+    return 0;
+  }
+  if (x < row->b) {
+    *next = row->b;
+    return 1;
+  }
+  if (x <= row->c) {
+    *next = row->c + 1;
+    return 2;
+  }
+  *next = row->d + 1;
+  return 1;
+}
+
+void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
+                             const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
+  lv_draw_sw_rr_row_t o, i;
+  lv_draw_sw_rr_row(out, y, &o);
+  if (in) lv_draw_sw_rr_row(in, y, &i);
+  else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
+  x1 = LV_MAX(x1, o.a);
+  x2 = LV_MIN(x2, o.d);
+  // Without clip-corner masks the row is written in place.
+  uint32_t *row = layer->mask_cnt ? NULL : px_ptr(layer, 0, y);
+  uint32_t c32 = lv_color_to_u32(c);
+  if (row && x1 <= x2) {
+    // The edges are read a few rows on: ask for them now.
+    __builtin_prefetch(row + 4 * layer->stride_px + x1);
+    __builtin_prefetch(row + 4 * layer->stride_px + x2);
+  }
+  for (int32_t x = x1; x <= x2;) {
+    int32_t no, ni;
+    int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
+    int32_t end = LV_MIN(LV_MIN(no, ni) - 1, x2);
+    if (co == 0 || ci == 2) {
+    } else if (co == 2 && ci == 0) {
+      if (!row) lv_draw_sw_blend_span(layer, y, x, end, c, opa);
+      else if (opa >= LV_OPA_MAX) fill_run(row + x, end - x + 1, c32);
+      else if (opa > LV_OPA_MIN) mix_run(row + x, end - x + 1, c32, opa);
+    } else {
+      // The antialiased edge: a few pixels a row.
+      for (int32_t px = x; px <= end; px++) {
+        uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, px, y);
+        if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, px, y)) / 255;
+        uint32_t o_px = opa * cov / 255;
+        if (!row) put_px(layer, px, y, c, o_px);
+        else if (o_px >= LV_OPA_MAX) row[px] = c32;
+        else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
+      }
+    }
+    x = end + 1;
+  }
 }
 
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {

@@ -1,0 +1,202 @@
+// The software renderer draws fills, borders and shadows a row at a time; what it leaves must be
+// what the per-pixel definitions give: a rounded rectangle's coverage from the distance to its
+// corner circle, a border as the outer shape less the inner one, a shadow as a smooth ramp of
+// the distance to its rounded core.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "lvgl/src/draw/sw/lv_draw_sw_private.h"
+#include "tests/lvgl/LvglTestSupport.h"
+
+namespace {
+
+constexpr int32_t kW = 240, kH = 160;
+
+uint32_t Isqrt(uint32_t V) {
+  uint32_t R = 0;
+  while ((uint64_t)(R + 1) * (R + 1) <= V) R++;
+  return R;
+}
+
+// Coverage of (X, Y) by a rounded rectangle, antialiased over one pixel.
+uint32_t RoundedCov(const lv_area_t &A, int32_t R, int32_t X, int32_t Y) {
+  if (X < A.x1 || X > A.x2 || Y < A.y1 || Y > A.y2) return 0;
+  int32_t Cx = X < A.x1 + R ? A.x1 + R : X > A.x2 - R ? A.x2 - R + 1 : INT32_MIN;
+  int32_t Cy = Y < A.y1 + R ? A.y1 + R : Y > A.y2 - R ? A.y2 - R + 1 : INT32_MIN;
+  if (R <= 0 || Cx == INT32_MIN || Cy == INT32_MIN) return 255;
+  int32_t Dx = X * 16 + 8 - Cx * 16, Dy = Y * 16 + 8 - Cy * 16;
+  int32_t Cov = R * 16 - (int32_t)Isqrt((uint32_t)(Dx * Dx + Dy * Dy)) + 8;
+  return Cov <= 0 ? 0 : Cov >= 16 ? 255 : (uint32_t)Cov * 255 / 16;
+}
+
+int32_t ClampRadius(const lv_area_t &A, int32_t R) {
+  int32_t Short = std::min(A.x2 - A.x1 + 1, A.y2 - A.y1 + 1);
+  return std::max(0, std::min(R, Short / 2));
+}
+
+// What one pixel becomes: coverage, the layer's masks, then the renderer's own mixing rule.
+void Put(lv_layer_t &L, std::vector<uint32_t> &Buf, int32_t X, int32_t Y, uint32_t Colour, uint32_t Opa) {
+  if (X < L._clip_area.x1 || X > L._clip_area.x2 || Y < L._clip_area.y1 || Y > L._clip_area.y2) return;
+  for (uint8_t I = 0; I < L.mask_cnt; I++) Opa = Opa * RoundedCov(L.masks[I].area, L.masks[I].radius, X, Y) / 255;
+  if (Opa <= LV_OPA_MIN) return;
+  uint32_t &P = Buf[(size_t)Y * kW + X];
+  P = Opa >= LV_OPA_MAX ? (0xFF000000u | Colour) : lv_draw_sw_mix<uint32_t>(P, 0xFF000000u | Colour, Opa);
+}
+
+enum Kind { kFill, kBorder, kShadow };
+
+struct Case {
+  const char *What;
+  Kind K;
+  lv_area_t A;
+  int32_t Radius, Width;  // border or shadow width
+  int Side;               // border sides
+  lv_opa_t Opa;
+  lv_area_t Clip;
+  int32_t Spread = 0, OfsX = 0, OfsY = 0;
+  bool Cover = false;  // the shadow's object has an opaque background
+  bool Mask = false;   // under a clip-corner mask
+};
+
+void Reference(lv_layer_t &L, std::vector<uint32_t> &Buf, const Case &C, uint32_t Colour) {
+  uint32_t Opa = (uint32_t)C.Opa * L.opa / 255;
+  if (Opa <= LV_OPA_MIN) return;
+  int32_t R = ClampRadius(C.A, C.Radius);
+  if (C.K == kFill || C.K == kBorder) {
+    lv_area_t In = C.A;
+    int32_t Bw = C.Width;
+    In.x1 += (C.Side & LV_BORDER_SIDE_LEFT) ? Bw : -(R + Bw);
+    In.x2 -= (C.Side & LV_BORDER_SIDE_RIGHT) ? Bw : -(R + Bw);
+    In.y1 += (C.Side & LV_BORDER_SIDE_TOP) ? Bw : -(R + Bw);
+    In.y2 -= (C.Side & LV_BORDER_SIDE_BOTTOM) ? Bw : -(R + Bw);
+    bool HasIn = C.K == kBorder && In.x1 <= In.x2 && In.y1 <= In.y2;
+    int32_t Rin = HasIn ? ClampRadius(In, std::max(R - Bw, 0)) : 0;
+    for (int32_t Y = C.A.y1; Y <= C.A.y2; Y++)
+      for (int32_t X = C.A.x1; X <= C.A.x2; X++) {
+        uint32_t Cov = RoundedCov(C.A, R, X, Y);
+        if (HasIn) Cov = Cov * (255 - RoundedCov(In, Rin, X, Y)) / 255;
+        if (Cov) Put(L, Buf, X, Y, Colour, Opa * Cov / 255);
+      }
+    return;
+  }
+  lv_area_t Core = C.A;
+  lv_area_move(&Core, C.OfsX, C.OfsY);
+  lv_area_increase(&Core, C.Spread, C.Spread);
+  R = ClampRadius(Core, C.Radius);
+  int32_t Half = C.Width / 2 + 1, Sw16 = C.Width * 16;
+  uint32_t InvSw = (256u << 16) / (uint32_t)Sw16;
+  int32_t ObjR = ClampRadius(C.A, C.Radius);
+  int32_t Cx2 = Core.x1 + Core.x2 + 1, Cy2 = Core.y1 + Core.y2 + 1;
+  int32_t Bx = (Core.x2 - Core.x1 + 1) * 8 - R * 16, By = (Core.y2 - Core.y1 + 1) * 8 - R * 16;
+  for (int32_t Y = Core.y1 - Half; Y <= Core.y2 + Half; Y++)
+    for (int32_t X = Core.x1 - Half; X <= Core.x2 + Half; X++) {
+      if (C.Cover && L.opa >= LV_OPA_MAX && Y >= C.A.y1 && Y <= C.A.y2) {
+        bool Mid = Y >= C.A.y1 + ObjR && Y <= C.A.y2 - ObjR;
+        if (X >= (Mid ? C.A.x1 : C.A.x1 + ObjR) && X <= (Mid ? C.A.x2 : C.A.x2 - ObjR)) continue;
+      }
+      int32_t Px = std::abs((X * 2 + 1) * 8 - Cx2 * 8) - Bx, Py = std::abs((Y * 2 + 1) * 8 - Cy2 * 8) - By;
+      int32_t Qx = std::max(Px, 0), Qy = std::max(Py, 0);
+      int32_t Outside = Qx && Qy ? (int32_t)Isqrt((uint32_t)(Qx * Qx + Qy * Qy)) : std::max(Qx, Qy);
+      int32_t U = Sw16 / 2 - (Outside + std::min(std::max(Px, Py), 0) - R * 16);
+      if (U <= 0) continue;
+      int32_t T = U >= Sw16 ? 256 : (int32_t)(((uint32_t)U * InvSw) >> 16);
+      uint32_t Cov = std::min((uint32_t)(T * T * (768 - 2 * T)) >> 16, 255u);
+      Put(L, Buf, X, Y, Colour, Opa * Cov / 255);
+    }
+}
+
+void Draw(lv_layer_t &L, const Case &C, uint32_t Colour) {
+  if (C.K == kFill) {
+    lv_draw_fill_dsc_t D;
+    lv_draw_fill_dsc_init(&D);
+    D.color = lv_color_hex(Colour);
+    D.opa = C.Opa;
+    D.radius = C.Radius;
+    lv_draw_sw_fill(&L, &D, &C.A);
+  } else if (C.K == kBorder) {
+    lv_draw_border_dsc_t D;
+    lv_draw_border_dsc_init(&D);
+    D.color = lv_color_hex(Colour);
+    D.opa = C.Opa;
+    D.radius = ClampRadius(C.A, C.Radius);
+    D.width = C.Width;
+    D.side = (lv_border_side_t)C.Side;
+    lv_draw_sw_border(&L, &D, &C.A);
+  } else {
+    lv_draw_box_shadow_dsc_t D;
+    lv_draw_box_shadow_dsc_init(&D);
+    D.color = lv_color_hex(Colour);
+    D.opa = C.Opa;
+    D.radius = C.Radius;
+    D.width = C.Width;
+    D.spread = C.Spread;
+    D.ofs_x = C.OfsX;
+    D.ofs_y = C.OfsY;
+    D.bg_cover = C.Cover;
+    lv_draw_sw_box_shadow(&L, &D, &C.A);
+  }
+}
+
+TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
+  constexpr lv_area_t All = {0, 0, kW - 1, kH - 1};
+  const Case Cases[] = {
+      // Four radii measured, then a border whose outer corner is one of them and whose inner
+      // one is new: the new one must not take the outer one's place.
+      {"radius 4", kFill, {0, 0, 20, 20}, 4, 0, 0, 255, All},
+      {"radius 5", kFill, {30, 0, 50, 20}, 5, 0, 0, 255, All},
+      {"radius 6", kFill, {60, 0, 80, 20}, 6, 0, 0, 255, All},
+      {"radius 7", kFill, {90, 0, 110, 20}, 7, 0, 0, 255, All},
+      {"border of radius 4, inner radius 2", kBorder, {120, 0, 150, 25}, 4, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"square fill", kFill, {10, 10, 60, 40}, 0, 0, 0, 255, All},
+      {"rounded fill, half opaque", kFill, {20, 15, 120, 90}, 12, 0, 0, 128, All},
+      {"circle", kFill, {100, 40, 159, 99}, 1000, 0, 0, 255, All},
+      {"a radius too large for a cached corner", kFill, {30, 60, 229, 159}, 45, 0, 0, 200, All},
+      {"clipped through a corner", kFill, {40, 40, 140, 120}, 20, 0, 0, 255, {50, 45, 100, 60}},
+      {"one pixel high", kFill, {5, 150, 200, 150}, 6, 0, 0, 255, All},
+      {"faint: below the visible opacity", kFill, {0, 0, 100, 100}, 5, 0, 0, 2, All},
+      {"thin rounded border", kBorder, {12, 12, 80, 50}, 10, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"thick border, radius below its width", kBorder, {90, 20, 200, 120}, 8, 14, LV_BORDER_SIDE_FULL, 180, All},
+      {"left and bottom sides", kBorder, {30, 70, 130, 150}, 16, 5, LV_BORDER_SIDE_LEFT | LV_BORDER_SIDE_BOTTOM, 255,
+       All},
+      {"top side, clipped", kBorder, {60, 10, 220, 90}, 30, 6, LV_BORDER_SIDE_TOP, 255, {100, 0, 239, 50}},
+      {"border wider than the box", kBorder, {150, 100, 170, 115}, 5, 20, LV_BORDER_SIDE_FULL, 255, All},
+      {"a rounded border after many other radii", kBorder, {5, 5, 70, 60}, 30, 4,
+       LV_BORDER_SIDE_FULL, 255, All},
+      {"wide soft shadow", kShadow, {60, 40, 180, 110}, 8, 24, 0, 255, All, 0, 2, 3},
+      {"shadow under an opaque body", kShadow, {40, 30, 150, 100}, 10, 6, 0, 200, All, 2, 0, 4, true},
+      {"round shadow, clipped", kShadow, {120, 60, 180, 120}, 1000, 16, 0, 255, {100, 50, 160, 159}, 0, -3, 0},
+      {"narrow shadow with spread", kShadow, {100, 20, 104, 150}, 2, 10, 0, 150, All, 3, 1, 1},
+      {"filled under a clip-corner mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All, 0, 0, 0, false, true},
+      {"bordered under a clip-corner mask", kBorder, {20, 20, 200, 140}, 6, 3, LV_BORDER_SIDE_FULL, 255, All, 0, 0,
+       0, false, true},
+  };
+  lvtest::Ui U(kW, kH, kH);  // the library initialised, for the renderer's corner cache
+  std::vector<uint32_t> Got(kW * kH), Want(kW * kH);
+  for (size_t I = 0; I < Got.size(); I++) Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  lv_layer_t L;
+  lv_memset(&L, 0, sizeof(L));
+  L.buf = Got.data();
+  L.stride_px = kW;
+  L.buf_area = All;
+  L.opa = LV_OPA_COVER;
+  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  uint32_t Colour = 0x3366CC;
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    L._clip_area = C.Clip;
+    if (C.Mask) lv_draw_layer_push_mask(&L, &All, 40);
+    Colour = (Colour * 1103515245u + 12345u) & 0xFFFFFF;
+    Draw(L, C, Colour);
+    Reference(L, Want, C, Colour);
+    if (C.Mask) lv_draw_layer_pop_mask(&L);
+    size_t Bad = 0, First = 0;
+    for (size_t I = 0; I < Got.size(); I++)
+      if (Got[I] != Want[I] && Bad++ == 0) First = I;
+    ASSERT_EQ(Bad, 0u) << "first at " << First % kW << "," << First / kW;
+  }
+}
+
+}  // namespace
