@@ -52,6 +52,8 @@ struct _lv_obj_t {
   uint16_t scroll_snap_y : 2;
   uint16_t scroll_dir : 4;
   uint16_t incomplete : 1;  // a constructor could not allocate a part the widget needs
+  uint16_t scroll_ext_dirty : 1;  // marked for layout: what it scrolls over may have changed
+  uint16_t scrollbars_shown : 2;  // as lv_obj_scrollbars_in gives, when last drawn or laid out
 };
 
 struct _lv_event_t {
@@ -238,6 +240,13 @@ void lv_obj_style_deinit_obj(lv_obj_t *obj);
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj);
 void lv_obj_layout_screen(lv_obj_t *scr);
 void lv_obj_scrollbar_invalidate(lv_obj_t *obj);
+// Records which scrollbars obj shows now and invalidates where those and the ones it showed
+// before may be.
+void lv_obj_scrollbar_refresh(lv_obj_t *obj);
+// Bit 0: the horizontal scrollbar's area is not empty, bit 1: the vertical one's.
+static inline uint8_t lv_obj_scrollbars_in(const lv_area_t *hor, const lv_area_t *ver) {
+  return (uint8_t)((hor->x2 >= hor->x1 && hor->y2 >= hor->y1) | (ver->x2 >= ver->x1 && ver->y2 >= ver->y1) << 1);
+}
 void lv_obj_readjust_scroll(lv_obj_t *obj, lv_anim_enable_t anim_en);
 void lv_obj_move_children_by(lv_obj_t *obj, int32_t x_diff, int32_t y_diff, bool ignore_floating);
 void lv_group_refocus_after_remove(lv_group_t *g);

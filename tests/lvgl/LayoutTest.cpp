@@ -21,6 +21,16 @@ bool Same(const std::vector<lv_area_t> &A, const std::vector<lv_area_t> &B, size
   return true;
 }
 
+// Redraws the whole screen and counts the pixels that differ from Partial, the first at *First.
+size_t DiffFromFullRedraw(lvtest::Ui &U, const std::vector<uint32_t> &Partial, size_t *First) {
+  lv_obj_invalidate(lv_screen_active());
+  U.Refresh();
+  size_t Diff = 0;
+  for (size_t I = 0; I < Partial.size(); I++)
+    if (U.Frame[I] != Partial[I] && Diff++ == 0) *First = I;
+  return Diff;
+}
+
 struct Tree {
   lv_obj_t *Fixed, *FixedLabel;        // a fixed-size box with a centred label
   lv_obj_t *Column, *ColLabel, *Grow;  // a content-high flex column: a label, a growing item
@@ -62,8 +72,6 @@ Tree Build() {
     if (I == 1) lv_obj_set_flex_grow(Item, 1);
     T.RowItem = Item;
   }
-  // Scrollbars left out: a scrollbar that appears as content grows is not redrawn.
-  for (lv_obj_t *Box : {T.Fixed, T.Wrap, T.Column, T.Row}) lv_obj_set_scrollbar_mode(Box, LV_SCROLLBAR_MODE_OFF);
   return T;
 }
 
@@ -105,12 +113,91 @@ TEST(LvglLayout, LayingOutWhatChangedEqualsLayingOutTheScreen) {
     Collect(lv_screen_active(), Whole);
     size_t At = 0;
     EXPECT_TRUE(Same(Incremental, Whole, &At)) << "object " << At;
-    lv_obj_invalidate(lv_screen_active());
+    size_t First = 0;
+    EXPECT_EQ(DiffFromFullRedraw(U, Partial, &First), 0u) << "first at " << First % U.Width << "," << First / U.Width;
+  }
+}
+
+struct Bars {
+  lv_area_t Hor, Ver;
+};
+Bars BarsOf(lv_obj_t *Obj) {
+  lv_obj_update_layout(Obj);
+  Bars B;
+  lv_obj_get_scrollbar_area(Obj, &B.Hor, &B.Ver);
+  return B;
+}
+bool SameArea(const lv_area_t &A, const lv_area_t &B) {
+  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2;
+}
+
+lv_obj_t *Child(lv_obj_t *Parent, int32_t Y, int32_t W, int32_t H) {
+  lv_obj_t *C = lv_obj_create(Parent);
+  lv_obj_set_pos(C, 0, Y);
+  lv_obj_set_size(C, W, H);
+  return C;
+}
+
+// Scrollbars shown once content overflows come and go with the content: what a refresh leaves
+// after the change is what a full redraw draws, wherever the bars were and are.
+TEST(LvglLayout, ScrollbarsThatContentBringsOrTakesAreRedrawn) {
+  struct Case {
+    const char *What;
+    void (*Setup)(lv_obj_t *Box);
+    void (*Change)(lv_obj_t *Box);
+  } Cases[] = {
+      {"children are added until they overflow",
+       [](lv_obj_t *Box) {
+         for (int32_t I = 0; I < 2; I++) Child(Box, I * 50, 120, 40);
+       },
+       [](lv_obj_t *Box) {
+         for (int32_t I = 2; I < 6; I++) Child(Box, I * 50, 120, 40);
+       }},
+      {"a child grows taller than the box", [](lv_obj_t *Box) { Child(Box, 0, 120, 40); },
+       [](lv_obj_t *Box) { lv_obj_set_height(lv_obj_get_child(Box, 0), 400); }},
+      {"a child grows wider than the box", [](lv_obj_t *Box) { Child(Box, 0, 120, 40); },
+       [](lv_obj_t *Box) { lv_obj_set_width(lv_obj_get_child(Box, 0), 500); }},
+      {"an overflowing child grows further", [](lv_obj_t *Box) { Child(Box, 0, 120, 300); },
+       [](lv_obj_t *Box) { lv_obj_set_height(lv_obj_get_child(Box, 0), 700); }},
+      {"a content-high column inside grows past the box",
+       [](lv_obj_t *Box) {
+         lv_obj_t *Col = Child(Box, 0, 150, LV_SIZE_CONTENT);
+         lv_obj_set_flex_flow(Col, LV_FLEX_FLOW_COLUMN);
+         Child(Col, 0, 100, 30);
+       },
+       [](lv_obj_t *Box) { lv_obj_set_height(lv_obj_get_child(lv_obj_get_child(Box, 0), 0), 300); }},
+      {"an overflowing child shrinks", [](lv_obj_t *Box) { Child(Box, 0, 120, 400); },
+       [](lv_obj_t *Box) { lv_obj_set_height(lv_obj_get_child(Box, 0), 40); }},
+      {"the overflowing child is hidden",
+       [](lv_obj_t *Box) {
+         Child(Box, 0, 120, 40);
+         Child(Box, 50, 500, 400);
+       },
+       [](lv_obj_t *Box) { lv_obj_add_flag(lv_obj_get_child(Box, 1), LV_OBJ_FLAG_HIDDEN); }},
+      {"the overflowing children are deleted",
+       [](lv_obj_t *Box) {
+         for (int32_t I = 0; I < 6; I++) Child(Box, I * 50, 120, 40);
+       },
+       [](lv_obj_t *Box) {
+         while (lv_obj_get_child_count(Box) > 2) lv_obj_delete(lv_obj_get_child(Box, -1));
+       }},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(400, 300, 300);
+    lv_obj_t *Box = lv_obj_create(lv_screen_active());
+    lv_obj_set_pos(Box, 30, 20);
+    lv_obj_set_size(Box, 240, 200);
+    C.Setup(Box);
     U.Refresh();
-    size_t Diff = 0, First = 0;
-    for (size_t I = 0; I < Partial.size(); I++)
-      if (U.Frame[I] != Partial[I] && Diff++ == 0) First = I;
-    EXPECT_EQ(Diff, 0u) << "first at " << First % 800 << "," << First / 800;
+    Bars Before = BarsOf(Box);
+    C.Change(Box);
+    Bars After = BarsOf(Box);
+    EXPECT_FALSE(SameArea(Before.Hor, After.Hor) && SameArea(Before.Ver, After.Ver)) << "the bars do not change";
+    U.Refresh();
+    std::vector<uint32_t> Partial = U.Frame;
+    size_t First = 0;
+    EXPECT_EQ(DiffFromFullRedraw(U, Partial, &First), 0u) << "first at " << First % U.Width << "," << First / U.Width;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lvgl/src/draw/sw/lv_draw_sw_private.h"
 #include "lvgl/src/lvgl_private.h"
 #include "tests/lvgl/LvglTestSupport.h"
 
@@ -103,6 +104,45 @@ TEST(LvglRender, OutlineShadowAndOffset) {
   U.Refresh();
   EXPECT_EQ(Rgb(U, 450, 204), kWhite);
   EXPECT_EQ(Rgb(U, 503, 150), kWhite);
+}
+
+// Each stop carries its own opacity and the background's applies once over the whole fill, so
+// a stop's pixels are the stop colour over white at bg_opa * stop_opa.
+TEST(LvglRender, GradientStopsAndBackgroundOpacityApplyOnce) {
+  struct Case {
+    lv_opa_t Bg, Main, Grad;
+    lv_grad_dir_t Dir;
+  } Cases[] = {
+      {LV_OPA_COVER, LV_OPA_COVER, LV_OPA_COVER, LV_GRAD_DIR_HOR},
+      {LV_OPA_50, LV_OPA_COVER, LV_OPA_COVER, LV_GRAD_DIR_HOR},
+      {LV_OPA_50, LV_OPA_COVER, LV_OPA_COVER, LV_GRAD_DIR_VER},
+      {LV_OPA_COVER, LV_OPA_40, LV_OPA_70, LV_GRAD_DIR_HOR},
+      {LV_OPA_70, LV_OPA_COVER, LV_OPA_30, LV_GRAD_DIR_VER},
+      {LV_OPA_60, LV_OPA_80, LV_OPA_20, LV_GRAD_DIR_HOR},
+      {200, 10, 255, LV_GRAD_DIR_VER},
+  };
+  const uint32_t MainColour = 0x2060C0, GradColour = 0xE04010;
+  auto Expected = [](uint32_t Colour, uint32_t Opa) {
+    if (Opa <= LV_OPA_MIN) return kWhite;
+    if (Opa >= LV_OPA_MAX) return Colour;
+    return lv_draw_sw_mix<uint32_t>(0xFF000000u | kWhite, 0xFF000000u | Colour, Opa) & 0xFFFFFF;
+  };
+  for (const Case &C : Cases) {
+    lvtest::Ui U;
+    WhiteScreen();
+    lv_obj_t *Obj = Rect(lv_screen_active(), 100, 100, 120, 80, MainColour);
+    lv_obj_set_style_bg_opa(Obj, C.Bg, 0);
+    lv_obj_set_style_bg_grad_color(Obj, lv_color_hex(GradColour), 0);
+    lv_obj_set_style_bg_grad_dir(Obj, C.Dir, 0);
+    lv_obj_set_style_bg_main_opa(Obj, C.Main, 0);
+    lv_obj_set_style_bg_grad_opa(Obj, C.Grad, 0);
+    U.Refresh();
+    bool Hor = C.Dir == LV_GRAD_DIR_HOR;
+    int32_t EndX = Hor ? 219 : 150, EndY = Hor ? 140 : 179;
+    SCOPED_TRACE(testing::Message() << "bg " << +C.Bg << " main " << +C.Main << " grad " << +C.Grad << " hor " << Hor);
+    EXPECT_EQ(Rgb(U, 100, 100), Expected(MainColour, C.Bg * C.Main / 255));
+    EXPECT_EQ(Rgb(U, EndX, EndY), Expected(GradColour, C.Bg * C.Grad / 255));
+  }
 }
 
 TEST(LvglRender, ClipCornerCutsChildrenToTheRadius) {

@@ -32,6 +32,7 @@ static void lv_obj_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
 static void draw_scrollbars(lv_obj_t *obj, lv_layer_t *layer) {
   lv_area_t hor, ver;
   lv_obj_get_scrollbar_area(obj, &hor, &ver);
+  obj->scrollbars_shown = lv_obj_scrollbars_in(&hor, &ver);
   if (lv_area_get_size(&hor) == 0 && lv_area_get_size(&ver) == 0) return;
   lv_draw_rect_dsc_t dsc;
   lv_draw_rect_dsc_init(&dsc);

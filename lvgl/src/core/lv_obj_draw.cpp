@@ -23,8 +23,10 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t *obj, lv_part_t part, lv_draw_rect_dsc_t
     if (gd != LV_GRAD_DIR_NONE) {
       d->bg_grad.stops[0].color = d->bg_color;
       d->bg_grad.stops[0].frac = (uint8_t)LV_CLAMP(0, lv_obj_get_style_bg_main_stop(obj, part), 255);
+      d->bg_grad.stops[0].opa = lv_obj_get_style_bg_main_opa(obj, part);
       d->bg_grad.stops[1].color = filtered(obj, part, lv_obj_get_style_bg_grad_color(obj, part));
       d->bg_grad.stops[1].frac = (uint8_t)LV_CLAMP(0, lv_obj_get_style_bg_grad_stop(obj, part), 255);
+      d->bg_grad.stops[1].opa = lv_obj_get_style_bg_grad_opa(obj, part);
       d->bg_grad.stops_count = 2;
     }
   }

@@ -96,6 +96,7 @@ void lv_obj_set_ext_click_area(lv_obj_t *obj, int32_t size) { obj->ext_click_pad
 // ---------------------------------------------------------------- layout engine
 void lv_obj_mark_layout_as_dirty(lv_obj_t *obj) {
   obj->layout_inv = 1;
+  obj->scroll_ext_dirty = 1;
   // The whole path, even past ancestors already marked: a layout running now clears them.
   for (lv_obj_t *p = obj->parent; p; p = p->parent) p->layout_sub_inv = 1;
 }
@@ -340,14 +341,16 @@ void lv_obj_layout_obj(lv_obj_t *obj) {
   }
 }
 
-static void post_layout(lv_obj_t *obj) {
+// Returns whether obj's coords changed, which changes what its parent scrolls over.
+static bool post_layout(lv_obj_t *obj) {
   int32_t ext = lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN);
   lv_obj_send_event(obj, LV_EVENT_REFR_EXT_DRAW_SIZE, &ext);
   lv_area_t old = obj->last_coords;
   bool moved = old.x1 != obj->coords.x1 || old.y1 != obj->coords.y1 || old.x2 != obj->coords.x2 ||
                old.y2 != obj->coords.y2;
   bool resized = lv_area_get_width(&old) != lv_obj_get_width(obj) || lv_area_get_height(&old) != lv_obj_get_height(obj);
-  if (moved || ext != obj->ext_draw_size) {
+  bool whole = moved || ext != obj->ext_draw_size;
+  if (whole) {
     if (old.x2 >= old.x1 && old.y2 >= old.y1) {
       lv_area_increase(&old, obj->ext_draw_size, obj->ext_draw_size);
       lv_obj_invalidate_area(obj, &old);
@@ -357,8 +360,13 @@ static void post_layout(lv_obj_t *obj) {
     lv_obj_invalidate(obj);
     if (resized) lv_obj_send_event(obj, LV_EVENT_SIZE_CHANGED, &old);
   }
+  bool child_moved = false;
   for (uint32_t i = 0; i < obj->child_cnt; i++)
-    if (!obj->children[i]->is_deleting) post_layout(obj->children[i]);
+    if (!obj->children[i]->is_deleting && post_layout(obj->children[i])) child_moved = true;
+  // Invalidated whole when it moved; drawing it records its scrollbars then.
+  if ((child_moved || obj->scroll_ext_dirty) && !whole) lv_obj_scrollbar_refresh(obj);
+  obj->scroll_ext_dirty = 0;
+  return moved;
 }
 
 // Whether obj's layout depends on its children's sizes: then a child laid out again moves or
@@ -379,7 +387,7 @@ static void layout_from(lv_obj_t *obj) {
     lv_obj_get_content_coords(a->parent, &content);
     align_child(a->parent, a, &content);
   }
-  post_layout(a);
+  if (post_layout(a) && a->parent) lv_obj_scrollbar_refresh(a->parent);
 }
 
 // Visits the paths to the objects marked dirty; the rest of the tree keeps its layout.

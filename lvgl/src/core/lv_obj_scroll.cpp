@@ -50,6 +50,34 @@ int32_t lv_obj_get_scroll_right(lv_obj_t *obj) {
 
 void lv_obj_scrollbar_invalidate(lv_obj_t *obj) { lv_obj_invalidate(obj); }
 
+// The strips along the right and bottom edges cover every place a scrollbar of the current
+// styles can take, however long the content, so the old ones need not be kept.
+void lv_obj_scrollbar_refresh(lv_obj_t *obj) {
+  uint8_t was = obj->scrollbars_shown;
+  if (!was && (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE) || obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF)) return;
+  lv_area_t hor, ver;
+  lv_obj_get_scrollbar_area(obj, &hor, &ver);
+  uint8_t now = lv_obj_scrollbars_in(&hor, &ver);
+  obj->scrollbars_shown = now;
+  if (!(was | now)) return;
+  int32_t tickness = lv_obj_get_style_width(obj, LV_PART_SCROLLBAR);
+  if (!LV_COORD_IS_PX(tickness) || tickness <= 0) return;
+  int32_t grow = lv_obj_calculate_ext_draw_size(obj, LV_PART_SCROLLBAR);
+  // Drawn clipped to the object and its extra draw size.
+  lv_area_t bound = obj->coords;
+  lv_area_increase(&bound, obj->ext_draw_size, obj->ext_draw_size);
+  if ((was | now) & 2) {
+    int32_t x2 = obj->coords.x2 - lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR);
+    lv_area_t a = {x2 - tickness + 1 - grow, bound.y1, x2 + grow, bound.y2};
+    if (lv_area_intersect(&a, &a, &bound)) lv_obj_invalidate_area(obj, &a);
+  }
+  if ((was | now) & 1) {
+    int32_t y2 = obj->coords.y2 - lv_obj_get_style_pad_bottom(obj, LV_PART_SCROLLBAR);
+    lv_area_t a = {bound.x1, y2 - tickness + 1 - grow, bound.x2, y2 + grow};
+    if (lv_area_intersect(&a, &a, &bound)) lv_obj_invalidate_area(obj, &a);
+  }
+}
+
 void lv_obj_scroll_by(lv_obj_t *obj, int32_t dx, int32_t dy, lv_anim_enable_t anim_en) {
   (void)anim_en;
   if (dx == 0 && dy == 0) return;

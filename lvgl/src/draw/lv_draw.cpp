@@ -9,7 +9,9 @@ void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t *d) {
   base_init(&d->base, sizeof(*d));
   d->bg_color = lv_color_white();
   d->bg_grad.stops[0].color = lv_color_white();
+  d->bg_grad.stops[0].opa = LV_OPA_COVER;
   d->bg_grad.stops[1].color = lv_color_black();
+  d->bg_grad.stops[1].opa = LV_OPA_COVER;
   d->bg_grad.stops[1].frac = 0xFF;
   d->bg_grad.stops_count = 2;
   d->bg_opa = LV_OPA_COVER;
@@ -184,11 +186,8 @@ void lv_draw_rect(lv_layer_t *layer, const lv_draw_rect_dsc_t *dsc, const lv_are
     f.radius = r;
     f.color = dsc->bg_color;
     f.opa = (lv_opa_t)(dsc->bg_opa * opa / 255);
+    // The stops keep their own opacities; the fill applies f.opa over them once.
     f.grad = dsc->bg_grad;
-    if (f.grad.dir != LV_GRAD_DIR_NONE) {
-      f.grad.stops[0].opa = f.opa;
-      f.grad.stops[1].opa = f.opa;
-    }
     add_task(layer, LV_DRAW_TASK_TYPE_FILL, &f, coords);
   }
   if (dsc->border_width > 0 && dsc->border_opa > LV_OPA_MIN && dsc->border_side != LV_BORDER_SIDE_NONE) {
