@@ -1047,6 +1047,38 @@ TEST(LvglScroll, ContentTallerThanTheBoxScrollsWithinBounds) {
   EXPECT_GT(lv_obj_get_scroll_y(Box), Y0);
 }
 
+TEST(LvglScroll, DeletedContentPullsTheScrollBackToTheNewEnd) {
+  // A 100 px high column of ten 30 px rows scrolled to its end (200); rows deleted.
+  struct {
+    const char *Why;
+    std::vector<int> Delete;
+    int32_t ScrollAfter;
+    int32_t BottomAfter;  // negative: the rows end above the box's end
+  } Rows[] = {
+      {"the last three", {7, 8, 9}, 110, 0},
+      {"three in the middle: the rows after them move up in the layout", {3, 4, 5}, 110, 0},
+      {"one row: still room to scroll back", {9}, 170, 0},
+      {"all but two: everything fits", {0, 1, 2, 3, 4, 5, 6, 7}, 0, -40},
+  };
+  for (const auto &Row : Rows) {
+    SCOPED_TRACE(Row.Why);
+    lvtest::Ui U;
+    lv_obj_t *Box = Bare(lv_screen_active(), 200, 100);
+    lv_obj_set_flex_flow(Box, LV_FLEX_FLOW_COLUMN);
+    std::vector<lv_obj_t *> Items;
+    for (int I = 0; I < 10; I++) Items.push_back(Bare(Box, 200, 30));
+    lv_obj_update_layout(Box);
+    lv_obj_scroll_to_y(Box, 1000, LV_ANIM_OFF);
+    lv_obj_update_layout(Box);
+    ASSERT_EQ(lv_obj_get_scroll_y(Box), 200);
+    for (int I : Row.Delete) lv_obj_delete(Items[I]);
+    lv_obj_update_layout(Box);
+    EXPECT_EQ(lv_obj_get_scroll_y(Box), Row.ScrollAfter);
+    EXPECT_EQ(lv_obj_get_scroll_bottom(Box), Row.BottomAfter) << "no empty space scrolled into view";
+    U.Refresh();
+  }
+}
+
 TEST(LvglScroll, ScrollbarModeAndScrollDirection) {
   struct Case {
     lv_scrollbar_mode_t Mode;

@@ -366,6 +366,10 @@ static bool post_layout(lv_obj_t *obj) {
   // Invalidated whole when it moved; drawing it records its scrollbars then.
   if ((child_moved || obj->scroll_ext_dirty) && !whole) lv_obj_scrollbar_refresh(obj);
   obj->scroll_ext_dirty = 0;
+  if (obj->readjust_scroll) {
+    obj->readjust_scroll = 0;
+    lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
+  }
   return moved;
 }
 

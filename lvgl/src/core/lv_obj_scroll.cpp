@@ -120,9 +120,16 @@ void lv_obj_scroll_to_y(lv_obj_t *obj, int32_t y, lv_anim_enable_t anim_en) {
   lv_obj_scroll_by_bounded(obj, 0, obj->scroll.y - y, anim_en);
 }
 
+// Content that shrank leaves empty space past its end in view: scroll back by that much, but
+// never before the start.
 void lv_obj_readjust_scroll(lv_obj_t *obj, lv_anim_enable_t anim_en) {
-  (void)anim_en;
-  (void)obj;
+  if (!obj || obj->is_deleting) return;
+  int32_t dy = 0, dx = 0;
+  int32_t st = lv_obj_get_scroll_top(obj), sb = lv_obj_get_scroll_bottom(obj);
+  if (sb < 0 && st > 0) dy = LV_MIN(st, -sb);
+  int32_t sl = lv_obj_get_scroll_left(obj), sr = lv_obj_get_scroll_right(obj);
+  if (sr < 0 && sl > 0) dx = LV_MIN(sl, -sr);
+  lv_obj_scroll_by(obj, dx, dy, anim_en);
 }
 
 static void scroll_area_into_view(lv_obj_t *child, lv_obj_t *p, const lv_area_t *a) {

@@ -98,6 +98,8 @@ static void delete_marked(lv_obj_t *obj) {
   if (par && !par->is_deleting) {
     lv_obj_mark_layout_as_dirty(par);
     lv_obj_readjust_scroll(par, LV_ANIM_OFF);
+    // The siblings after it move up only in the layout; check again then.
+    par->readjust_scroll = 1;
     lv_obj_scrollbar_invalidate(par);
     lv_obj_send_event(par, LV_EVENT_CHILD_CHANGED, NULL);
     lv_obj_send_event(par, LV_EVENT_CHILD_DELETED, NULL);
