@@ -187,6 +187,36 @@ static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
   return 1;
 }
 
+// A rounded rectangle's coverage along one row, read from the measured corner without
+// the bounds and row checks of lv_draw_sw_rr_cov (the same values).
+typedef struct {
+  const uint8_t *cov;  // the corner's row; NULL on a straight row
+  int32_t xl, xr;      // the corners' inner columns
+  bool measured;       // false: a corner row of a radius not measured, lv_draw_sw_rr_cov does it
+} rr_edge_t;
+
+static inline void edge_init(rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t y) {
+  const lv_area_t *a = &rr->area;
+  int32_t r = rr->r;
+  e->xl = a->x1 + r;
+  e->xr = a->x2 - r;
+  e->cov = NULL;
+  e->measured = true;
+  if (r <= 0 || y < a->y1 || y > a->y2 || (y >= a->y1 + r && y <= a->y2 - r)) return;
+  int32_t m = y < a->y1 + r ? a->y1 + r - y : y - (a->y2 - r);
+  if (rr->circle) e->cov = &rr->circle->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX];
+  else e->measured = false;
+}
+
+static inline uint32_t edge_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  if (!e->measured) return lv_draw_sw_rr_cov(rr, x, y);
+  if (x < rr->area.x1 || x > rr->area.x2 || y < rr->area.y1 || y > rr->area.y2) return 0;
+  if (!e->cov) return 255;
+  if (x < e->xl) return e->cov[e->xl - x - 1];
+  if (x > e->xr) return e->cov[x - e->xr - 1];
+  return 255;
+}
+
 void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
                              const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
@@ -203,6 +233,9 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     __builtin_prefetch(row + 4 * layer->stride_px + x1);
     __builtin_prefetch(row + 4 * layer->stride_px + x2);
   }
+  rr_edge_t oe, ie;
+  edge_init(&oe, out, y);
+  if (in) edge_init(&ie, in, y);
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
     int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
@@ -215,8 +248,8 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     } else {
       // The antialiased edge: a few pixels a row.
       for (int32_t px = x; px <= end; px++) {
-        uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, px, y);
-        if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, px, y)) / 255;
+        uint32_t cov = co == 2 ? 255 : edge_cov(&oe, out, px, y);
+        if (ci) cov = cov * (255 - edge_cov(&ie, in, px, y)) / 255;
         uint32_t o_px = opa * cov / 255;
         if (!row) put_px(layer, px, y, c, o_px);
         else if (o_px >= LV_OPA_MAX) row[px] = c32;
