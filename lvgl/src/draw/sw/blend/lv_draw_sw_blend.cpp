@@ -217,6 +217,11 @@ static inline uint32_t edge_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, i
   return 255;
 }
 
+static inline void edge_px(uint32_t *row, int32_t px, uint32_t c32, uint32_t o_px) {
+  if (o_px >= LV_OPA_MAX) row[px] = c32;
+  else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
+}
+
 void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
                              const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
@@ -235,6 +240,18 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   }
   rr_edge_t oe, ie;
   edge_init(&oe, out, y);
+  if (!in && row) {
+    // A fill: edge, solid run, edge, without walking the classes.
+    int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
+    for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    int32_t f1 = LV_MAX(x1, o.b), f2 = LV_MIN(x2, o.c);
+    if (f1 <= f2) {
+      if (opa >= LV_OPA_MAX) fill_run(row + f1, f2 - f1 + 1, c32);
+      else if (opa > LV_OPA_MIN) mix_run(row + f1, f2 - f1 + 1, c32, opa);
+    }
+    for (int32_t px = r1; px <= x2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    return;
+  }
   if (in) edge_init(&ie, in, y);
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
