@@ -222,6 +222,12 @@ static inline void edge_px(uint32_t *row, int32_t px, uint32_t c32, uint32_t o_p
   else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
 }
 
+static inline void solid_run(uint32_t *row, int32_t f1, int32_t f2, uint32_t c32, uint32_t opa) {
+  if (f1 > f2) return;
+  if (opa >= LV_OPA_MAX) fill_run(row + f1, f2 - f1 + 1, c32);
+  else if (opa > LV_OPA_MIN) mix_run(row + f1, f2 - f1 + 1, c32, opa);
+}
+
 void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
                              const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
@@ -244,15 +250,25 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     // A fill: edge, solid run, edge, without walking the classes.
     int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
     for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
-    int32_t f1 = LV_MAX(x1, o.b), f2 = LV_MIN(x2, o.c);
-    if (f1 <= f2) {
-      if (opa >= LV_OPA_MAX) fill_run(row + f1, f2 - f1 + 1, c32);
-      else if (opa > LV_OPA_MIN) mix_run(row + f1, f2 - f1 + 1, c32, opa);
-    }
+    solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, o.c), c32, opa);
     for (int32_t px = r1; px <= x2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
     return;
   }
   if (in) edge_init(&ie, in, y);
+  if (in && row && i.a <= i.d && o.b <= i.a && i.d <= o.c) {
+    // A border's row whose inner edges lie within the outer solid part: seven runs in order.
+    for (int32_t px = x1; px <= LV_MIN(x2, o.b - 1); px++)
+      edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, i.a - 1), c32, opa);
+    for (int32_t px = LV_MAX(x1, i.a); px <= LV_MIN(x2, i.b - 1); px++)
+      edge_px(row, px, c32, opa * (255 - edge_cov(&ie, in, px, y)) / 255);
+    for (int32_t px = LV_MAX(x1, i.c + 1); px <= LV_MIN(x2, i.d); px++)
+      edge_px(row, px, c32, opa * (255 - edge_cov(&ie, in, px, y)) / 255);
+    solid_run(row, LV_MAX(x1, i.d + 1), LV_MIN(x2, o.c), c32, opa);
+    for (int32_t px = LV_MAX(x1, o.c + 1); px <= x2; px++)
+      edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    return;
+  }
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
     int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
