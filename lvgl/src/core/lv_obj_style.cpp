@@ -188,9 +188,14 @@ lv_style_value_t lv_obj_get_style_prop_uncached(const lv_obj_t *obj, lv_part_t p
   return lv_style_prop_get_default(prop);
 }
 
-lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
-  // Built-in properties of the built-in parts only: the key must fit 16 bits, 0xFFFF is free.
-  if (prop >= 128 || (part & ~(uint32_t)LV_PART_ANY) != 0) return lv_obj_get_style_prop_uncached(obj, part, prop);
+static inline uint32_t kept_slot(uint16_t key) {
+  static_assert(LV_OBJ_STYLE_CACHE_SIZE == 32, "the slot takes the hash's top 5 bits");
+  return ((uint32_t)key * 0x9E3779B1u) >> (32 - 5);
+}
+
+// Looks the value up and keeps it, first dropping what the object kept if that is stale.
+__attribute__((noinline)) static lv_style_value_t get_and_keep(const lv_obj_t *obj, lv_part_t part,
+                                                               lv_style_prop_t prop) {
   lv_obj_t *o = (lv_obj_t *)obj;  // kept values, not a change of the object
   if (o->style_val_gen != lv_global.style_val_gen || o->style_val_state != o->state) {
     lv_memset(o->style_val_key, 0xFF, sizeof(o->style_val_key));
@@ -198,13 +203,22 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_s
     o->style_val_state = o->state;
   }
   uint16_t key = (uint16_t)(prop | (part >> 8));
-  uint32_t slot = ((uint32_t)key * 0x9E3779B1u) >> (32 - 5);
-  static_assert(LV_OBJ_STYLE_CACHE_SIZE == 32, "the slot takes the hash's top 5 bits");
-  if (o->style_val_key[slot] == key) return o->style_val[slot];
   lv_style_value_t v = lv_obj_get_style_prop_uncached(obj, part, prop);
+  uint32_t slot = kept_slot(key);
   o->style_val_key[slot] = key;
   o->style_val[slot] = v;
   return v;
+}
+
+lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
+  // Built-in properties of the built-in parts only: the key must fit 16 bits, 0xFFFF is free.
+  if (prop >= 128 || (part & ~(uint32_t)LV_PART_ANY) != 0) return lv_obj_get_style_prop_uncached(obj, part, prop);
+  uint16_t key = (uint16_t)(prop | (part >> 8));
+  uint32_t slot = kept_slot(key);
+  if (obj->style_val_key[slot] == key && obj->style_val_gen == lv_global.style_val_gen &&
+      obj->style_val_state == obj->state)
+    return obj->style_val[slot];
+  return get_and_keep(obj, part, prop);
 }
 
 lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t *obj, lv_part_t part) {
