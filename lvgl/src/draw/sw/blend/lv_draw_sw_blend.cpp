@@ -142,7 +142,9 @@ uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
   return corner_cov(rr, corner_v(m, k));
 }
 
-void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) {
+// Inlined into the row blender, which asks for two rows per row drawn.
+static inline __attribute__((always_inline)) void rr_row_of(const lv_draw_sw_rr_t *rr, int32_t y,
+                                                             lv_draw_sw_rr_row_t *row) {
   const lv_area_t *area = &rr->area;
   int32_t r = rr->r;
   if (y < area->y1 || y > area->y2) {
@@ -164,6 +166,8 @@ void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t
   row->c = area->x2 - r + kf;
   row->d = area->x2 - r + kn;
 }
+
+void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) { rr_row_of(rr, y, row); }
 
 // 0: not covered, 1: partly, 2: fully at x; *next: the first x after it where that may change.
 static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
@@ -231,8 +235,8 @@ static inline void solid_run(uint32_t *row, int32_t f1, int32_t f2, uint32_t c32
 void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
                              const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
-  lv_draw_sw_rr_row(out, y, &o);
-  if (in) lv_draw_sw_rr_row(in, y, &i);
+  rr_row_of(out, y, &o);
+  if (in) rr_row_of(in, y, &i);
   else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
   x1 = LV_MAX(x1, o.a);
   x2 = LV_MIN(x2, o.d);
