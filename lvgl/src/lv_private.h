@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define LV_OBJ_STYLE_CACHE_SIZE 32
+#define LV_OBJ_STYLE_CACHE_SIZE 48
 
 typedef struct {
   const lv_style_t *style;

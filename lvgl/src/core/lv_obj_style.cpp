@@ -188,9 +188,9 @@ lv_style_value_t lv_obj_get_style_prop_uncached(const lv_obj_t *obj, lv_part_t p
   return lv_style_prop_get_default(prop);
 }
 
+// A Fibonacci hash of the key scaled to the slot count, which need not be a power of two.
 static inline uint32_t kept_slot(uint16_t key) {
-  static_assert(LV_OBJ_STYLE_CACHE_SIZE == 32, "the slot takes the hash's top 5 bits");
-  return ((uint32_t)key * 0x9E3779B1u) >> (32 - 5);
+  return (uint32_t)(((uint64_t)((uint32_t)key * 0x9E3779B1u) * LV_OBJ_STYLE_CACHE_SIZE) >> 32);
 }
 
 // Looks the value up and keeps it, first dropping what the object kept if that is stale.
