@@ -221,6 +221,14 @@ static inline uint32_t edge_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, i
   return 255;
 }
 
+// Coverage at x on a row's left or right antialiased span, where x is in a corner for certain.
+static inline uint32_t left_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  return e->measured ? e->cov[e->xl - x - 1] : lv_draw_sw_rr_cov(rr, x, y);
+}
+static inline uint32_t right_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  return e->measured ? e->cov[x - e->xr - 1] : lv_draw_sw_rr_cov(rr, x, y);
+}
+
 static inline void edge_px(uint32_t *row, int32_t px, uint32_t c32, uint32_t o_px) {
   if (o_px >= LV_OPA_MAX) row[px] = c32;
   else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
@@ -253,24 +261,24 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   if (!in && row) {
     // A fill: edge, solid run, edge, without walking the classes.
     int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
-    for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
     solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, o.c), c32, opa);
-    for (int32_t px = r1; px <= x2; px++) edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+    for (int32_t px = r1; px <= x2; px++) edge_px(row, px, c32, opa * right_cov(&oe, out, px, y) / 255);
     return;
   }
   if (in) edge_init(&ie, in, y);
   if (in && row && i.a <= i.d && o.b <= i.a && i.d <= o.c) {
     // A border's row whose inner edges lie within the outer solid part: seven runs in order.
     for (int32_t px = x1; px <= LV_MIN(x2, o.b - 1); px++)
-      edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+      edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
     solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, i.a - 1), c32, opa);
     for (int32_t px = LV_MAX(x1, i.a); px <= LV_MIN(x2, i.b - 1); px++)
-      edge_px(row, px, c32, opa * (255 - edge_cov(&ie, in, px, y)) / 255);
+      edge_px(row, px, c32, opa * (255 - left_cov(&ie, in, px, y)) / 255);
     for (int32_t px = LV_MAX(x1, i.c + 1); px <= LV_MIN(x2, i.d); px++)
-      edge_px(row, px, c32, opa * (255 - edge_cov(&ie, in, px, y)) / 255);
+      edge_px(row, px, c32, opa * (255 - right_cov(&ie, in, px, y)) / 255);
     solid_run(row, LV_MAX(x1, i.d + 1), LV_MIN(x2, o.c), c32, opa);
     for (int32_t px = LV_MAX(x1, o.c + 1); px <= x2; px++)
-      edge_px(row, px, c32, opa * edge_cov(&oe, out, px, y) / 255);
+      edge_px(row, px, c32, opa * right_cov(&oe, out, px, y) / 255);
     return;
   }
   for (int32_t x = x1; x <= x2;) {
