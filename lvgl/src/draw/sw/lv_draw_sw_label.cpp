@@ -19,6 +19,18 @@ static void ink_set(glyph_ink_t *k, uint32_t c32, uint32_t opa) {
   }
 }
 
+static inline void ink_px(const glyph_ink_t *ink, uint32_t *dst, uint32_t v) {
+  uint32_t w = ink->w[v];
+  if (w <= LV_OPA_MIN) return;
+  if (w >= LV_OPA_MAX) {
+    *dst = ink->c32;
+    return;
+  }
+  uint32_t d = *dst, inv = 255 - w;
+  *dst = ((((d & 0xFF00FFu) * inv + ink->rb[v]) >> 8) & 0xFF00FFu) |
+         ((((d & 0xFF00u) * inv + ink->g[v]) >> 8) & 0xFF00u) | 0xFF000000u;
+}
+
 static void draw_glyph(lv_layer_t *layer, const lv_font_glyph_dsc_t *g, int32_t x, int32_t y, lv_color_t c,
                        uint32_t opa, glyph_ink_t *ink) {
   if (!g->bitmap || g->box_w == 0) return;
@@ -39,21 +51,25 @@ static void draw_glyph(lv_layer_t *layer, const lv_font_glyph_dsc_t *g, int32_t 
   }
   uint32_t c32 = lv_color_to_u32(c);
   if (ink->c32 != c32 || ink->opa != opa) ink_set(ink, c32, opa);
+  // Whole rows go a byte (two pixels) at a time, skipping empty bytes at once.
+  bool whole = a.x1 == x && a.x2 == x + g->box_w - 1;
   for (int32_t py = a.y1; py <= a.y2; py++) {
     const uint8_t *row = g->bitmap + (uint32_t)(py - y) * row_bytes;
     uint32_t *dst = px_ptr(layer, a.x1, py);
+    if (whole) {
+      uint32_t full = g->box_w / 2;
+      for (uint32_t j = 0; j < full; j++) {
+        uint32_t b = row[j];
+        if (!b) continue;
+        ink_px(ink, dst + 2 * j, b >> 4);
+        ink_px(ink, dst + 2 * j + 1, b & 0xF);
+      }
+      if (g->box_w & 1) ink_px(ink, dst + 2 * full, row[full] >> 4);
+      continue;
+    }
     for (int32_t px = a.x1; px <= a.x2; px++, dst++) {
       uint32_t i = (uint32_t)(px - x);
-      uint32_t v = (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF;
-      uint32_t w = ink->w[v];
-      if (w <= LV_OPA_MIN) continue;
-      if (w >= LV_OPA_MAX) {
-        *dst = c32;
-        continue;
-      }
-      uint32_t d = *dst, inv = 255 - w;
-      *dst = ((((d & 0xFF00FFu) * inv + ink->rb[v]) >> 8) & 0xFF00FFu) |
-             ((((d & 0xFF00u) * inv + ink->g[v]) >> 8) & 0xFF00u) | 0xFF000000u;
+      ink_px(ink, dst, (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF);
     }
   }
 }
