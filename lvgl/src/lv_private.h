@@ -243,6 +243,12 @@ extern lv_global_t lv_global;
 static inline void lv_style_values_changed(void) {
   if (++lv_global.style_val_gen == 0) lv_global.style_val_gen = 1;
 }
+// Sets obj's state for a moment, to read another state's look. The object's own kept values
+// follow its state; its children inherit from the state of the moment, so theirs go both ways.
+static inline void lv_obj_set_state_for_look(lv_obj_t *obj, lv_state_t state) {
+  obj->state = state;
+  if (obj->child_cnt) lv_style_values_changed();
+}
 // The lookup itself, past the objects' kept values.
 lv_style_value_t lv_obj_get_style_prop_uncached(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop);
 

@@ -93,6 +93,19 @@ TEST(LvglStyleValues, KeptValuesFollowEveryChange) {
          lv_obj_add_style(S.Objs[1], &mExtra, LV_STATE_PRESSED);
        },
        [](Scene &S) { S.Objs[1]->state = LV_STATE_PRESSED; }},
+      {"state of a parent set for a moment: its children inherit from it",
+       [](Scene &S) {
+         lv_style_set_text_letter_space(&mExtra, 9);
+         lv_obj_add_style(S.Objs[1], &mExtra, LV_STATE_PRESSED);
+       },
+       [](Scene &S) { lv_obj_set_state_for_look(S.Objs[1], LV_STATE_PRESSED); }},
+      {"state of a parent put back after a moment",
+       [](Scene &S) {
+         lv_style_set_text_letter_space(&mExtra, 9);
+         lv_obj_add_style(S.Objs[1], &mExtra, LV_STATE_PRESSED);
+         lv_obj_set_state_for_look(S.Objs[1], LV_STATE_PRESSED);
+       },
+       [](Scene &S) { lv_obj_set_state_for_look(S.Objs[1], LV_STATE_DEFAULT); }},
       {"new parent", nullptr, [](Scene &S) { lv_obj_set_parent(S.Objs[1], S.Objs[3]); }},
   };
   for (const Case &C : Cases) {
