@@ -14,6 +14,7 @@ void lv_init(void) {
   lv_global.tick_sys = tick;
   lv_global.timer_run = true;
   lv_global.style_gen = 1;  // new objects start at 0: their style summary is made at first use
+  lv_global.style_val_gen = 1;
   lv_global.inited = true;
 }
 

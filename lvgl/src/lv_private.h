@@ -10,6 +10,8 @@
 extern "C" {
 #endif
 
+#define LV_OBJ_STYLE_CACHE_SIZE 48
+
 typedef struct {
   const lv_style_t *style;
   lv_style_selector_t selector;
@@ -54,6 +56,14 @@ struct _lv_obj_t {
   uint16_t incomplete : 1;  // a constructor could not allocate a part the widget needs
   uint16_t scroll_ext_dirty : 1;  // marked for layout: what it scrolls over may have changed
   uint16_t scrollbars_shown : 2;  // as lv_obj_scrollbars_in gives, when last drawn or laid out
+  // Resolved style values (inheritance and defaults included) of the properties read most, as of
+  // lv_global.style_val_gen and the object's state then (widgets set the state for a moment to
+  // read another state's look); a redraw reads the same few, mostly paddings and border widths,
+  // dozens of times per object.
+  uint32_t style_val_gen;
+  lv_state_t style_val_state;
+  uint16_t style_val_key[LV_OBJ_STYLE_CACHE_SIZE];
+  lv_style_value_t style_val[LV_OBJ_STYLE_CACHE_SIZE];
 };
 
 struct _lv_event_t {
@@ -222,11 +232,27 @@ typedef struct {
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
   uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
+  // Counts every change that can alter a looked-up style value anywhere: a style's values, an
+  // object's styles, state or parent. Never 0, which new objects hold.
+  uint32_t style_val_gen;
   lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
   uint32_t circle_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;
+
+// Every resolved style value kept by objects is stale from now on.
+static inline void lv_style_values_changed(void) {
+  if (++lv_global.style_val_gen == 0) lv_global.style_val_gen = 1;
+}
+// Sets obj's state for a moment, to read another state's look. The object's own kept values
+// follow its state; its children inherit from the state of the moment, so theirs go both ways.
+static inline void lv_obj_set_state_for_look(lv_obj_t *obj, lv_state_t state) {
+  obj->state = state;
+  if (obj->child_cnt) lv_style_values_changed();
+}
+// The lookup itself, past the objects' kept values.
+lv_style_value_t lv_obj_get_style_prop_uncached(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop);
 
 // Internal helpers used across modules and by widgets.
 void lv_event_mark_deleted(void *target);

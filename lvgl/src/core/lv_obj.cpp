@@ -168,6 +168,7 @@ bool lv_obj_has_flag_any(const lv_obj_t *obj, lv_obj_flag_t f) { return (obj->fl
 static void obj_set_state(lv_obj_t *obj, lv_state_t new_state) {
   if (obj->state == new_state) return;
   obj->state = new_state;
+  lv_style_values_changed();
   // Styles may depend on the state, so size and look may change.
   lv_obj_mark_layout_as_dirty(obj);
   lv_obj_invalidate(obj);

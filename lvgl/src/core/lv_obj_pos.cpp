@@ -532,6 +532,11 @@ bool lv_obj_is_visible(const lv_obj_t *obj) {
 void lv_obj_invalidate_area(const lv_obj_t *obj, const lv_area_t *area) {
   lv_display_t *d = lv_obj_get_display(obj);
   if (!d) return;
+  // Inside the area invalidated last, clipped or not, it adds nothing: skip the ancestors.
+  if (d->inv_last < d->inv_p) {
+    const lv_area_t *l = &d->inv_areas[d->inv_last];
+    if (area->x1 >= l->x1 && area->y1 >= l->y1 && area->x2 <= l->x2 && area->y2 <= l->y2) return;
+  }
   lv_area_t a = *area;
   if (!lv_obj_area_is_visible(obj, &a)) return;
   lv_inv_area(d, &a);

@@ -14,6 +14,7 @@ void lv_obj_style_deinit_obj(lv_obj_t *obj) {
   lv_free(obj->styles);
   obj->styles = NULL;
   obj->style_cnt = 0;
+  lv_style_values_changed();
 }
 
 static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style, lv_style_selector_t sel,
@@ -28,6 +29,7 @@ static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style,
   n[index].is_theme = 0;
   obj->style_cnt++;
   lv_global.style_gen++;
+  lv_style_values_changed();
   return true;
 }
 
@@ -61,6 +63,7 @@ bool lv_obj_remove_style(lv_obj_t *obj, const lv_style_t *style, lv_style_select
       for (uint32_t j = i; j + 1 < obj->style_cnt; j++) obj->styles[j] = obj->styles[j + 1];
       obj->style_cnt--;
       removed = true;
+      lv_style_values_changed();
     } else {
       i++;
     }
@@ -163,7 +166,7 @@ static inline bool may_have_prop(const lv_obj_t *obj, lv_style_prop_t prop) {
   return (obj->style_has[prop >> 5] >> (prop & 31)) & 1;
 }
 
-lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
+lv_style_value_t lv_obj_get_style_prop_uncached(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
   lv_style_value_t v;
   const lv_obj_t *o = obj;
   int inherit = -1;  // looked up at the first miss
@@ -183,6 +186,39 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_s
     return v;
   }
   return lv_style_prop_get_default(prop);
+}
+
+// A Fibonacci hash of the key scaled to the slot count, which need not be a power of two.
+static inline uint32_t kept_slot(uint16_t key) {
+  return (uint32_t)(((uint64_t)((uint32_t)key * 0x9E3779B1u) * LV_OBJ_STYLE_CACHE_SIZE) >> 32);
+}
+
+// Looks the value up and keeps it, first dropping what the object kept if that is stale.
+__attribute__((noinline)) static lv_style_value_t get_and_keep(const lv_obj_t *obj, lv_part_t part,
+                                                               lv_style_prop_t prop) {
+  lv_obj_t *o = (lv_obj_t *)obj;  // kept values, not a change of the object
+  if (o->style_val_gen != lv_global.style_val_gen || o->style_val_state != o->state) {
+    lv_memset(o->style_val_key, 0xFF, sizeof(o->style_val_key));
+    o->style_val_gen = lv_global.style_val_gen;
+    o->style_val_state = o->state;
+  }
+  uint16_t key = (uint16_t)(prop | (part >> 8));
+  lv_style_value_t v = lv_obj_get_style_prop_uncached(obj, part, prop);
+  uint32_t slot = kept_slot(key);
+  o->style_val_key[slot] = key;
+  o->style_val[slot] = v;
+  return v;
+}
+
+lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop) {
+  // Built-in properties of the built-in parts only: the key must fit 16 bits, 0xFFFF is free.
+  if (prop >= 128 || (part & ~(uint32_t)LV_PART_ANY) != 0) return lv_obj_get_style_prop_uncached(obj, part, prop);
+  uint16_t key = (uint16_t)(prop | (part >> 8));
+  uint32_t slot = kept_slot(key);
+  if (obj->style_val_key[slot] == key && obj->style_val_gen == lv_global.style_val_gen &&
+      obj->style_val_state == obj->state)
+    return obj->style_val[slot];
+  return get_and_keep(obj, part, prop);
 }
 
 lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t *obj, lv_part_t part) {

@@ -191,6 +191,7 @@ void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {
   lv_obj_t *old = obj->parent;
   remove_child(old, obj);
   obj->parent = parent;
+  lv_style_values_changed();  // inherited values now come from the new parent
   lv_obj_mark_layout_as_dirty(old);
   lv_obj_mark_layout_as_dirty(obj);
   lv_obj_send_event(old, LV_EVENT_CHILD_CHANGED, obj);

@@ -2,6 +2,12 @@
 #include "../lv_private.h"
 
 static const lv_font_own_glyph_t *find_glyph(const lv_font_own_dsc_t *fd, uint32_t letter) {
+  // The tables start with a run of consecutive code points (ASCII): most letters are at their
+  // offset from the first one.
+  if (fd->glyph_cnt && letter >= fd->glyphs[0].unicode) {
+    uint32_t k = letter - fd->glyphs[0].unicode;
+    if (k < fd->glyph_cnt && fd->glyphs[k].unicode == letter) return &fd->glyphs[k];
+  }
   uint32_t lo = 0, hi = fd->glyph_cnt;
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;

@@ -13,12 +13,16 @@ constexpr PropInfo prop_info[] = {
 };
 }  // namespace
 
-void lv_style_init(lv_style_t *style) { lv_memset(style, 0, sizeof(*style)); }
+void lv_style_init(lv_style_t *style) {
+  lv_memset(style, 0, sizeof(*style));
+  lv_style_values_changed();
+}
 
 void lv_style_reset(lv_style_t *style) {
   lv_free(style->props);
   lv_free(style->values);
   lv_memset(style, 0, sizeof(*style));
+  lv_style_values_changed();
 }
 
 static_assert(LV_STYLE_LAST_BUILT_IN_PROP <= 128, "the presence bits cover the built-in properties");
@@ -28,6 +32,7 @@ static inline bool style_has(const lv_style_t *style, lv_style_prop_t prop) {
 }
 
 void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t value) {
+  lv_style_values_changed();
   for (uint16_t i = 0; style_has(style, prop) && i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       style->values[i] = value;
@@ -63,6 +68,7 @@ lv_style_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, 
 }
 
 bool lv_style_remove_prop(lv_style_t *style, lv_style_prop_t prop) {
+  lv_style_values_changed();
   for (uint16_t i = 0; i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       for (uint16_t j = i; j + 1 < style->prop_cnt; j++) {

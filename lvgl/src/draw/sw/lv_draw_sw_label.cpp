@@ -1,19 +1,75 @@
 // Software text: glyphs and recolouring.
 #include "lv_draw_sw_private.h"
 
+// A colour at the 16 weights of a 4-bpp glyph pixel, ready to blend: the weight, and the colour's
+// red-blue and green products with it, as lv_draw_sw_mix forms them.
+typedef struct {
+  uint32_t c32, opa;
+  uint32_t w[16], rb[16], g[16];
+} glyph_ink_t;
+
+static void ink_set(glyph_ink_t *k, uint32_t c32, uint32_t opa) {
+  k->c32 = c32;
+  k->opa = opa;
+  for (uint32_t v = 0; v < 16; v++) {
+    uint32_t w = opa * (v * 17) / 255;
+    k->w[v] = w;
+    k->rb[v] = (c32 & 0xFF00FFu) * w;
+    k->g[v] = (c32 & 0xFF00u) * w;
+  }
+}
+
+static inline void ink_px(const glyph_ink_t *ink, uint32_t *dst, uint32_t v) {
+  uint32_t w = ink->w[v];
+  if (w <= LV_OPA_MIN) return;
+  if (w >= LV_OPA_MAX) {
+    *dst = ink->c32;
+    return;
+  }
+  uint32_t d = *dst, inv = 255 - w;
+  *dst = ((((d & 0xFF00FFu) * inv + ink->rb[v]) >> 8) & 0xFF00FFu) |
+         ((((d & 0xFF00u) * inv + ink->g[v]) >> 8) & 0xFF00u) | 0xFF000000u;
+}
+
 static void draw_glyph(lv_layer_t *layer, const lv_font_glyph_dsc_t *g, int32_t x, int32_t y, lv_color_t c,
-                       uint32_t opa) {
+                       uint32_t opa, glyph_ink_t *ink) {
   if (!g->bitmap || g->box_w == 0) return;
   lv_area_t ga = {x, y, x + g->box_w - 1, y + g->box_h - 1};
   lv_area_t a;
   if (!lv_area_intersect(&a, &ga, &layer->_clip_area)) return;
   uint32_t row_bytes = (g->box_w + 1) / 2;
+  if (layer->mask_cnt) {
+    for (int32_t py = a.y1; py <= a.y2; py++) {
+      const uint8_t *row = g->bitmap + (uint32_t)(py - y) * row_bytes;
+      for (int32_t px = a.x1; px <= a.x2; px++) {
+        uint32_t i = (uint32_t)(px - x);
+        uint32_t v = (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF;
+        if (v) put_px(layer, px, py, c, opa * (v * 17) / 255);
+      }
+    }
+    return;
+  }
+  uint32_t c32 = lv_color_to_u32(c);
+  if (ink->c32 != c32 || ink->opa != opa) ink_set(ink, c32, opa);
+  // Whole rows go a byte (two pixels) at a time, skipping empty bytes at once.
+  bool whole = a.x1 == x && a.x2 == x + g->box_w - 1;
   for (int32_t py = a.y1; py <= a.y2; py++) {
     const uint8_t *row = g->bitmap + (uint32_t)(py - y) * row_bytes;
-    for (int32_t px = a.x1; px <= a.x2; px++) {
+    uint32_t *dst = px_ptr(layer, a.x1, py);
+    if (whole) {
+      uint32_t full = g->box_w / 2;
+      for (uint32_t j = 0; j < full; j++) {
+        uint32_t b = row[j];
+        if (!b) continue;
+        ink_px(ink, dst + 2 * j, b >> 4);
+        ink_px(ink, dst + 2 * j + 1, b & 0xF);
+      }
+      if (g->box_w & 1) ink_px(ink, dst + 2 * full, row[full] >> 4);
+      continue;
+    }
+    for (int32_t px = a.x1; px <= a.x2; px++, dst++) {
       uint32_t i = (uint32_t)(px - x);
-      uint32_t v = (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF;
-      if (v) put_px(layer, px, py, c, opa * (v * 17) / 255);
+      ink_px(ink, dst, (row[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF);
     }
   }
 }
@@ -46,6 +102,9 @@ void lv_draw_sw_label(lv_layer_t *layer, const lv_draw_label_dsc_t *d, const lv_
   bool recolor = (d->flag & LV_TEXT_FLAG_RECOLOR) != 0;
   bool in_color = false;
   lv_color_t cur = d->color;
+  glyph_ink_t ink;
+  ink.c32 = 0;
+  ink.opa = 0;  // no glyph is drawn at opacity 0: the first one fills the table
   uint32_t pos = 0;
   while (pos < len) {
     if (y > layer->_clip_area.y2 || y > coords->y2) break;
@@ -80,7 +139,7 @@ void lv_draw_sw_label(lv_layer_t *layer, const lv_draw_label_dsc_t *d, const lv_
         lv_font_glyph_dsc_t g;
         if (!lv_font_get_glyph_dsc(font, &g, letter, next)) continue;
         int32_t gy = y + (font->line_height - font->base_line) - g.box_h - g.ofs_y;
-        draw_glyph(layer, &g, x + g.ofs_x, gy, in_color ? cur : d->color, opa);
+        draw_glyph(layer, &g, x + g.ofs_x, gy, in_color ? cur : d->color, opa, &ink);
         x += g.adv_w + d->letter_space;
       }
       if (d->decor & LV_TEXT_DECOR_UNDERLINE) {

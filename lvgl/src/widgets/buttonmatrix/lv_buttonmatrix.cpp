@@ -251,14 +251,14 @@ static void draw_main(lv_obj_t *obj, lv_layer_t *layer) {
       st |= state_ori & (LV_STATE_PRESSED | LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY | LV_STATE_EDITED);
     }
     // Read the items' styles as if the whole object were in the button's state.
-    obj->state = st;
+    lv_obj_set_state_for_look(obj, st);
     lv_draw_rect_dsc_t rd;
     lv_draw_rect_dsc_init(&rd);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_ITEMS, &rd);
     lv_draw_label_dsc_t ld;
     lv_draw_label_dsc_init(&ld);
     lv_obj_init_draw_label_dsc(obj, LV_PART_ITEMS, &ld);
-    obj->state = state_ori;
+    lv_obj_set_state_for_look(obj, state_ori);
     if (rd.border_side & LV_BORDER_SIDE_INTERNAL) {
       uint32_t side = LV_BORDER_SIDE_FULL;
       if (a.x1 <= content.x1) side &= ~LV_BORDER_SIDE_LEFT;

@@ -437,7 +437,7 @@ static void draw_box(lv_obj_t *dd_obj, lv_layer_t *layer, uint32_t id, lv_state_
   lv_obj_t *label = list_label(dd_obj);
   if (!label || id >= dd->option_cnt) return;
   lv_state_t ori = list->state;
-  list->state = state;
+  lv_obj_set_state_for_look(list, state);
   int32_t ls;
   int32_t h = option_height(label, &ls);
   lv_area_t box = {list->coords.x1, label->coords.y1 + (int32_t)id * h - ls / 2, list->coords.x2, 0};
@@ -465,7 +465,7 @@ static void draw_box(lv_obj_t *dd_obj, lv_layer_t *layer, uint32_t id, lv_state_
       layer->_clip_area = clip_ori;
     }
   }
-  list->state = ori;
+  lv_obj_set_state_for_look(list, ori);
 }
 
 static void draw_list(lv_obj_t *list, lv_layer_t *layer) {

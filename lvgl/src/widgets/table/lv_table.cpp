@@ -294,14 +294,14 @@ static void draw_main(lv_obj_t *obj, lv_layer_t *layer) {
 
   // The default look of a cell, read once; cells in another state read their own.
   lv_state_t state_ori = obj->state;
-  obj->state = LV_STATE_DEFAULT;
+  lv_obj_set_state_for_look(obj, LV_STATE_DEFAULT);
   lv_draw_rect_dsc_t rect_def;
   lv_draw_rect_dsc_init(&rect_def);
   lv_obj_init_draw_rect_dsc(obj, LV_PART_ITEMS, &rect_def);
   lv_draw_label_dsc_t label_def;
   lv_draw_label_dsc_init(&label_def);
   lv_obj_init_draw_label_dsc(obj, LV_PART_ITEMS, &label_def);
-  obj->state = state_ori;
+  lv_obj_set_state_for_look(obj, state_ori);
 
   int32_t y = obj->coords.y1 + bg_top - lv_obj_get_scroll_y(obj);
   int32_t x0 = obj->coords.x1 + bg_left - lv_obj_get_scroll_x(obj);
@@ -346,12 +346,12 @@ static void draw_main(lv_obj_t *obj, lv_layer_t *layer) {
         rd = rect_def;
         ld = label_def;
       } else {
-        obj->state = cs;
+        lv_obj_set_state_for_look(obj, cs);
         lv_draw_rect_dsc_init(&rd);
         lv_obj_init_draw_rect_dsc(obj, LV_PART_ITEMS, &rd);
         lv_draw_label_dsc_init(&ld);
         lv_obj_init_draw_label_dsc(obj, LV_PART_ITEMS, &ld);
-        obj->state = state_ori;
+        lv_obj_set_state_for_look(obj, state_ori);
       }
       rd.base.id1 = row;
       rd.base.id2 = col;

@@ -532,6 +532,9 @@ void lv_textarea_set_text(lv_obj_t *obj, const char *txt) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
   if (!txt) return;
   if (ta->accepted_chars || ta->max_length) {
+    // The first letter in moves the cursor, which redraws the whole box: asking for that first
+    // makes the label's own redraw requests, one per letter, cost nothing.
+    if (txt[0] && real_text(ta)[0]) lv_obj_invalidate(obj);
     char *empty = (char *)lv_malloc(1);
     if (!empty) return;
     empty[0] = 0;

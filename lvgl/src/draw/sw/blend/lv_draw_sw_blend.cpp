@@ -142,7 +142,9 @@ uint32_t lv_draw_sw_rr_cov(const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
   return corner_cov(rr, corner_v(m, k));
 }
 
-void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) {
+// Inlined into the row blender, which asks for two rows per row drawn.
+static inline __attribute__((always_inline)) void rr_row_of(const lv_draw_sw_rr_t *rr, int32_t y,
+                                                             lv_draw_sw_rr_row_t *row) {
   const lv_area_t *area = &rr->area;
   int32_t r = rr->r;
   if (y < area->y1 || y > area->y2) {
@@ -164,6 +166,8 @@ void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t
   row->c = area->x2 - r + kf;
   row->d = area->x2 - r + kn;
 }
+
+void lv_draw_sw_rr_row(const lv_draw_sw_rr_t *rr, int32_t y, lv_draw_sw_rr_row_t *row) { rr_row_of(rr, y, row); }
 
 // 0: not covered, 1: partly, 2: fully at x; *next: the first x after it where that may change.
 static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
@@ -187,11 +191,60 @@ static int rr_class(const lv_draw_sw_rr_row_t *row, int32_t x, int32_t *next) {
   return 1;
 }
 
+// A rounded rectangle's coverage along one row, read from the measured corner without
+// the bounds and row checks of lv_draw_sw_rr_cov (the same values).
+typedef struct {
+  const uint8_t *cov;  // the corner's row; NULL on a straight row
+  int32_t xl, xr;      // the corners' inner columns
+  bool measured;       // false: a corner row of a radius not measured, lv_draw_sw_rr_cov does it
+} rr_edge_t;
+
+static inline void edge_init(rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t y) {
+  const lv_area_t *a = &rr->area;
+  int32_t r = rr->r;
+  e->xl = a->x1 + r;
+  e->xr = a->x2 - r;
+  e->cov = NULL;
+  e->measured = true;
+  if (r <= 0 || y < a->y1 || y > a->y2 || (y >= a->y1 + r && y <= a->y2 - r)) return;
+  int32_t m = y < a->y1 + r ? a->y1 + r - y : y - (a->y2 - r);
+  if (rr->circle) e->cov = &rr->circle->cov[(m - 1) * LV_DRAW_SW_CIRCLE_MAX];
+  else e->measured = false;
+}
+
+static inline uint32_t edge_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  if (!e->measured) return lv_draw_sw_rr_cov(rr, x, y);
+  if (x < rr->area.x1 || x > rr->area.x2 || y < rr->area.y1 || y > rr->area.y2) return 0;
+  if (!e->cov) return 255;
+  if (x < e->xl) return e->cov[e->xl - x - 1];
+  if (x > e->xr) return e->cov[x - e->xr - 1];
+  return 255;
+}
+
+// Coverage at x on a row's left or right antialiased span, where x is in a corner for certain.
+static inline uint32_t left_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  return e->measured ? e->cov[e->xl - x - 1] : lv_draw_sw_rr_cov(rr, x, y);
+}
+static inline uint32_t right_cov(const rr_edge_t *e, const lv_draw_sw_rr_t *rr, int32_t x, int32_t y) {
+  return e->measured ? e->cov[x - e->xr - 1] : lv_draw_sw_rr_cov(rr, x, y);
+}
+
+static inline void edge_px(uint32_t *row, int32_t px, uint32_t c32, uint32_t o_px) {
+  if (o_px >= LV_OPA_MAX) row[px] = c32;
+  else if (o_px > LV_OPA_MIN) row[px] = lv_draw_sw_mix(row[px], c32, o_px);
+}
+
+static inline void solid_run(uint32_t *row, int32_t f1, int32_t f2, uint32_t c32, uint32_t opa) {
+  if (f1 > f2) return;
+  if (opa >= LV_OPA_MAX) fill_run(row + f1, f2 - f1 + 1, c32);
+  else if (opa > LV_OPA_MIN) mix_run(row + f1, f2 - f1 + 1, c32, opa);
+}
+
 void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, const lv_draw_sw_rr_t *out,
                              const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
   lv_draw_sw_rr_row_t o, i;
-  lv_draw_sw_rr_row(out, y, &o);
-  if (in) lv_draw_sw_rr_row(in, y, &i);
+  rr_row_of(out, y, &o);
+  if (in) rr_row_of(in, y, &i);
   else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
   x1 = LV_MAX(x1, o.a);
   x2 = LV_MIN(x2, o.d);
@@ -202,6 +255,31 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     // The edges are read a few rows on: ask for them now.
     __builtin_prefetch(row + 4 * layer->stride_px + x1);
     __builtin_prefetch(row + 4 * layer->stride_px + x2);
+  }
+  rr_edge_t oe, ie;
+  edge_init(&oe, out, y);
+  if (!in && row) {
+    // A fill: edge, solid run, edge, without walking the classes.
+    int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
+    for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
+    solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, o.c), c32, opa);
+    for (int32_t px = r1; px <= x2; px++) edge_px(row, px, c32, opa * right_cov(&oe, out, px, y) / 255);
+    return;
+  }
+  if (in) edge_init(&ie, in, y);
+  if (in && row && i.a <= i.d && o.b <= i.a && i.d <= o.c) {
+    // A border's row whose inner edges lie within the outer solid part: seven runs in order.
+    for (int32_t px = x1; px <= LV_MIN(x2, o.b - 1); px++)
+      edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
+    solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, i.a - 1), c32, opa);
+    for (int32_t px = LV_MAX(x1, i.a); px <= LV_MIN(x2, i.b - 1); px++)
+      edge_px(row, px, c32, opa * (255 - left_cov(&ie, in, px, y)) / 255);
+    for (int32_t px = LV_MAX(x1, i.c + 1); px <= LV_MIN(x2, i.d); px++)
+      edge_px(row, px, c32, opa * (255 - right_cov(&ie, in, px, y)) / 255);
+    solid_run(row, LV_MAX(x1, i.d + 1), LV_MIN(x2, o.c), c32, opa);
+    for (int32_t px = LV_MAX(x1, o.c + 1); px <= x2; px++)
+      edge_px(row, px, c32, opa * right_cov(&oe, out, px, y) / 255);
+    return;
   }
   for (int32_t x = x1; x <= x2;) {
     int32_t no, ni;
@@ -215,8 +293,8 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     } else {
       // The antialiased edge: a few pixels a row.
       for (int32_t px = x; px <= end; px++) {
-        uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, px, y);
-        if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, px, y)) / 255;
+        uint32_t cov = co == 2 ? 255 : edge_cov(&oe, out, px, y);
+        if (ci) cov = cov * (255 - edge_cov(&ie, in, px, y)) / 255;
         uint32_t o_px = opa * cov / 255;
         if (!row) put_px(layer, px, y, c, o_px);
         else if (o_px >= LV_OPA_MAX) row[px] = c32;
