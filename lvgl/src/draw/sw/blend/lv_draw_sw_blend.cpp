@@ -305,6 +305,33 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   }
 }
 
+void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2,
+                              const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
+  // Rows in neither outline's corners are the same one or two solid runs each time: their
+  // columns are found once.
+  int32_t s1 = LV_MAX(y1, out->area.y1 + LV_MAX(out->r, 0)), s2 = LV_MIN(y2, out->area.y2 - LV_MAX(out->r, 0));
+  if (in) {
+    s1 = LV_MAX(s1, in->area.y1 + LV_MAX(in->r, 0));
+    s2 = LV_MIN(s2, in->area.y2 - LV_MAX(in->r, 0));
+  }
+  bool band = !layer->mask_cnt && s1 <= s2 &&
+              (!in || (in->area.x1 >= out->area.x1 && in->area.x2 <= out->area.x2 && in->area.x1 <= in->area.x2));
+  if (!band) {
+    for (int32_t y = y1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
+    return;
+  }
+  for (int32_t y = y1; y < s1; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
+  int32_t l = LV_MAX(x1, out->area.x1), r = LV_MIN(x2, out->area.x2);
+  int32_t l2 = in ? LV_MIN(r, in->area.x1 - 1) : r, r1 = in ? LV_MAX(l, in->area.x2 + 1) : r + 1;
+  uint32_t c32 = lv_color_to_u32(c);
+  for (int32_t y = s1; y <= s2; y++) {
+    uint32_t *row = px_ptr(layer, 0, y);
+    solid_run(row, l, l2, c32, opa);
+    solid_run(row, r1, r, c32, opa);
+  }
+  for (int32_t y = s2 + 1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
+}
+
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
   lv_area_t a;
   if (!lv_area_intersect(&a, area, &layer->_clip_area)) return;
