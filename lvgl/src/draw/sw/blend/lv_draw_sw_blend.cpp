@@ -18,14 +18,19 @@ uint32_t lv_draw_sw_isqrt(uint32_t v) {
 
 // n pixels of one colour, four per store: solid fills are most of a frame.
 static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
+  if (n < 4) {
+    for (int32_t i = 0; i < n; i++) p[i] = c32;
+    return;
+  }
   lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     __builtin_memcpy(p + i, &c4, 16);
     __builtin_memcpy(p + i + 4, &c4, 16);
   }
-  for (; i + 4 <= n; i += 4) __builtin_memcpy(p + i, &c4, 16);
-  for (; i < n; i++) p[i] = c32;
+  if (i + 4 <= n) __builtin_memcpy(p + i, &c4, 16), i += 4;
+  // The last few: one store that ends at the run's end, over pixels already this colour.
+  if (i < n) __builtin_memcpy(p + n - 4, &c4, 16);
 }
 
 static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
