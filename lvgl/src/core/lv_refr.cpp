@@ -34,43 +34,44 @@ static void drop_contained(lv_display_t *d, uint32_t i) {
   }
 }
 
-// Area t's cheapest partner among all the others (ties: the lowest index).
+// Area t's cheapest partner among all the others (ties: the lowest index). Locals, not the
+// display's fields, so that the stores do not make the compiler read them again.
 static void near_find(lv_display_t *d, uint32_t t) {
-  const lv_area_t *at = &d->inv_areas[t];
-  int32_t st = d->inv_px[t];
-  d->inv_near_cost[t] = INT32_MAX;
-  for (uint32_t u = 0; u < d->inv_p; u++) {
+  const lv_area_t at = d->inv_areas[t];
+  int32_t st = d->inv_px[t], best = INT32_MAX;
+  uint32_t best_u = d->inv_near[t];
+  for (uint32_t u = 0, n = d->inv_p; u < n; u++) {
     if (u == t) continue;
-    int32_t c = join_waste(&d->inv_areas[u], d->inv_px[u], at, st);
-    if (c < d->inv_near_cost[t]) {
-      d->inv_near_cost[t] = c;
-      d->inv_near[t] = (uint8_t)u;
-    }
+    int32_t c = join_waste(&d->inv_areas[u], d->inv_px[u], &at, st);
+    if (c < best) best = c, best_u = u;
   }
+  d->inv_near_cost[t] = best;
+  d->inv_near[t] = (uint8_t)best_u;
 }
 
 // Area s has changed: its partner, and those of the others that it now beats or no longer is.
 static void near_changed(lv_display_t *d, uint32_t s) {
-  const lv_area_t *as = &d->inv_areas[s];
-  int32_t ss = d->inv_px[s];
+  const lv_area_t as = d->inv_areas[s];
+  int32_t ss = d->inv_px[s], best = INT32_MAX;
+  uint32_t best_t = d->inv_near[s];
   uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
-  d->inv_near_cost[s] = INT32_MAX;
-  for (uint32_t t = 0; t < d->inv_p; t++) {
+  int32_t *cost = d->inv_near_cost;
+  uint8_t *near = d->inv_near;
+  for (uint32_t t = 0, n = d->inv_p; t < n; t++) {
     if (t == s) continue;
-    int32_t c = join_waste(&d->inv_areas[t], d->inv_px[t], as, ss);
-    if (c < d->inv_near_cost[s]) {
-      d->inv_near_cost[s] = c;
-      d->inv_near[s] = (uint8_t)t;
-    }
-    if (d->inv_near[t] == s) {
+    int32_t c = join_waste(&d->inv_areas[t], d->inv_px[t], &as, ss);
+    if (c < best) best = c, best_t = t;
+    if (near[t] == s) {
       // Still the cheapest if no dearer than before; otherwise another may be now.
-      if (c <= d->inv_near_cost[t]) d->inv_near_cost[t] = c;
+      if (c <= cost[t]) cost[t] = c;
       else lost[lost_cnt++] = t;
-    } else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
-      d->inv_near_cost[t] = c;
-      d->inv_near[t] = (uint8_t)s;
+    } else if (c < cost[t] || (c == cost[t] && s < near[t])) {
+      cost[t] = c;
+      near[t] = (uint8_t)s;
     }
   }
+  cost[s] = best;
+  near[s] = (uint8_t)best_t;
   for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
 }
 

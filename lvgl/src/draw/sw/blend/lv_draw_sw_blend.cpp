@@ -263,8 +263,9 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   }
   rr_edge_t oe, ie;
   edge_init(&oe, out, y);
-  if (!in && row) {
-    // A fill: edge, solid run, edge, without walking the classes.
+  if (row && (!in || i.a > i.d)) {
+    // A fill, or a border's row above or below its hole: edge, solid run, edge, without
+    // walking the classes.
     int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
     for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
     solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, o.c), c32, opa);
