@@ -103,8 +103,10 @@ struct _lv_display_t {
   lv_area_t inv_areas[LV_INV_BUF_SIZE];
   uint8_t inv_area_joined[LV_INV_BUF_SIZE];
   uint32_t inv_p;
-  // While the buffer is full: each area's cheapest partner to join with and what it costs.
-  int64_t inv_near_cost[LV_INV_BUF_SIZE];
+  // While the buffer is full: each area's pixels, its cheapest partner to join with and what
+  // that costs.
+  int32_t inv_px[LV_INV_BUF_SIZE];
+  int32_t inv_near_cost[LV_INV_BUF_SIZE];
   uint8_t inv_near[LV_INV_BUF_SIZE];
   bool inv_near_valid;
   uint8_t inv_last;  // the slot written last: the next area is most often inside it

@@ -193,6 +193,8 @@ static inline uint32_t kept_slot(uint16_t key) {
   return (uint32_t)(((uint64_t)((uint32_t)key * 0x9E3779B1u) * LV_OBJ_STYLE_CACHE_SIZE) >> 32);
 }
 
+static inline uint32_t kept_next(uint32_t slot) { return slot + 1 == LV_OBJ_STYLE_CACHE_SIZE ? 0 : slot + 1; }
+
 // Looks the value up and keeps it, first dropping what the object kept if that is stale.
 __attribute__((noinline)) static lv_style_value_t get_and_keep(const lv_obj_t *obj, lv_part_t part,
                                                                lv_style_prop_t prop) {
@@ -204,7 +206,10 @@ __attribute__((noinline)) static lv_style_value_t get_and_keep(const lv_obj_t *o
   }
   uint16_t key = (uint16_t)(prop | (part >> 8));
   lv_style_value_t v = lv_obj_get_style_prop_uncached(obj, part, prop);
+  // A key's home slot or the one after it: a free one first, else the one after, so that a
+  // value at home stays while two others take turns next door.
   uint32_t slot = kept_slot(key);
+  if (o->style_val_key[slot] != 0xFFFF) slot = kept_next(slot);
   o->style_val_key[slot] = key;
   o->style_val[slot] = v;
   return v;
@@ -215,9 +220,11 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_s
   if (prop >= 128 || (part & ~(uint32_t)LV_PART_ANY) != 0) return lv_obj_get_style_prop_uncached(obj, part, prop);
   uint16_t key = (uint16_t)(prop | (part >> 8));
   uint32_t slot = kept_slot(key);
-  if (obj->style_val_key[slot] == key && obj->style_val_gen == lv_global.style_val_gen &&
-      obj->style_val_state == obj->state)
-    return obj->style_val[slot];
+  if (obj->style_val_gen == lv_global.style_val_gen && obj->style_val_state == obj->state) {
+    if (obj->style_val_key[slot] == key) return obj->style_val[slot];
+    slot = kept_next(slot);
+    if (obj->style_val_key[slot] == key) return obj->style_val[slot];
+  }
   return get_and_keep(obj, part, prop);
 }
 

@@ -3,15 +3,15 @@
 
 // Pixels of a and b's bounding rectangle that neither of them holds (size_a, size_b: theirs).
 // The areas are on the screen: their products fit in 32 bits.
-static inline int64_t join_waste(const lv_area_t *a, int64_t size_a, const lv_area_t *b, int64_t size_b) {
+static inline int32_t join_waste(const lv_area_t *a, int32_t size_a, const lv_area_t *b, int32_t size_b) {
   int32_t w = LV_MAX(a->x2, b->x2) - LV_MIN(a->x1, b->x1) + 1, h = LV_MAX(a->y2, b->y2) - LV_MIN(a->y1, b->y1) + 1;
   int32_t iw = LV_MIN(a->x2, b->x2) - LV_MAX(a->x1, b->x1) + 1, ih = LV_MIN(a->y2, b->y2) - LV_MAX(a->y1, b->y1) + 1;
   int32_t both = iw > 0 && ih > 0 ? iw * ih : 0;
-  return (int64_t)(w * h - ((int32_t)size_a + (int32_t)size_b - both));
+  return w * h - (size_a + size_b - both);
 }
 
-static inline int64_t area_px(const lv_area_t *a) {
-  return (int64_t)((a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1));
+static inline int32_t area_px(const lv_area_t *a) {
+  return (a->x2 - a->x1 + 1) * (a->y2 - a->y1 + 1);
 }
 
 static inline bool area_in(const lv_area_t *a, const lv_area_t *holder) {
@@ -25,6 +25,7 @@ static void drop_contained(lv_display_t *d, uint32_t i) {
   for (uint32_t k = 0; k < d->inv_p;) {
     if (k != i && area_in(&d->inv_areas[k], &d->inv_areas[i])) {
       d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+      d->inv_px[k] = d->inv_px[d->inv_p - 1];
       near_removed(d, k);
       if (i == d->inv_p) i = k;
       continue;
@@ -33,43 +34,44 @@ static void drop_contained(lv_display_t *d, uint32_t i) {
   }
 }
 
-// Area t's cheapest partner among all the others (ties: the lowest index).
+// Area t's cheapest partner among all the others (ties: the lowest index). Locals, not the
+// display's fields, so that the stores do not make the compiler read them again.
 static void near_find(lv_display_t *d, uint32_t t) {
-  const lv_area_t *at = &d->inv_areas[t];
-  int64_t st = area_px(at);
-  d->inv_near_cost[t] = INT64_MAX;
-  for (uint32_t u = 0; u < d->inv_p; u++) {
+  const lv_area_t at = d->inv_areas[t];
+  int32_t st = d->inv_px[t], best = INT32_MAX;
+  uint32_t best_u = d->inv_near[t];
+  for (uint32_t u = 0, n = d->inv_p; u < n; u++) {
     if (u == t) continue;
-    int64_t c = join_waste(&d->inv_areas[u], area_px(&d->inv_areas[u]), at, st);
-    if (c < d->inv_near_cost[t]) {
-      d->inv_near_cost[t] = c;
-      d->inv_near[t] = (uint8_t)u;
-    }
+    int32_t c = join_waste(&d->inv_areas[u], d->inv_px[u], &at, st);
+    if (c < best) best = c, best_u = u;
   }
+  d->inv_near_cost[t] = best;
+  d->inv_near[t] = (uint8_t)best_u;
 }
 
 // Area s has changed: its partner, and those of the others that it now beats or no longer is.
 static void near_changed(lv_display_t *d, uint32_t s) {
-  const lv_area_t *as = &d->inv_areas[s];
-  int64_t ss = area_px(as);
+  const lv_area_t as = d->inv_areas[s];
+  int32_t ss = d->inv_px[s], best = INT32_MAX;
+  uint32_t best_t = d->inv_near[s];
   uint32_t lost[LV_INV_BUF_SIZE], lost_cnt = 0;
-  d->inv_near_cost[s] = INT64_MAX;
-  for (uint32_t t = 0; t < d->inv_p; t++) {
+  int32_t *cost = d->inv_near_cost;
+  uint8_t *near = d->inv_near;
+  for (uint32_t t = 0, n = d->inv_p; t < n; t++) {
     if (t == s) continue;
-    int64_t c = join_waste(&d->inv_areas[t], area_px(&d->inv_areas[t]), as, ss);
-    if (c < d->inv_near_cost[s]) {
-      d->inv_near_cost[s] = c;
-      d->inv_near[s] = (uint8_t)t;
-    }
-    if (d->inv_near[t] == s) {
+    int32_t c = join_waste(&d->inv_areas[t], d->inv_px[t], &as, ss);
+    if (c < best) best = c, best_t = t;
+    if (near[t] == s) {
       // Still the cheapest if no dearer than before; otherwise another may be now.
-      if (c <= d->inv_near_cost[t]) d->inv_near_cost[t] = c;
+      if (c <= cost[t]) cost[t] = c;
       else lost[lost_cnt++] = t;
-    } else if (c < d->inv_near_cost[t] || (c == d->inv_near_cost[t] && s < d->inv_near[t])) {
-      d->inv_near_cost[t] = c;
-      d->inv_near[t] = (uint8_t)s;
+    } else if (c < cost[t] || (c == cost[t] && s < near[t])) {
+      cost[t] = c;
+      near[t] = (uint8_t)s;
     }
   }
+  cost[s] = best;
+  near[s] = (uint8_t)best_t;
   for (uint32_t i = 0; i < lost_cnt; i++) near_find(d, lost[i]);
 }
 
@@ -89,7 +91,7 @@ static void near_removed(lv_display_t *d, uint32_t k) {
 
 // Whether pair (cost, i, j) (i < j) comes before the best so far: cheaper, or as cheap and first
 // in the order of a scan over all pairs.
-static inline bool pair_before(int64_t cost, uint32_t i, uint32_t j, int64_t best, uint32_t bi, uint32_t bj) {
+static inline bool pair_before(int32_t cost, uint32_t i, uint32_t j, int32_t best, uint32_t bi, uint32_t bj) {
   if (cost != best) return cost < best;
   return i != bi ? i < bi : j < bj;
 }
@@ -99,8 +101,9 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   lv_area_t scr = {0, 0, d->hor_res - 1, d->ver_res - 1};
   if (area_p == NULL) {
     d->inv_p = 0;
+    d->inv_px[0] = area_px(&scr);
     d->inv_areas[d->inv_p++] = scr;
-    d->inv_near_cost[0] = INT64_MAX;
+    d->inv_near_cost[0] = INT32_MAX;
     d->inv_near_valid = true;
     return;
   }
@@ -123,18 +126,21 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
           continue;
         }
         d->inv_areas[k] = d->inv_areas[d->inv_p - 1];
+        d->inv_px[k] = d->inv_px[d->inv_p - 1];
         near_removed(d, k);
         continue;
       }
       k++;
     }
     d->inv_areas[first] = a;
+    d->inv_px[first] = area_px(&a);
     d->inv_last = (uint8_t)first;
     if (d->inv_near_valid) near_changed(d, (uint32_t)first);
     return;
   }
   if (d->inv_p < LV_INV_BUF_SIZE) {
     d->inv_last = (uint8_t)d->inv_p;
+    d->inv_px[d->inv_p] = area_px(&a);
     d->inv_areas[d->inv_p++] = a;
     if (d->inv_near_valid) near_changed(d, d->inv_p - 1);
     return;
@@ -144,28 +150,32 @@ void lv_inv_area(lv_display_t *d, const lv_area_t *area_p) {
   // of changed cells so becomes a few strips that cover about the grid. Each area's cheapest
   // partner is kept, so only the new area is measured against all the others.
   if (!d->inv_near_valid) {
+    for (uint32_t t = 0; t < d->inv_p; t++) d->inv_px[t] = area_px(&d->inv_areas[t]);
     for (uint32_t t = 0; t < d->inv_p; t++) near_find(d, t);
     d->inv_near_valid = true;
   }
   const uint32_t fresh = LV_INV_BUF_SIZE;  // the new area, after all the others
   uint32_t best_i = 0, best_j = 0;
-  int64_t best_cost = INT64_MAX;
-  int64_t sa = area_px(&a);
+  int32_t best_cost = INT32_MAX;
+  int32_t sa = area_px(&a);
   for (uint32_t i = 0; i < d->inv_p; i++) {
     uint32_t n = d->inv_near[i];
     uint32_t lo = LV_MIN(i, n), hi = LV_MAX(i, n);
     if (pair_before(d->inv_near_cost[i], lo, hi, best_cost, best_i, best_j))
       best_cost = d->inv_near_cost[i], best_i = lo, best_j = hi;
-    int64_t c = join_waste(&d->inv_areas[i], area_px(&d->inv_areas[i]), &a, sa);
+    int32_t c = join_waste(&d->inv_areas[i], d->inv_px[i], &a, sa);
     if (pair_before(c, i, fresh, best_cost, best_i, best_j)) best_cost = c, best_i = i, best_j = fresh;
   }
   lv_area_t *keep = &d->inv_areas[best_i];
   if (best_j == fresh) {
     lv_area_join(keep, keep, &a);
+    d->inv_px[best_i] = area_px(keep);
     near_changed(d, best_i);
   } else {
     lv_area_join(keep, keep, &d->inv_areas[best_j]);
+    d->inv_px[best_i] = area_px(keep);
     d->inv_areas[best_j] = a;  // the slot freed by the join takes the new area
+    d->inv_px[best_j] = sa;
     near_changed(d, best_i);
     near_changed(d, best_j);
   }

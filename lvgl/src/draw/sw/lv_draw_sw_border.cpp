@@ -23,6 +23,5 @@ void lv_draw_sw_border(lv_layer_t *layer, const lv_draw_border_dsc_t *d, const l
   lv_draw_sw_rr_t out_rr, in_rr;
   lv_draw_sw_rr_init(&out_rr, coords, r);
   if (has_in) lv_draw_sw_rr_init(&in_rr, &in, rin_c);
-  for (int32_t y = a.y1; y <= a.y2; y++)
-    lv_draw_sw_blend_rr_row(layer, y, a.x1, a.x2, &out_rr, has_in ? &in_rr : NULL, d->color, opa);
+  lv_draw_sw_blend_rr_rows(layer, a.y1, a.y2, a.x1, a.x2, &out_rr, has_in ? &in_rr : NULL, d->color, opa);
 }

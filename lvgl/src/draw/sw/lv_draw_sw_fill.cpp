@@ -32,6 +32,10 @@ void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_ar
   int32_t w = lv_area_get_width(coords), h = lv_area_get_height(coords);
   lv_draw_sw_rr_t rr;
   lv_draw_sw_rr_init(&rr, coords, r);
+  if (!grad) {
+    lv_draw_sw_blend_rr_rows(layer, a.y1, a.y2, a.x1, a.x2, &rr, NULL, d->color, opa);
+    return;
+  }
   for (int32_t y = a.y1; y <= a.y2; y++) {
     bool corner_row = y < coords->y1 + r || y > coords->y2 - r;
     lv_color_t row_c = d->color;

@@ -18,14 +18,19 @@ uint32_t lv_draw_sw_isqrt(uint32_t v) {
 
 // n pixels of one colour, four per store: solid fills are most of a frame.
 static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
+  if (n < 4) {
+    for (int32_t i = 0; i < n; i++) p[i] = c32;
+    return;
+  }
   lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     __builtin_memcpy(p + i, &c4, 16);
     __builtin_memcpy(p + i + 4, &c4, 16);
   }
-  for (; i + 4 <= n; i += 4) __builtin_memcpy(p + i, &c4, 16);
-  for (; i < n; i++) p[i] = c32;
+  if (i + 4 <= n) __builtin_memcpy(p + i, &c4, 16), i += 4;
+  // The last few: one store that ends at the run's end, over pixels already this colour.
+  if (i < n) __builtin_memcpy(p + n - 4, &c4, 16);
 }
 
 static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
@@ -258,8 +263,9 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   }
   rr_edge_t oe, ie;
   edge_init(&oe, out, y);
-  if (!in && row) {
-    // A fill: edge, solid run, edge, without walking the classes.
+  if (row && (!in || i.a > i.d)) {
+    // A fill, or a border's row above or below its hole: edge, solid run, edge, without
+    // walking the classes.
     int32_t l2 = LV_MIN(x2, o.b - 1), r1 = LV_MAX(x1, o.c + 1);
     for (int32_t px = x1; px <= l2; px++) edge_px(row, px, c32, opa * left_cov(&oe, out, px, y) / 255);
     solid_run(row, LV_MAX(x1, o.b), LV_MIN(x2, o.c), c32, opa);
@@ -303,6 +309,33 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     }
     x = end + 1;
   }
+}
+
+void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2,
+                              const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
+  // Rows in neither outline's corners are the same one or two solid runs each time: their
+  // columns are found once.
+  int32_t s1 = LV_MAX(y1, out->area.y1 + LV_MAX(out->r, 0)), s2 = LV_MIN(y2, out->area.y2 - LV_MAX(out->r, 0));
+  if (in) {
+    s1 = LV_MAX(s1, in->area.y1 + LV_MAX(in->r, 0));
+    s2 = LV_MIN(s2, in->area.y2 - LV_MAX(in->r, 0));
+  }
+  bool band = !layer->mask_cnt && s1 <= s2 &&
+              (!in || (in->area.x1 >= out->area.x1 && in->area.x2 <= out->area.x2 && in->area.x1 <= in->area.x2));
+  if (!band) {
+    for (int32_t y = y1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
+    return;
+  }
+  for (int32_t y = y1; y < s1; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
+  int32_t l = LV_MAX(x1, out->area.x1), r = LV_MIN(x2, out->area.x2);
+  int32_t l2 = in ? LV_MIN(r, in->area.x1 - 1) : r, r1 = in ? LV_MAX(l, in->area.x2 + 1) : r + 1;
+  uint32_t c32 = lv_color_to_u32(c);
+  for (int32_t y = s1; y <= s2; y++) {
+    uint32_t *row = px_ptr(layer, 0, y);
+    solid_run(row, l, l2, c32, opa);
+    solid_run(row, r1, r, c32, opa);
+  }
+  for (int32_t y = s2 + 1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
 }
 
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
