@@ -261,7 +261,7 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
     __builtin_prefetch(row + 4 * layer->stride_px + x1);
     __builtin_prefetch(row + 4 * layer->stride_px + x2);
   }
-  rr_edge_t oe, ie;
+  rr_edge_t oe, ie = {};  // read only with an inner rectangle; zeroed so the compiler can see it is never garbage
   edge_init(&oe, out, y);
   if (row && (!in || i.a > i.d)) {
     // A fill, or a border's row above or below its hole: edge, solid run, edge, without
