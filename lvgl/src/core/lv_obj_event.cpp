@@ -146,16 +146,21 @@ static lv_result_t event_send_core(lv_event_t *e) {
   return res;
 }
 
+// Every event under way is on one stack, so a deleted target can be marked in all of them.
+static void event_push(lv_event_t *e, void *target, lv_event_code_t code, void *param) {
+  lv_memset(e, 0, sizeof(*e));
+  e->current_target = target;
+  e->original_target = target;
+  e->code = code;
+  e->param = param;
+  e->prev = lv_global.event_head;
+  lv_global.event_head = e;
+}
+
 lv_result_t lv_obj_send_event(lv_obj_t *obj, lv_event_code_t event_code, void *param) {
   if (obj == NULL) return LV_RESULT_INVALID;
   lv_event_t e;
-  lv_memset(&e, 0, sizeof(e));
-  e.current_target = obj;
-  e.original_target = obj;
-  e.code = event_code;
-  e.param = param;
-  e.prev = lv_global.event_head;
-  lv_global.event_head = &e;
+  event_push(&e, obj, event_code, param);
   lv_result_t res = event_send_core(&e);
   lv_global.event_head = e.prev;
   return res;
@@ -163,13 +168,7 @@ lv_result_t lv_obj_send_event(lv_obj_t *obj, lv_event_code_t event_code, void *p
 
 lv_result_t lv_display_send_event(lv_display_t *disp, lv_event_code_t code, void *param) {
   lv_event_t e;
-  lv_memset(&e, 0, sizeof(e));
-  e.current_target = disp;
-  e.original_target = disp;
-  e.code = code;
-  e.param = param;
-  e.prev = lv_global.event_head;
-  lv_global.event_head = &e;
+  event_push(&e, disp, code, param);
   for (uint32_t i = 0; i < disp->event_cnt; i++) {
     lv_event_dsc_t d = disp->events[i];
     if (d.filter != LV_EVENT_ALL && d.filter != (uint32_t)code) continue;

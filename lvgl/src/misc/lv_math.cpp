@@ -16,18 +16,7 @@ uint32_t lv_rand(uint32_t min, uint32_t max) {
 void lv_sqrt(uint32_t x, uint32_t *q_int, uint32_t *q_frac, uint32_t mask) {
   // Bitwise square root of x << 8, giving 4 fractional bits in q_frac (LVGL semantics).
   (void)mask;
-  uint64_t v = (uint64_t)x << 8;
-  uint64_t res = 0, bit = (uint64_t)1 << 46;
-  while (bit > v) bit >>= 2;
-  while (bit) {
-    if (v >= res + bit) {
-      v -= res + bit;
-      res = (res >> 1) + bit;
-    } else {
-      res >>= 1;
-    }
-    bit >>= 2;
-  }
+  uint64_t res = lv_isqrt<uint64_t>((uint64_t)x << 8);
   *q_int = (uint32_t)(res >> 4);
   *q_frac = (uint32_t)((res & 0xF) << 4);
 }

@@ -12,7 +12,7 @@ struct shadow_ramp {
   uint32_t cov(int32_t px, int32_t py) const {
     int32_t qx = LV_MAX(px, 0), qy = LV_MAX(py, 0);
     // A square root only in the rounded corners; along the sides the distance is linear.
-    int32_t outside = (qx && qy) ? (int32_t)lv_draw_sw_isqrt((uint32_t)(qx * qx + qy * qy)) : LV_MAX(qx, qy);
+    int32_t outside = (qx && qy) ? (int32_t)lv_isqrt<uint32_t>((uint32_t)(qx * qx + qy * qy)) : LV_MAX(qx, qy);
     int32_t dist = outside + LV_MIN(LV_MAX(px, py), 0) - r16;
     int32_t u = sw16 / 2 - dist;  // 0..sw16 across the soft edge
     if (u <= 0) return 0;

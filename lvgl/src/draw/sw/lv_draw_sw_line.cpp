@@ -20,7 +20,7 @@ void lv_draw_sw_line(lv_layer_t *layer, const lv_draw_line_dsc_t *d) {
   if (!lv_area_intersect(&a, &box, &layer->_clip_area)) return;
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t len2 = dx * dx + dy * dy;
-  int32_t len16 = (int32_t)lv_draw_sw_isqrt((uint32_t)(len2 * 256 > 0xFFFFFFFF ? 0xFFFFFFFF : len2 * 256));
+  int32_t len16 = (int32_t)lv_isqrt<uint32_t>((uint32_t)(len2 * 256 > 0xFFFFFFFF ? 0xFFFFFFFF : len2 * 256));
   for (int32_t y = a.y1; y <= a.y2; y++) {
     for (int32_t x = a.x1; x <= a.x2; x++) {
       int64_t t = ((x - x1) * dx + (y - y1) * dy);

@@ -2,7 +2,6 @@
 #pragma once
 #include "../../lv_private.h"
 
-uint32_t lv_draw_sw_isqrt(uint32_t v);
 void lv_draw_sw_blend_span(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, lv_color_t c, uint32_t opa);
 
 // The renderer's one blend: c over dst with weight opa, channel by channel, divided by 256 and
@@ -35,7 +34,7 @@ static inline uint32_t rr_cov(const lv_area_t *a, int32_t r, int32_t x, int32_t 
   else return 255;
   // Distances in 1/16 px from the corner circle's centre to the pixel centre.
   int32_t dx = x * 16 + 8 - cx * 16, dy = y * 16 + 8 - cy * 16;
-  uint32_t d = lv_draw_sw_isqrt((uint32_t)(dx * dx + dy * dy));
+  uint32_t d = lv_isqrt<uint32_t>((uint32_t)(dx * dx + dy * dy));
   int32_t cov = r * 16 - (int32_t)d + 8;
   if (cov <= 0) return 0;
   if (cov >= 16) return 255;

@@ -1,21 +1,6 @@
 // Blending spans and areas into XRGB8888 layers.
 #include "../lv_draw_sw_private.h"
 
-uint32_t lv_draw_sw_isqrt(uint32_t v) {
-  uint32_t res = 0, bit = 1u << 30;
-  while (bit > v) bit >>= 2;
-  while (bit) {
-    if (v >= res + bit) {
-      v -= res + bit;
-      res = (res >> 1) + bit;
-    } else {
-      res >>= 1;
-    }
-    bit >>= 2;
-  }
-  return res;
-}
-
 // n pixels of one colour, four per store: solid fills are most of a frame.
 static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
   if (n < 4) {
