@@ -209,6 +209,8 @@ VOID PrintFlashBanner() {
 }
 
 VOID PrintFlashProgress(UINT32 Percent) {
+  // The bar of 70 characters fills the line; more than 100 percent would run past it.
+  if (Percent > 100) Percent = 100;
   CHAR16 Line[100];
   UINTN Used = UnicodeSPrint(Line, sizeof(Line), u"%s [", u"\r\r\r\rBIOS Region");
   for (UINT32 Index = 0; Index < Percent * 70 / 100; ++Index) Line[Used++] = u'=';

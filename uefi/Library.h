@@ -62,6 +62,7 @@ VOID WriteUnaligned32(VOID *Buffer, UINT32 Value);
 // Text "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (hex digits of either case) to a GUID.
 // EFI_UNSUPPORTED when the text is not exactly that form.
 EFI_STATUS StrToGuid(CONST CHAR16 *String, EFI_GUID *Guid);
+EFI_STATUS AsciiStrToGuid(CONST CHAR8 *String, EFI_GUID *Guid);
 
 // ---- Lists (EDK2's circular doubly linked list) --------------------------------
 

@@ -78,24 +78,23 @@ CHAR16 CharToUpper(CHAR16 Char) { return (Char >= u'a' && Char <= u'z') ? static
 
 namespace {
 
-int HexValue(CHAR16 Char) {
+int HexValue(UINT32 Char) {
   if (Char >= u'0' && Char <= u'9') return Char - u'0';
   if (Char >= u'a' && Char <= u'f') return Char - u'a' + 10;
   if (Char >= u'A' && Char <= u'F') return Char - u'A' + 10;
   return -1;
 }
 
-}  // namespace
-
-EFI_STATUS StrToGuid(CONST CHAR16 *String, EFI_GUID *Guid) {
+template <typename CharT>
+EFI_STATUS TextToGuid(const CharT *String, EFI_GUID *Guid) {
   if (String == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
   // 32 hex digits in groups of 8-4-4-4-12, nothing before or after.
   UINT8 Nibbles[32];
   UINTN Count = 0;
   for (UINTN Index = 0; Index < 36; ++Index) {
-    CHAR16 Char = String[Index];
+    UINT32 Char = static_cast<UINT32>(String[Index]);
     if (Index == 8 || Index == 13 || Index == 18 || Index == 23) {
-      if (Char != u'-') return EFI_UNSUPPORTED;
+      if (Char != '-') return EFI_UNSUPPORTED;
       continue;
     }
     int Value = HexValue(Char);
@@ -113,4 +112,11 @@ EFI_STATUS StrToGuid(CONST CHAR16 *String, EFI_GUID *Guid) {
   Guid->Data3 = static_cast<UINT16>(Field(12, 4));
   for (UINTN Index = 0; Index < 8; ++Index) Guid->Data4[Index] = static_cast<UINT8>(Field(16 + 2 * Index, 2));
   return EFI_SUCCESS;
+}
+
+}  // namespace
+
+EFI_STATUS StrToGuid(CONST CHAR16 *String, EFI_GUID *Guid) { return TextToGuid(String, Guid); }
+EFI_STATUS AsciiStrToGuid(CONST CHAR8 *String, EFI_GUID *Guid) {
+  return TextToGuid(reinterpret_cast<const UINT8 *>(String), Guid);
 }
