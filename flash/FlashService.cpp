@@ -91,7 +91,10 @@ UINT32 GetSmiCommandPort() {
     Print(u"Failed to locate ACPI SDT Protocol: %r\n", EFI_ERROR(Status) ? Status : EFI_NOT_FOUND);
     return SMI_PORT_NO_ACPI_SDT;
   }
-  for (UINTN Index = 0;; ++Index) {
+  // A protocol that fails at every index would hold the walk for ever: after a run of
+  // failures, or past any table count a firmware has, the list is taken to have ended.
+  UINTN FailuresInARow = 0;
+  for (UINTN Index = 0; Index < ACPI_TABLE_WALK_LIMIT; ++Index) {
     EFI_ACPI_SDT_HEADER *Table = nullptr;
     EFI_ACPI_TABLE_VERSION Version = 0;
     UINTN TableKey = 0;
@@ -99,8 +102,10 @@ UINT32 GetSmiCommandPort() {
     if (Status == EFI_NOT_FOUND) break;
     if (EFI_ERROR(Status)) {
       Print(u"Error getting ACPI table at index %d: %r\n", static_cast<int>(Index), Status);
+      if (++FailuresInARow == ACPI_TABLE_FAILURES_IN_A_ROW) break;
       continue;
     }
+    FailuresInARow = 0;
     // A table too short to hold SMI_CMD is not a usable FADT.
     if (Table != nullptr && Table->Signature == SIGNATURE_32('F', 'A', 'C', 'P') &&
         Table->Length >= FADT_SMI_CMD_OFFSET + sizeof(UINT32)) {
@@ -185,7 +190,8 @@ BOOLEAN FlashServiceVerify(CONST VOID *Chunk, UINT32 Offset, UINT32 Port, UINT8 
   Record->Rdi = Offset;
   Record->Aux1 = reinterpret_cast<UINTN>(Flag);
   SmiRegisterCall(Record);
-  // The firmware answers through the byte RSI points at after the call.
+  // The firmware answers through the byte RSI points at after the call. RSI still on the
+  // chunk is a handler that never answered, whatever the chunk's first byte holds.
   CONST UINT8 *Answer = reinterpret_cast<CONST UINT8 *>(static_cast<UINTN>(Record->Rsi));
-  return Answer != nullptr && *Answer == 1;
+  return Answer != nullptr && Answer != Chunk && *Answer == 1;
 }

@@ -46,6 +46,9 @@ static_assert(sizeof(SmiCallRecord) == 72, "SMI record layout");
 #define SMI_PORT_NO_FADT 2
 
 #define FADT_SMI_CMD_OFFSET 48
+// Bounds of GetSmiCommandPort's walk over the ACPI tables.
+#define ACPI_TABLE_WALK_LIMIT 256
+#define ACPI_TABLE_FAILURES_IN_A_ROW 8
 
 extern EFI_GUID gFlashParamBufferGuid;
 

@@ -101,6 +101,7 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL *This) {
 
 EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileRead)) return Fault;
   if (File->Owner->FailRead.count(Lower(BaseName(File->Path)))) return EFI_DEVICE_ERROR;
   if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Read, File->Path)) return Fault;
   if (File->Directory) {
@@ -137,6 +138,10 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
 
 EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileWrite)) {
+    *BufferSize = 0;
+    return Fault;
+  }
   if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Write, File->Path)) return Fault;
   if (File->Directory) return EFI_UNSUPPORTED;
   if (!File->Writable) return EFI_ACCESS_DENIED;
@@ -154,6 +159,7 @@ EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Bu
   *BufferSize = static_cast<UINTN>(Put);
   File->Position += static_cast<uint64_t>(Put);
   File->Owner->FreeSpace -= static_cast<uint64_t>(Put);
+  Machine::Current().Faults.DiskWrites++;
   return EFI_SUCCESS;
 }
 
@@ -218,17 +224,20 @@ EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *Bu
 
 EFI_STATUS EFIAPI FileSetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileSetInfo)) return Fault;
   if (!CompareGuid(Type, &gEfiFileInfoGuid) || BufferSize < SIZE_OF_EFI_FILE_INFO) return EFI_UNSUPPORTED;
   if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
   auto *Info = static_cast<EFI_FILE_INFO *>(Buffer);
   if (File->Directory) return EFI_SUCCESS;
   if (!File->Writable) return EFI_ACCESS_DENIED;
   if (ftruncate(File->Fd, static_cast<off_t>(Info->FileSize)) != 0) return EFI_DEVICE_ERROR;
+  Machine::Current().Faults.DiskWrites++;
   return EFI_SUCCESS;
 }
 
 EFI_STATUS EFIAPI FileFlush(EFI_FILE_PROTOCOL *This) {
   SimFile *File = FileOf(This);
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileFlush)) return Fault;
   if (File->Fd >= 0) fsync(File->Fd);
   return EFI_SUCCESS;
 }
@@ -250,6 +259,32 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandl
   *NewHandle = File->Owner->Open(Path, OpenMode, &Status);
   return Status;
 }
+
+// Block I/O over no medium contents: reads give zeros, writes are counted, not kept.
+EFI_STATUS EFIAPI BlockReset(EFI_BLOCK_IO_PROTOCOL *, BOOLEAN) {
+  return Machine::Current().InjectFault(FirmwareCall::BlockIo);
+}
+
+EFI_STATUS EFIAPI BlockRead(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer) {
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::BlockIo)) return Fault;
+  if (MediaId != This->Media->MediaId) return EFI_MEDIA_CHANGED;
+  if (Buffer == nullptr || BufferSize % This->Media->BlockSize != 0) return EFI_BAD_BUFFER_SIZE;
+  if (Lba + BufferSize / This->Media->BlockSize > This->Media->LastBlock + 1) return EFI_INVALID_PARAMETER;
+  std::memset(Buffer, 0, BufferSize);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI BlockWrite(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN BufferSize, VOID *Buffer) {
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::BlockIo)) return Fault;
+  if (MediaId != This->Media->MediaId) return EFI_MEDIA_CHANGED;
+  if (This->Media->ReadOnly) return EFI_WRITE_PROTECTED;
+  if (Buffer == nullptr || BufferSize % This->Media->BlockSize != 0) return EFI_BAD_BUFFER_SIZE;
+  if (Lba + BufferSize / This->Media->BlockSize > This->Media->LastBlock + 1) return EFI_INVALID_PARAMETER;
+  Machine::Current().Faults.DiskWrites++;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI BlockFlush(EFI_BLOCK_IO_PROTOCOL *) { return Machine::Current().InjectFault(FirmwareCall::BlockIo); }
 
 EFI_STATUS EFIAPI OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *This, EFI_FILE_PROTOCOL **Root) {
   Volume *Owner = reinterpret_cast<Volume::Binding *>(This)->Owner;
@@ -278,6 +313,10 @@ Volume::Volume(Machine &Owner, const std::string &Dir, const std::string &Volume
   Media.LastBlock = (2ull << 30) / 512 - 1;
   BlockIo.Revision = 0x00010000;
   BlockIo.Media = &Media;
+  BlockIo.Reset = BlockReset;
+  BlockIo.ReadBlocks = BlockRead;
+  BlockIo.WriteBlocks = BlockWrite;
+  BlockIo.FlushBlocks = BlockFlush;
   Owner.Install(Handle, gEfiBlockIoProtocolGuid, &BlockIo);
 }
 
@@ -332,6 +371,10 @@ EFI_STATUS Volume::FaultFor(FileCall Call, const std::string &HostPath) const {
 }
 
 EFI_FILE_PROTOCOL *Volume::Open(const std::string &HostPath, UINT64 Mode, EFI_STATUS *Status) {
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileOpen)) {
+    *Status = Fault;
+    return nullptr;
+  }
   if (FailOpen.count(Lower(BaseName(HostPath)))) {
     *Status = EFI_DEVICE_ERROR;
     return nullptr;

@@ -191,6 +191,7 @@ EFI_STATUS EFIAPI GetTimeService(EFI_TIME *Time, EFI_TIME_CAPABILITIES *Capabili
 
 EFI_STATUS EFIAPI GetVariableService(CHAR16 *Name, EFI_GUID *Guid, UINT32 *Attributes, UINTN *DataSize, VOID *Data) {
   M().GetVariableCalls++;
+  if (EFI_STATUS Fault = M().InjectFault(FirmwareCall::VariableRead)) return Fault;
   if (Name == nullptr || Guid == nullptr || DataSize == nullptr) return EFI_INVALID_PARAMETER;
   auto It = M().mVariables.find({std::u16string(Name), GuidKey(*Guid)});
   if (It == M().mVariables.end()) return EFI_NOT_FOUND;
@@ -353,6 +354,7 @@ EFI_STATUS EFIAPI ResetOutputService(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *, BOOLEAN)
 
 EFI_STATUS EFIAPI GetAcpiTableService(UINTN Index, EFI_ACPI_SDT_HEADER **Table, EFI_ACPI_TABLE_VERSION *Version,
                                       UINTN *Key) {
+  if (EFI_STATUS Fault = M().InjectFault(FirmwareCall::AcpiTable)) return Fault;
   if (Index >= M().AcpiTables.size()) return EFI_NOT_FOUND;
   AcpiTableSlot &Slot = M().AcpiTables[Index];
   if (EFI_ERROR(Slot.Status)) return Slot.Status;
@@ -736,8 +738,12 @@ std::vector<EFI_HANDLE> Machine::HandlesWith(const EFI_GUID &Guid) const {
 }
 
 VOID *Machine::PoolAllocate(size_t Size) {
+  uint64_t Index = AllocationCalls++;
   if (Size > FailAllocationsAbove) return nullptr;
-  if (FailAllocationAfter == 0) return nullptr;
+  if (FailAllocationAfter == 0 || (FailAllocationAt >= 0 && Index == static_cast<uint64_t>(FailAllocationAt))) {
+    NoteFailure();
+    return nullptr;
+  }
   if (FailAllocationAfter > 0) FailAllocationAfter--;
   // Real pool blocks follow the firmware's own pool header, so the bytes just before a block
   // are always readable; keep that, filled with a pattern that is no caller's magic.
@@ -972,7 +978,11 @@ void Machine::RaiseSmi(VOID *RecordAddress) {
   uint16_t Port = static_cast<uint16_t>(Regs.Rdx);
   Smis.push_back({Port, Regs, Words[7], Words[8]});
   IoWrite(Port, 1, static_cast<uint8_t>(Regs.Rax));
-  if (BoardSmiPort != 0 && Port == BoardSmiPort && static_cast<uint8_t>(Regs.Rax) == 0xD0) {
+  bool Answered = BoardSmiPort != 0 && Port == BoardSmiPort;
+  // A handler that fails leaves every register as it was, but for a device error in RAX.
+  if (Answered && InjectFault(FirmwareCall::Smi) != EFI_SUCCESS) {
+    Regs.Rax = (Regs.Rax & ~0xFFull) | board::STATUS_DEVICE_ERROR;
+  } else if (Answered && static_cast<uint8_t>(Regs.Rax) == 0xD0) {
     Board.HandleSmi(Regs, static_cast<const uint8_t *>(RecordAddress));
   }
   Words[1] = Regs.Rax;

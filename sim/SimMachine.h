@@ -12,6 +12,7 @@
 
 #include "board/BoardContract.h"
 #include "board/FlashBoard.h"
+#include "sim/SimFaults.h"
 #include "uefi/Library.h"
 #include "uefi/protocol/AbsolutePointer.h"
 #include "uefi/protocol/AcpiSdt.h"
@@ -117,6 +118,15 @@ class Machine {
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
+  int64_t FailAllocationAt = -1;                    // the allocation of this index fails, alone
+  uint64_t AllocationCalls = 0;                     // allocations asked for, failed ones included
+
+  // ---- Failing firmware calls (sim/SimFaults.h) -------------------------------------
+  FaultPlan Faults;
+  // Counts a call of Class; the status it is to fail with, EFI_SUCCESS when it is to work.
+  EFI_STATUS InjectFault(FirmwareCall Class);
+  // Notes the writes made so far, at the first failure a run meets.
+  void NoteFailure();
 
   // ---- Variables -----------------------------------------------------------------
   void SetVariable(const std::string &Name, const EFI_GUID &Guid, const std::vector<uint8_t> &Data,
