@@ -1,5 +1,6 @@
 // The command-line argument walk: any words after the program name, on a board with the flash
-// service, a read-only disk FS0: holding images and a removable stick FS1:.
+// service, a read-only disk FS0: holding images and a removable stick FS1:, with the pool or a
+// class of firmware calls failing now and then.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   const char16_t *Dir = kDirs[Data.ConsumeIntegralInRange(0, 3)];
   int Starve = Data.ConsumeIntegralInRange(-1, 12);
   uint8_t Fault = Data.ConsumeIntegralInRange(0, 3);
+  // Now and then a class of firmware calls fails, from one of its calls on or at it alone.
+  auto FailClass = static_cast<sim::FirmwareCall>(Data.ConsumeIntegralInRange<size_t>(0, 2 * sim::kFirmwareCallClasses));
+  uint64_t FailFrom = Data.ConsumeIntegralInRange<uint64_t>(0, 300);
+  bool FailOnce = Data.ConsumeBool();
 
   std::vector<std::string> Args = {"Varnolt.efi"};
   std::string Word;
@@ -126,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   if (Fault == 1) Machine.Board.Fault.FailReadsFrom = 40;
   if (Fault == 2) Machine.Board.Fault.FailWritesFrom = 3;
   Machine.FailAllocationAfter = Starve;
+  if (FailClass < sim::FirmwareCall::Count) {
+    Machine.Faults.FailClass = FailClass;
+    Machine.Faults.FailFrom = FailFrom;
+    Machine.Faults.FailOnce = FailOnce;
+  }
   EFI_STATUS Status = Machine.Run(ApplicationEntry, Args);
   Machine.FailAllocationAfter = -1;
 
@@ -133,6 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   CheckNothingLeft(Machine, Command.c_str());
   if (EFI_ERROR(Status)) FUZZ_CHECK(!Machine.Console().empty(), "%s failed without a word", Command.c_str());
   if (Machine.WasReset) FUZZ_CHECK(Same(Command, "-w"), "%s reset the machine", Command.c_str());
+  if (Machine.Faults.Failed && EFI_ERROR(Status)) {
+    FUZZ_CHECK(Machine.Board.Count.Writes == Machine.Faults.FlashWritesAtFailure, "%s wrote the flash after a failure",
+               Command.c_str());
+    FUZZ_CHECK(Machine.Faults.DiskWrites == Machine.Faults.DiskWritesAtFailure, "%s wrote a disk after a failure",
+               Command.c_str());
+  }
 
   uint32_t DmiOffset = 0, DmiSize = 0;
   Machine.Board.FindRegion(board::REGION_DMI, &DmiOffset, &DmiSize);

@@ -5,7 +5,6 @@
 // a fault does.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "TestSupport.h"
 #include "frontend/DmiCommand.h"
@@ -25,6 +24,18 @@ struct Command {
   bool CheckSum = false;
   bool OldBackup = false;  // the stick holds an older, longer backup.bin
 };
+
+// gtest names each case after its command.
+void PrintTo(const Command &Cmd, std::ostream *Out) { *Out << Cmd.Name; }
+
+std::string FileText(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary | std::ios::ate);
+  if (!In) return "<none>";
+  std::string Text(static_cast<size_t>(In.tellg()), '\0');
+  In.seekg(0);
+  In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+  return Text;
+}
 
 std::vector<Command> Commands() {
   std::vector<Command> List = {
@@ -102,9 +113,7 @@ class SweepBoard : public ::testing::Test {
     Machine.FailAllocationAt = -1;
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
-    std::ifstream In(Usb.File("backup.bin"), std::ios::binary);
-    std::string Backup = In ? std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()) : "<none>";
-    Outcome Result = {Status, Machine.Console(), Machine.Flash, Backup, Machine.WasReset, Machine.Faults, Machine.AllocationCalls};
+    Outcome Result = {Status, Machine.Console(), Machine.Flash, FileText(Usb.File("backup.bin")), Machine.WasReset, Machine.Faults, Machine.AllocationCalls};
     Machine.Faults = {};
     return Result;
   }
