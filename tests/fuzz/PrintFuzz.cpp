@@ -16,24 +16,30 @@ enum Kind : uint8_t { kInt, kU64, kS16, kS8, kGuid, kPtr };
 struct Directive {
   const char *Text;
   std::vector<Kind> Takes;
+  const char *C = nullptr;  // the C library's spelling, where it formats the same
 };
 
 const Directive kDirectives[] = {
-    {"%d", {kInt}},     {"%i", {kInt}},      {"%u", {kInt}},       {"%x", {kInt}},      {"%X", {kInt}},
-    {"%02X", {kInt}},   {"%02x", {kInt}},    {"%08X", {kInt}},     {"%2d", {kInt}},     {"%3d", {kInt}},
-    {"%02d", {kInt}},   {"%-5d", {kInt}},    {"%+d", {kInt}},      {"% d", {kInt}},     {"%,d", {kInt}},
-    {"%ld", {kU64}},    {"%lx", {kU64}},     {"%lX", {kU64}},      {"%lu", {kU64}},     {"%Ld", {kU64}},
-    {"%016lX", {kU64}}, {"%-16lx", {kU64}},  {"%s", {kS16}},       {"%-20s", {kS16}},   {"%.5s", {kS16}},
+    {"%d", {kInt}, "%d"},        {"%i", {kInt}, "%i"},         {"%u", {kInt}, "%u"},
+    {"%x", {kInt}, "%x"},        {"%X", {kInt}, "%X"},         {"%02X", {kInt}, "%02X"},
+    {"%02x", {kInt}, "%02x"},    {"%08X", {kInt}, "%08X"},     {"%2d", {kInt}, "%2d"},
+    {"%3d", {kInt}, "%3d"},      {"%02d", {kInt}, "%02d"},     {"%-5d", {kInt}, "%-5d"},
+    {"%+d", {kInt}, "%+d"},      {"% d", {kInt}, "% d"},       {"%,d", {kInt}},
+    {"%ld", {kU64}, "%lld"},     {"%lx", {kU64}, "%llx"},      {"%lX", {kU64}, "%llX"},
+    {"%lu", {kU64}, "%llu"},     {"%Ld", {kU64}, "%lld"},      {"%016lX", {kU64}, "%016llX"},
+    {"%-16lx", {kU64}, "%-16llx"}, {"%*d", {kInt, kInt}}, {"%s", {kS16}},       {"%-20s", {kS16}},   {"%.5s", {kS16}},
     {"%20.3s", {kS16}}, {"%S", {kS16}},      {"%a", {kS8}},        {"%-8a", {kS8}},     {"%.3a", {kS8}},
     {"%c", {kInt}},     {"%-4c", {kInt}},    {"%g", {kGuid}},      {"%r", {kU64}},      {"%-24r", {kU64}},
-    {"%p", {kPtr}},     {"%%", {}},          {"%*d", {kInt, kInt}}, {"%.*s", {kInt, kS16}}, {"%*a", {kInt, kS8}},
+    {"%p", {kPtr}},     {"%%", {}, "%%"},    {"%.*s", {kInt, kS16}}, {"%*a", {kInt, kS8}},
     {"%q", {}},         {"\n", {}},          {"\r\n", {}},         {"\n\r", {}},        {"\r", {}},
-    {"\b\b\b", {}},     {"\t", {}},          {" ", {}},            {"[qzdmi] ", {}},    {"0x", {}},
+    {"\b\b\b", {}, "\b\b\b"}, {"\t", {}, "\t"}, {" ", {}, " "}, {"[qzdmi] ", {}, "[qzdmi] "}, {"0x", {}, "0x"},
 };
 constexpr size_t kMaxArguments = 3;
 
 struct Plan {
   std::u16string Format;
+  std::string CFormat;   // the same format for snprintf, when every piece has a C spelling
+  bool CFormats = true;
   std::vector<Kind> Kinds;
   std::vector<int> Ints;
   std::vector<uint64_t> Wides;
@@ -87,6 +93,15 @@ void Check(Plan &P, Args... Arguments) {
   FUZZ_CHECK(Printed == Shown, "Print said %zu of %zu", size_t(Printed), Shown);
   FUZZ_CHECK(P.Machine->OutputCalls.size() == (Shown == 0 ? 0u : 1u), "Print made %zu calls", P.Machine->OutputCalls.size());
   if (Shown != 0) FUZZ_CHECK(P.Machine->RawConsole() == sim::ToUtf8(Of(Whole.Get(), Shown)), "Print showed other text");
+
+  // Numbers come out as the C library writes them.
+  if (P.CFormats) {
+    char Reference[kRoom];
+    int Length = std::snprintf(Reference, sizeof(Reference), P.CFormat.c_str(), Arguments...);
+    FUZZ_CHECK(Length >= 0 && static_cast<size_t>(Length) == Count8 &&
+                   std::string(Reference) == std::string(Whole8.Get(), Count8),
+               "\"%s\" gives \"%s\", the C library \"%s\"", P.CFormat.c_str(), Whole8.Get(), Reference);
+  }
 }
 
 template <typename... Args>
@@ -123,13 +138,19 @@ void Formats(sim::Machine &Machine, FuzzedDataProvider &Data) {
     if (Data.ConsumeIntegralInRange(0, 3) == 0) {
       // Plain text, without directives of its own.
       for (char Char : Data.ConsumeRandomLengthString(12)) {
-        if (Char != '%' && Char != 0) P.Format += static_cast<char16_t>(static_cast<uint8_t>(Char));
+        if (Char == '%' || Char == 0) continue;
+        P.Format += static_cast<char16_t>(static_cast<uint8_t>(Char));
+        // Line ends become CR LF here, and C's text is bytes.
+        P.CFormats &= Char != '\n' && Char != '\r' && static_cast<uint8_t>(Char) < 0x80;
+        P.CFormat += Char;
       }
       continue;
     }
     const Directive &Pick = kDirectives[Data.ConsumeIntegralInRange<size_t>(0, std::size(kDirectives) - 1)];
     if (P.Kinds.size() + Pick.Takes.size() > kMaxArguments) continue;
     for (const char *Char = Pick.Text; *Char != 0; ++Char) P.Format += static_cast<char16_t>(*Char);
+    P.CFormats &= Pick.C != nullptr;
+    if (Pick.C != nullptr) P.CFormat += Pick.C;
     for (size_t Slot = 0; Slot < Pick.Takes.size(); ++Slot) {
       P.Kinds.push_back(Pick.Takes[Slot]);
       // A width from the arguments stays within what a console line could use.
