@@ -111,6 +111,21 @@ VOID Append(TextOut *Text, CONST CHAR8 *Part) {
   Text->Out[Text->Used] = 0;
 }
 
+// A row value as the text area shows it: "\n" line ends (the print library writes CR LF),
+// cut to BufferSize - 1 characters.
+VOID FormatValue(CHAR8 *Value, UINTN BufferSize, CONST CHAR8 *Format, ...) {
+  CHAR8 Wide[160];
+  va_list Marker;
+  va_start(Marker, Format);
+  AsciiVSPrint(Wide, sizeof(Wide), Format, Marker);
+  va_end(Marker);
+  UINTN Used = 0;
+  for (UINTN Index = 0; Wide[Index] != 0 && Used + 1 < BufferSize; ++Index) {
+    if (Wide[Index] != '\r') Value[Used++] = Wide[Index];
+  }
+  Value[Used] = 0;
+}
+
 // One row: the label, then the value as the format gives it, cut to the row buffer.
 // Record and Formatted (the readable part of the formatted area) bound every read.
 VOID AppendRow(TextOut *Text, CONST FieldRow &Row, CONST UINT8 *Record, UINTN Formatted, CONST UINT8 *End,
@@ -119,7 +134,7 @@ VOID AppendRow(TextOut *Text, CONST FieldRow &Row, CONST UINT8 *Record, UINTN Fo
   CHAR8 Value[50];
   if (Row.Offset + RowSize(Row.Kind) > Formatted) {
     // An older or shorter structure: the field is not there, so it is not read.
-    AsciiSPrint(Value, BufferSize, Row.Kind == ROW_STRING ? Row.Format : " \n", "");
+    FormatValue(Value, BufferSize, Row.Kind == ROW_STRING ? Row.Format : " \n", "");
     Append(Text, Value);
     return;
   }
@@ -127,32 +142,32 @@ VOID AppendRow(TextOut *Text, CONST FieldRow &Row, CONST UINT8 *Record, UINTN Fo
   switch (Row.Kind) {
     case ROW_STRING: {
       CHAR8 *String = nullptr;
-      smbios_get_string(Record + Record[1], End, *Field, &String);
+      smbios_get_string(Record + Formatted, End, *Field, &String);
       if (String == nullptr) return;  // said on the console; the next label follows
-      AsciiSPrint(Value, BufferSize, Row.Format, String);
+      FormatValue(Value, BufferSize, Row.Format, String);
       FreePool(String);
       break;
     }
     case ROW_BYTE:
-      AsciiSPrint(Value, BufferSize, Row.Format, *Field);
+      FormatValue(Value, BufferSize, Row.Format, *Field);
       break;
     case ROW_WORD:
-      AsciiSPrint(Value, BufferSize, Row.Format, ReadUnaligned16(Field));
+      FormatValue(Value, BufferSize, Row.Format, ReadUnaligned16(Field));
       break;
     case ROW_QWORD:
-      AsciiSPrint(Value, BufferSize, Row.Format, ReadUnaligned64(Field));
+      FormatValue(Value, BufferSize, Row.Format, ReadUnaligned64(Field));
       break;
     case ROW_GUID: {
       EFI_GUID Guid;
       CopyMem(&Guid, Field, sizeof(Guid));
-      AsciiSPrint(Value, BufferSize, Row.Format, &Guid);
+      FormatValue(Value, BufferSize, Row.Format, &Guid);
       break;
     }
     case ROW_ROM_SIZE:
-      AsciiSPrint(Value, BufferSize, Row.Format, (*Field + 1) * 64);
+      FormatValue(Value, BufferSize, Row.Format, (*Field + 1) * 64);
       break;
     case ROW_EXTENDED_SIZE:
-      AsciiSPrint(Value, BufferSize, Row.Format, ReadUnaligned16(Field) & 0x3FFF);
+      FormatValue(Value, BufferSize, Row.Format, ReadUnaligned16(Field) & 0x3FFF);
       break;
   }
   Append(Text, Value);
@@ -578,7 +593,7 @@ UINTN SmbiosDescribeRecord(CONST smbios_type_entry *Entry, CHAR8 *Out, UINTN Siz
   CONST UINT8 *End = Record + Entry->Readable;
   UINTN Formatted = SmbiosFormattedBytes(Record, Entry->Readable);
   CHAR8 Piece[24];
-  AsciiSPrint(Piece, sizeof(Piece), "---Type %d---\n", Entry->Type);
+  FormatValue(Piece, sizeof(Piece), "---Type %d---\n", Entry->Type);
   Append(&Text, Piece);
   for (UINTN Index = 0; Index < Formatted; ++Index) {
     AsciiSPrint(Piece, sizeof(Piece), "%02X ", Record[Index]);

@@ -18,6 +18,7 @@
 #include "uefi/protocol/GraphicsOutput.h"
 #include "uefi/protocol/Shell.h"
 #include "uefi/protocol/SimplePointer.h"
+#include "uefi/protocol/Smbios.h"
 
 namespace sim {
 
@@ -213,6 +214,16 @@ class Machine {
   uint16_t BoardSmiPort = 0;
   alignas(8) uint8_t Record[board::kSmiRecordSize] = {};
   void RaiseSmi(VOID *Record);
+
+  // ---- SMBIOS (SimSmbios.cpp) -------------------------------------------------------
+  // Publishes Table as the firmware's structure table: the SMBIOS protocol's GetNext hands out
+  // records in place, and an SMBIOS 3 entry point in the configuration table names it.
+  void InstallSmbios(const std::vector<uint8_t> &Table);
+  std::vector<uint8_t> SmbiosTable;
+  int SmbiosGetNextCalls = 0;
+  EFI_SMBIOS_PROTOCOL SmbiosProtocol = {};
+  SMBIOS_TABLE_3_0_ENTRY_POINT SmbiosEntryPoint = {};
+  std::vector<EFI_CONFIGURATION_TABLE> ConfigurationTables;
 
   // Internals used by the service functions.
   struct Handle {
