@@ -283,12 +283,15 @@ VOID smbios_tool_create_window() {
       lv_obj_set_width(Button, lv_pct(100));
       lv_obj_set_user_data(Button, Entry);
       lv_obj_add_event_cb(Button, on_type_select_handler, LV_EVENT_CLICKED, Entry);
-      // Flat rows: the checked state's colour is the only mark of the selection.
       lv_obj_set_style_border_width(Button, 0, 0);
       lv_obj_set_style_outline_width(Button, 0, 0);
       lv_obj_set_style_radius(Button, 0, 0);
       lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
       lv_obj_set_style_text_color(Button, lv_color_hex(0x222222), 0);
+      // Flat rows; the selected one is filled, or the selection would not show.
+      lv_obj_set_style_bg_opa(Button, LV_OPA_COVER, LV_STATE_CHECKED);
+      lv_obj_set_style_bg_color(Button, lv_palette_main(LV_PALETTE_BLUE), LV_STATE_CHECKED);
+      lv_obj_set_style_text_color(Button, lv_color_white(), LV_STATE_CHECKED);
       lv_obj_t *Label = lv_label_create(Button);
       lv_label_set_text_fmt(Label, "Type %d", Entry->Type);
       lv_obj_set_style_bg_opa(Label, LV_OPA_TRANSP, 0);
@@ -498,6 +501,8 @@ VOID open_form(CONST FormKind *Kind) {
 
   lv_obj_t *Content = lv_msgbox_get_content(Form);
   if (Content == nullptr) return;
+  // A box of fixed height: the rows take the room between header and footer and scroll there.
+  lv_obj_set_flex_grow(Content, 1);
   lv_obj_set_flex_flow(Content, LV_FLEX_FLOW_COLUMN);
   lv_obj_set_flex_align(Content, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
   lv_obj_set_style_pad_right(Content, -1, LV_PART_SCROLLBAR);
