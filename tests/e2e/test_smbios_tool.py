@@ -36,6 +36,8 @@ NEW_UUID = "00112233-4455-6677-8899-aabbccddeeff"
 # Modify button, the text area, and the type 1 form's Apply button.
 SMBIOS_TOOL_BUTTON = (689, 153)
 SECOND_TYPE = (305, 234)
+# Types 2, 3 and 11 in OVMF's table with QEMU's (type 4 comes between 3 and 11).
+TYPE_ROWS = {2: (305, 273), 3: (305, 312), 11: (305, 391)}
 MODIFY = (110, 118)
 TEXT_AREA = (541, 160, 1195, 731)
 APPLY = (482, 576)
@@ -79,6 +81,10 @@ class SmbiosToolTest(unittest.TestCase):
             flash = Path(tmp) / "flash.bin"
             first = self.play(first_dir, open_type_1() + [
                 "screenshot viewer.png",
+            ] + [line for t, (x, y) in TYPE_ROWS.items()
+                 for line in (f"click {x} {y}", "wait 1", f"screenshot type{t}.png")] + [
+                f"click {SECOND_TYPE[0]} {SECOND_TYPE[1]}",
+                "wait 1",
                 f"click {MODIFY[0]} {MODIFY[1]}",
                 "wait 2",
                 "# the first field has the focus; Page Down (the keypad's next) moves on to the",
@@ -124,6 +130,8 @@ class SmbiosToolTest(unittest.TestCase):
         self.assertGreater(dark_pixels(viewer, TEXT_AREA), 2000, "no record text in the viewer")
         self.assertNotEqual(viewer.region(*TEXT_AREA), again.region(*TEXT_AREA),
                             "the viewer shows the same record after the reboot")
+        texts = [self.shot(first_dir / f"type{t}.png").region(*TEXT_AREA) for t in TYPE_ROWS]
+        self.assertEqual(len(set(texts + [viewer.region(*TEXT_AREA)])), 4, "two types showed the same")
         applied, form = self.shot(first_dir / "applied.png"), self.shot(first_dir / "form.png")
         self.assertNotEqual(applied.rgb, form.rgb, "nothing changed on Apply")
 
