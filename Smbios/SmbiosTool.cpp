@@ -214,21 +214,27 @@ VOID on_type_select_handler(lv_event_t *Event) {
     }
   }
   SmbiosDescribeRecord(Entry, mSmbiosText, sizeof(mSmbiosText));
-  lv_textarea_set_text(mSmbiosOutput, mSmbiosText);
+  if (mSmbiosOutput != nullptr) lv_textarea_set_text(mSmbiosOutput, mSmbiosText);
 }
 
 VOID on_modify_handler(lv_event_t *Event);
 
+// Out of memory any part may be missing: nothing is set on, or made in, a part that is not there.
 VOID smbios_tool_create_window() {
   lv_obj_t *Window = lv_win_create(lv_screen_active());
   if (Window == nullptr) return;
+  // Without its delete handler the window could not give back the group and the form.
+  if (lv_obj_add_event_cb(Window, on_window_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(Window);
+    return;
+  }
   mSmbiosWindow = Window;
-  lv_obj_add_event_cb(Window, on_window_delete, LV_EVENT_DELETE, nullptr);
   lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
-  lv_obj_set_height(lv_win_get_header(Window), 40);
+  lv_obj_t *Header = lv_win_get_header(Window);
+  if (Header != nullptr) lv_obj_set_height(Header, 40);
   lv_win_add_title(Window, "Smbios Tool");
   lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, on_close_handler, LV_EVENT_CLICKED, nullptr);
+  if (Close != nullptr) lv_obj_add_event_cb(Close, on_close_handler, LV_EVENT_CLICKED, nullptr);
   lv_obj_center(Window);
   lv_obj_set_style_radius(Window, 8, 0);
   lv_obj_set_style_shadow_width(Window, 24, 0);
@@ -241,7 +247,10 @@ VOID smbios_tool_create_window() {
   lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
   lv_obj_set_flex_flow(Content, LV_FLEX_FLOW_COLUMN);
 
-  lv_obj_t *Rows[2] = {lv_obj_create(Content), lv_obj_create(Content)};
+  lv_obj_t *Rows[2] = {lv_obj_create(Content), nullptr};
+  if (Rows[0] == nullptr) return;
+  Rows[1] = lv_obj_create(Content);
+  if (Rows[1] == nullptr) return;
   for (lv_obj_t *Row : Rows) {
     lv_obj_set_flex_flow(Row, LV_FLEX_FLOW_ROW);
     lv_obj_set_scrollbar_mode(Row, LV_SCROLLBAR_MODE_OFF);
@@ -253,7 +262,6 @@ VOID smbios_tool_create_window() {
     lv_obj_set_style_border_width(Row, 0, 0);
     lv_obj_set_style_bg_opa(Row, LV_OPA_TRANSP, 0);
   }
-  if (Rows[0] == nullptr || Rows[1] == nullptr) return;
   lv_obj_set_size(Rows[0], lv_pct(100), LV_SIZE_CONTENT);
   lv_obj_set_size(Rows[1], lv_pct(100), lv_pct(100));
 
@@ -263,8 +271,10 @@ VOID smbios_tool_create_window() {
     lv_obj_align(Modify, LV_ALIGN_LEFT_MID, 0, 0);
     lv_obj_add_event_cb(Modify, on_modify_handler, LV_EVENT_ALL, nullptr);
     lv_obj_t *Icon = lv_image_create(Modify);
-    lv_image_set_src(Icon, LV_SYMBOL_EDIT);
-    lv_obj_center(Icon);
+    if (Icon != nullptr) {
+      lv_image_set_src(Icon, LV_SYMBOL_EDIT);
+      lv_obj_center(Icon);
+    }
   }
 
   lv_obj_t *List = lv_list_create(Rows[1]);
@@ -293,6 +303,7 @@ VOID smbios_tool_create_window() {
       lv_obj_set_style_bg_color(Button, lv_palette_main(LV_PALETTE_BLUE), LV_STATE_CHECKED);
       lv_obj_set_style_text_color(Button, lv_color_white(), LV_STATE_CHECKED);
       lv_obj_t *Label = lv_label_create(Button);
+      if (Label == nullptr) continue;
       lv_label_set_text_fmt(Label, "Type %d", Entry->Type);
       lv_obj_set_style_bg_opa(Label, LV_OPA_TRANSP, 0);
     }
@@ -491,29 +502,33 @@ VOID open_form(CONST FormKind *Kind) {
   if (mForm != nullptr) lv_obj_delete(mForm);
   lv_obj_t *Form = lv_msgbox_create(lv_screen_active());
   if (Form == nullptr) return;
+  if (lv_obj_add_event_cb(Form, on_form_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(Form);
+    return;
+  }
   mForm = Form;
   mFormKind = Kind;
-  lv_obj_add_event_cb(Form, on_form_delete, LV_EVENT_DELETE, nullptr);
   lv_obj_set_style_clip_corner(Form, true, 0);
   lv_obj_set_size(Form, lv_pct(50), lv_pct(50));
   lv_msgbox_add_title(Form, Kind->Title);
   lv_msgbox_add_close_button(Form);
 
   lv_obj_t *Content = lv_msgbox_get_content(Form);
-  if (Content == nullptr) return;
-  // A box of fixed height: the rows take the room between header and footer and scroll there.
-  lv_obj_set_flex_grow(Content, 1);
-  lv_obj_set_flex_flow(Content, LV_FLEX_FLOW_COLUMN);
-  lv_obj_set_flex_align(Content, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
-  lv_obj_set_style_pad_right(Content, -1, LV_PART_SCROLLBAR);
-  for (UINTN Index = 0; Index < Kind->Count; ++Index) {
+  if (Content != nullptr) {
+    // A box of fixed height: the rows take the room between header and footer and scroll there.
+    lv_obj_set_flex_grow(Content, 1);
+    lv_obj_set_flex_flow(Content, LV_FLEX_FLOW_COLUMN);
+    lv_obj_set_flex_align(Content, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
+    lv_obj_set_style_pad_right(Content, -1, LV_PART_SCROLLBAR);
+  }
+  for (UINTN Index = 0; Content != nullptr && Index < Kind->Count; ++Index) {
     lv_obj_t *Row = lv_obj_create(Content);
     if (Row == nullptr) continue;
     lv_obj_set_size(Row, lv_pct(100), LV_SIZE_CONTENT);
     lv_obj_set_flex_flow(Row, LV_FLEX_FLOW_COLUMN);
     lv_obj_set_flex_align(Row, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER);
     lv_obj_t *Label = lv_label_create(Row);
-    lv_label_set_text(Label, Kind->Fields[Index].Label);
+    if (Label != nullptr) lv_label_set_text(Label, Kind->Fields[Index].Label);
     lv_obj_t *Field = lv_textarea_create(Row);
     mFormFields[Index] = Field;
     if (Field == nullptr) continue;
@@ -538,8 +553,10 @@ VOID open_form(CONST FormKind *Kind) {
     lv_obj_add_event_cb(Cancel, on_form_cancel, LV_EVENT_CLICKED, Form);
   }
   lv_obj_t *Footer = lv_msgbox_get_footer(Form);
-  lv_obj_set_style_bg_color(Footer, lv_palette_main(LV_PALETTE_INDIGO), 0);
-  lv_obj_set_style_bg_opa(Footer, LV_OPA_COVER, 0);
+  if (Footer != nullptr) {
+    lv_obj_set_style_bg_color(Footer, lv_palette_main(LV_PALETTE_INDIGO), 0);
+    lv_obj_set_style_bg_opa(Footer, LV_OPA_COVER, 0);
+  }
 }
 
 VOID on_modify_handler(lv_event_t *Event) {
@@ -560,6 +577,7 @@ VOID on_modify_handler(lv_event_t *Event) {
     return;
   }
   lv_obj_t *Box = lv_msgbox_create(lv_screen_active());
+  if (Box == nullptr) return;
   lv_msgbox_add_title(Box, "Warning");
   lv_msgbox_add_text(Box, "Unsupport!");
   lv_msgbox_add_close_button(Box);

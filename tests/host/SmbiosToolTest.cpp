@@ -400,3 +400,47 @@ TEST(SmbiosForms, ModifyNeedsATypeWithAForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open, select, Modify, fill and Apply with the pool running dry from each allocation on:
+// every run ends with every byte given back, and the region holds the record or nothing new.
+TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
+  std::vector<uint8_t> Written;
+  int Allocations = 0;
+  // Each of the first 150 allocations, then every seventh.
+  for (int Fail = -1; Fail < Allocations; Fail += Fail < 150 ? 1 : 7) {
+    SCOPED_TRACE("allocation " + std::to_string(Fail));
+    Board Sim(sim::SmbiosFixtureBoard());
+    auto Before = Sim.Dmi();
+    // InShell checks that the run gives back every byte.
+    Sim.InShell([&] {
+      Sim.Machine->FailAllocationAfter = Fail < 0 ? INT32_MAX : Fail;
+      smbios_tool_open(nullptr);
+      if (lv_obj_t *Button = TypeButton(1)) Click(Button);
+      if (SmbiosToolWindow() != nullptr && lv_win_get_content(SmbiosToolWindow()) != nullptr) {
+        lv_obj_t *Row = lv_obj_get_child(lv_win_get_content(SmbiosToolWindow()), 0);
+        if (lv_obj_t *Modify = lv_obj_get_child(Row, 0)) Click(Modify);
+      }
+      if (SmbiosToolForm() != nullptr) {
+        auto Fields = FormFields();
+        if (Fields.size() == 5) lv_textarea_set_text(Fields[3], "OOM-SN");
+        if (lv_obj_t *Apply = FindLabel(SmbiosToolForm(), "Apply")) Click(lv_obj_get_parent(Apply));
+      }
+      if (Fail < 0) Allocations = INT32_MAX - Sim.Machine->FailAllocationAfter;
+      Sim.Machine->FailAllocationAfter = -1;
+      if (SmbiosToolWindow() != nullptr) lv_obj_delete(SmbiosToolWindow());
+      lv_obj_clean(lv_layer_top());
+    });
+    auto After = Sim.Dmi();
+    if (Fail < 0) {
+      Written = After;
+      ASSERT_NE(Written, Before);
+      ASSERT_GT(Allocations, 150);
+    } else {
+      EXPECT_TRUE(After == Before || After == Written) << "a partial or stray record";
+    }
+  }
+}
+
+}  // namespace
