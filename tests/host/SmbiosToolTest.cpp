@@ -338,40 +338,52 @@ TEST(SmbiosForms, ApplyingTwiceWritesTwiceAndKeepsOneRecord) {
   EXPECT_TRUE(Form.Dmi == CommandRegion({"--chasn=C-S"}));
 }
 
+// One long record leaves 10 bytes: less than any record of a form.
+void FillRegion(Board &Sim) {
+  uint32_t Offset = 0, Size = 0;
+  ASSERT_TRUE(Sim.Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
+  auto Long = testing_support::DmiRecordBytes(0x7F, 1, 0x1A, std::string(Size - 32 - 1 - 10 - 8, 'F'));
+  Long[5] = static_cast<uint8_t>((Long.size() - 8) >> 8);
+  Long[7] = static_cast<uint8_t>(Long.size() >> 8);
+  Long.push_back(0xFF);
+  Sim.PutDmi(32, Long);
+}
+
 struct RefusedCase {
   const char *Name;
   uint8_t Type;
   std::vector<std::string> Values;
   std::string Message;
-  bool NoRoom;
+  void (*Setup)(Board &);
+  uint32_t Writes;  // write requests the board sees (refused ones too)
 };
 
 const RefusedCase kRefused[] = {
     {"a UUID of the wrong form", 1, {"ACME", "", "", "SN-1", "0011-2233"},
-     "UUID is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", false},
+     "UUID is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", nullptr, 0},
     {"text that is not ASCII", 2, {"", "Caf\xC3\xA9", "", "", "", ""},
-     "Product holds characters other than printable ASCII; nothing was written.", false},
-    {"a full region", 3, {"C-M", "", "C-S", ""}, "No room left in the DMI region; nothing was written.", true},
+     "Product holds characters other than printable ASCII; nothing was written.", nullptr, 0},
+    {"a full region", 3, {"C-M", "", "C-S", ""}, "No room left in the DMI region; nothing was written.", FillRegion, 0},
+    {"a region without its signature", 3, {"", "", "C-S", ""}, "The DMI region has no signature; nothing was written.",
+     [](Board &Sim) { Sim.PutDmi(0, {'$', 'Q', 'Z', '_', 'D', 'M', 'I', '#'}); }, 0},
+    {"a damaged record list", 11, {"one", "", ""},
+     "The DMI record list is damaged; nothing was written (Varnolt.efi -clrdmi resets it).",
+     [](Board &Sim) { Sim.PutDmi(32, {0x7F, 1, 5, 0, 0, 0, 3, 0}); }, 0},
+    {"a refused write", 1, {"", "", "", "SN-1", ""}, "Writing the DMI region failed (flash status 0x05).",
+     [](Board &Sim) { Sim.Machine->Board.Fault.WriteStatus = 0x05; }, 1},
+    {"every field empty", 2, {"", "", "", "", "", ""}, "Update type 2 success!", nullptr, 0},
 };
 
 TEST(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
   for (const RefusedCase &Case : kRefused) {
     SCOPED_TRACE(Case.Name);
     Board Sim(sim::SmbiosFixtureBoard());
-    if (Case.NoRoom) {
-      // One long record leaves 10 bytes: less than any record of the form.
-      uint32_t Offset = 0, Size = 0;
-      ASSERT_TRUE(Sim.Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
-      auto Long = testing_support::DmiRecordBytes(0x7F, 1, 0x1A, std::string(Size - 32 - 1 - 10 - 8, 'F'));
-      Long[5] = static_cast<uint8_t>((Long.size() - 8) >> 8);
-      Long[7] = static_cast<uint8_t>(Long.size() >> 8);
-      Long.push_back(0xFF);
-      Sim.PutDmi(32, Long);
-    }
+    if (Case.Setup != nullptr) Case.Setup(Sim);
     auto Flash = Sim.Machine->Flash;
     FormOutcome Form = ApplyForm(Sim, Case.Type, Case.Values);
     EXPECT_EQ(Form.Message, Case.Message);
-    EXPECT_EQ(Form.Writes, 0u);
+    EXPECT_EQ(Form.Title, "Type " + std::to_string(Case.Type));
+    EXPECT_EQ(Form.Writes, Case.Writes);
     EXPECT_TRUE(Sim.Machine->Flash == Flash) << "the flash changed";
   }
 }
