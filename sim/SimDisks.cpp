@@ -122,6 +122,7 @@ EFI_STATUS Check(SimDisk *Disk, UINT32 MediaId, UINT64 Lba, UINTN Size, VOID *Bu
 EFI_STATUS EFIAPI ReadBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN Size, VOID *Buffer) {
   SimDisk *Disk = DiskOf(This);
   if (Disk != nullptr) Disk->ReadLog.push_back(Lba);
+  if (Disk != nullptr && Disk->OnIo) Disk->OnIo();
   EFI_STATUS Status = Check(Disk, MediaId, Lba, Size, Buffer);
   if (EFI_ERROR(Status)) return Status;
   uint32_t BlockSize = Disk->Media.BlockSize;
@@ -137,6 +138,7 @@ EFI_STATUS EFIAPI ReadBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64
 EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64 Lba, UINTN Size, VOID *Buffer) {
   SimDisk *Disk = DiskOf(This);
   if (Disk != nullptr) Disk->WriteLog.push_back(Lba);
+  if (Disk != nullptr && Disk->OnIo) Disk->OnIo();
   EFI_STATUS Status = Check(Disk, MediaId, Lba, Size, Buffer);
   if (EFI_ERROR(Status)) return Status;
   if (Disk->Media.ReadOnly) return EFI_WRITE_PROTECTED;

@@ -3,6 +3,7 @@
 // read as a pattern of their own number, so a disk of any size costs only what is written.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +38,7 @@ struct SimDisk {
   std::map<uint64_t, int> WritesTo;
   std::vector<uint64_t> ReadLog;   // block of every read call
   std::vector<uint64_t> WriteLog;  // block of every write call
+  std::function<void()> OnIo;      // runs at every read and write call
 
   std::map<uint64_t, std::vector<uint8_t>> Written;
   // What the block holds now.
