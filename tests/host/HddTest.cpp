@@ -312,7 +312,10 @@ TEST_F(Hdd, InfoViewOfEachKindOfDisk) {
     };
     EXPECT_EQ(RightOf("Model Name:"), Table[Index].Model) << Index;
     EXPECT_EQ(RightOf("SN:"), Table[Index].Serial) << Index;
+    EXPECT_TRUE(lv_obj_has_state(View(0), LV_STATE_CHECKED));
+    EXPECT_FALSE(lv_obj_has_state(View(1), LV_STATE_CHECKED) || lv_obj_has_state(View(2), LV_STATE_CHECKED));
     Click(View(0));  // clears the selection; the view is built again all the same
+    EXPECT_FALSE(lv_obj_has_state(View(0), LV_STATE_CHECKED));
     EXPECT_NE(Label(Table[Index].Interface), nullptr) << Index;
   }
   // The long path is cut to the 100-byte buffer with "..." at its end.
@@ -363,6 +366,35 @@ TEST_F(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
   }
 }
 
+TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
+  Disks.AddAhci("M", "S");
+  Open();
+  Click(View(1));
+  lv_refr_now(nullptr);
+  lv_obj_t *Table = OfClass(&lv_table_class).front();
+  lv_color_t Cell = lv_obj_get_style_bg_color(Table, LV_PART_ITEMS);
+  lv_color_t Grey = lv_palette_main(LV_PALETTE_GREY);
+  auto Rgb = [](lv_color_t Color) { return lv_color_to_u32(Color) & 0xFFFFFF; };
+  uint32_t Header = Rgb(lv_color_mix(Grey, lv_color_mix(lv_palette_main(LV_PALETTE_BLUE), Cell, LV_OPA_20), LV_OPA_10));
+  uint32_t Even = Rgb(lv_color_mix(Grey, Cell, LV_OPA_10));
+  uint32_t Odd = Rgb(Cell);
+  lv_area_t Area;
+  lv_obj_get_coords(Table, &Area);
+  // Down the description column, clear of its centred text: the runs of cell colour met.
+  std::vector<uint32_t> Runs;
+  for (int32_t Y = Area.y1 + 3; Y < Area.y1 + 300 && Y < int32_t(gui_support::kHeight); Y++) {
+    uint32_t Pixel = Machine.PixelAt(uint32_t(Area.x2 - 30), uint32_t(Y));
+    if ((Pixel == Header || Pixel == Even || Pixel == Odd) && (Runs.empty() || Runs.back() != Pixel)) {
+      Runs.push_back(Pixel);
+    }
+  }
+  ASSERT_GE(Runs.size(), 4u);
+  EXPECT_EQ(Runs[0], Header);
+  EXPECT_EQ(Runs[1], Odd) << "row 1";
+  EXPECT_EQ(Runs[2], Even) << "row 2";
+  EXPECT_EQ(Runs[3], Odd) << "row 3";
+}
+
 TEST_F(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
   Disks.AddUsbStick();
   Open();
@@ -405,11 +437,14 @@ TEST_F(Hdd, ManualRangesReadOneBlockPerSecond) {
 TEST_F(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
-  for (const char *Cycles : {"5", "0", ""}) {
+  const struct {
+    const char *Cycles;
+    size_t Wanted;
+  } Cases[] = {{"5", 5}, {"0", 0}, {"", 0}, {"4294967298", 2}};  // the count wraps at 32 bits
+  for (const auto &[Cycles, Wanted] : Cases) {
     Disk.ReadLog.clear();
     Start(Run{0, 1, Cycles, 60, 61});
     RunToEnd();
-    size_t Wanted = std::string(Cycles) == "5" ? 5 : 0;
     EXPECT_EQ(Disk.ReadLog.size(), Wanted) << Cycles;
     for (uint64_t Block : Disk.ReadLog) EXPECT_LE(Block, 1999u);
     EXPECT_EQ(SuccessText(), Printed("All %llu Blocks Read Diagnostic Success!", Wanted)) << Cycles;
@@ -446,6 +481,11 @@ TEST_F(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   EXPECT_EQ(SuccessText(), "0 Blocks Read Success");
   Seconds(2);
   EXPECT_EQ(std::vector<uint64_t>(Disk.ReadLog.begin() + 10, Disk.ReadLog.end()), Range(475, 477));
+  // Cycles is read at every tick: 0 ends a Manual run at the next one.
+  lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
+  Seconds(1);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(SuccessText(), "All 2 Blocks Read Diagnostic Success!");
 }
 
 TEST_F(Hdd, ASecondStartWhileOneRunsIsIgnored) {
