@@ -166,6 +166,10 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   Empty.Media.MediaPresent = FALSE;
   Disks.AddAhci("Silent", "SI1").IdentifyStatus = EFI_DEVICE_ERROR;
   Disks.AddAhci("ReadOnly", "RO1").Media.ReadOnly = TRUE;
+  sim::SimNvmeController &Nul = Disks.AddNvmeController("Nul Padded", "NP1");
+  std::fill(Nul.IdentifyController.begin() + 24 + 10, Nul.IdentifyController.begin() + 64, 0);
+  Nul.IdentifyController[24 + 3] = '\n';
+  Disks.AddNvmeNamespace(Nul, 7);
   sim::SimNvmeController &Mute = Disks.AddNvmeController("Mute", "MU1");
   Mute.Status = EFI_DEVICE_ERROR;
   Disks.AddNvmeNamespace(Mute, 1);
@@ -186,6 +190,7 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
       {"HDD:Samsung SSD 980 PRO 1TB S5GXNF0R123456 2", HddInterfaceNvme, Nvme.Handle},
       {"HDD:Removable RM1 ", HddInterfaceAhci, Empty.Handle},
       {"HDD:ReadOnly RO1 ", HddInterfaceAhci, Disks.All[13]->Handle},
+      {"HDD:Nul Padded NP1 7", HddInterfaceNvme, Nul.Handle},
   };
 
   ASSERT_EQ(RegisterHddDevice(), EFI_SUCCESS);

@@ -33,6 +33,14 @@ UINTN CopyNarrow(CHAR16 *To, CONST UINT8 *From, UINTN Bytes) {
   return Count;
 }
 
+// Identify fields are blank padded; a NUL or control character a device put there instead
+// would end the name early or break the drop-down's lines, so it counts as a blank.
+VOID BlankControls(CHAR16 *Name, UINTN Length) {
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (Name[Index] < u' ') Name[Index] = u' ';
+  }
+}
+
 CHAR16 *AtaName(EFI_DISK_INFO_PROTOCOL *DiskInfo) {
   UINT8 Identify[ATA_IDENTIFY_SIZE];
   UINT32 Size = sizeof(Identify);
@@ -43,6 +51,7 @@ CHAR16 *AtaName(EFI_DISK_INFO_PROTOCOL *DiskInfo) {
   CopyAtaString(Name, Identify + 54, 40);
   Name[40] = u' ';
   CopyAtaString(Name + 41, Identify + 20, 20);
+  BlankControls(Name, 61);
   Name[61] = 0;
   SqueezeBlanks(Name);
   return Name;
@@ -175,11 +184,8 @@ CHAR16 *GetNvmeDeviceName(HDD_DEVICE *Device) {
   for (UINTN Index = 0; Index < 20; Index++) Name[Length++] = Identify[4 + Index];
   Name[Length++] = u' ';
   AppendDecimal(Name, &Length, NamespaceId);
+  BlankControls(Name, Length);
   Name[Length] = 0;
-  // A NUL inside a field would end the name there; the fields are blank padded.
-  for (UINTN Index = 0; Index < Length; Index++) {
-    if (Name[Index] == 0) Name[Index] = u' ';
-  }
   SqueezeBlanks(Name);
   Device->InterfaceType = HddInterfaceNvme;
   return Name;
