@@ -665,4 +665,47 @@ TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
   EXPECT_TRUE(IsListEmpty(&mHddDeviceList));
 }
 
+// The pool running dry from any one allocation on, while the window opens, the Diagnostic view
+// is built and a write test starts and ticks: nothing crashes, the disk keeps its bytes, and once
+// the window is closed every allocation is back.
+TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
+  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
+  Open();
+  Close();
+  size_t Baseline = Machine.LiveAllocations();
+  auto Scenario = [this] {
+    OpenHddDiagnosticWindow(nullptr);
+    if (mHddWindow == nullptr) return;
+    std::vector<lv_obj_t *> Lists = OfClass(&lv_list_class);
+    if (Lists.empty() || lv_obj_get_child_count(Lists.front()) < 3) return;
+    Click(lv_obj_get_child(Lists.front(), 2));
+    std::vector<lv_obj_t *> Dropdowns = OfClass(&lv_dropdown_class);
+    if (Dropdowns.size() >= 2) Choose(Dropdowns[1], 1);
+    if (lv_obj_t *Start = BarButton("Diagnostic")) Click(Start);
+    Seconds(3);
+  };
+  auto Finish = [this] {
+    Machine.FailAllocationAfter = -1;
+    if (mHddWindow != nullptr) lv_obj_delete(mHddWindow);
+    lv_obj_clean(lv_layer_top());
+    lv_timer_handler();
+  };
+  constexpr int kPlenty = 1 << 30;
+  Machine.FailAllocationAfter = kPlenty;
+  Scenario();
+  int Used = kPlenty - Machine.FailAllocationAfter;
+  Finish();
+  ASSERT_GT(Used, 50);
+  ASSERT_EQ(Disk.WriteLog.size(), 6u) << "the full run wrote and restored three blocks";
+  for (int FailAfter = 0; FailAfter < Used; FailAfter += FailAfter < 400 ? 1 : 5) {
+    Machine.FailAllocationAfter = FailAfter;
+    Scenario();
+    Finish();
+    EXPECT_EQ(Machine.LiveAllocations(), Baseline) << FailAfter;
+    EXPECT_EQ(mHddWindow, nullptr);
+    EXPECT_FALSE(Running());
+  }
+  for (uint64_t Block : Disk.WriteLog) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Block;
+}
+
 }  // namespace

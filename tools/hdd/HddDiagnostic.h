@@ -62,6 +62,11 @@ CONST CHAR8 *IdentifyWordDescription(UINT32 Word);
 // at its end when it does not fit.
 VOID HddDevicePathText(HDD_DEVICE *Device, CHAR8 *Buffer, UINTN Size);
 
+// lv_obj_align_to for a part that may be missing (out of memory): nothing to place then.
+inline VOID HddPlace(lv_obj_t *Obj, const lv_obj_t *Base, lv_align_t Align, int32_t X, int32_t Y) {
+  if (Obj != nullptr) lv_obj_align_to(Obj, Base, Align, X, Y);
+}
+
 // ---- The window and the tests ------------------------------------------------------------
 // The "HDD Diagnostic" button's open function: discovery, then the window.
 EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button);

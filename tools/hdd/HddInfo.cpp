@@ -113,14 +113,14 @@ BOOLEAN PreparePane(lv_obj_t *Pane) {
 lv_obj_t *Below(lv_obj_t *Pane, lv_obj_t *Reference, CONST CHAR8 *Text) {
   lv_obj_t *Label = lv_label_create(Pane);
   lv_label_set_text(Label, Text);
-  lv_obj_align_to(Label, Reference, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 5);
+  HddPlace(Label, Reference, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 5);
   return Label;
 }
 
 lv_obj_t *RightOf(lv_obj_t *Pane, lv_obj_t *Reference, CONST CHAR8 *Text) {
   lv_obj_t *Label = lv_label_create(Pane);
   lv_label_set_text(Label, Text);
-  lv_obj_align_to(Label, Reference, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
+  HddPlace(Label, Reference, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
   return Label;
 }
 

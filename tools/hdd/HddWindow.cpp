@@ -38,6 +38,15 @@ lv_obj_t *mRestoreLabel = nullptr;
 // The device a running test works on: the one current when it started.
 HDD_DEVICE *mTestDevice = nullptr;
 
+// A handler that clears a static must be in place before the static is trusted: without it
+// (out of memory) the object is deleted again and counts as never made.
+lv_obj_t *Watched(lv_obj_t *Obj, lv_event_cb_t OnDelete) {
+  if (Obj == nullptr) return nullptr;
+  if (lv_obj_add_event_cb(Obj, OnDelete, LV_EVENT_DELETE, nullptr) != nullptr) return Obj;
+  lv_obj_delete(Obj);
+  return nullptr;
+}
+
 VOID StopTest() {
   if (mHddReadTimer != nullptr) lv_timer_delete(mHddReadTimer);
   if (mHddWriteTimer != nullptr) lv_timer_delete(mHddWriteTimer);
@@ -281,10 +290,11 @@ void on_slider_changed(lv_event_t *Event) {
 }
 
 lv_obj_t *MakeOutputLabel(UINT32 Color, CONST CHAR8 *Text) {
-  lv_obj_t *Label = MakeLabel(mOutputArea, Text);
+  lv_obj_t *Label = Watched(lv_label_create(mOutputArea), on_output_deleted);
+  if (Label == nullptr) return nullptr;
+  lv_label_set_text(Label, Text);
   lv_obj_set_size(Label, lv_pct(100), 40);
   lv_obj_set_style_text_color(Label, lv_color_hex(Color), 0);
-  lv_obj_add_event_cb(Label, on_output_deleted, LV_EVENT_DELETE, nullptr);
   return Label;
 }
 
@@ -313,13 +323,18 @@ void OnDiagnosticStart(lv_event_t *Event) {
   mSuccessLabel = MakeOutputLabel(0x00F000, Write ? "0 Blocks Write Success" : "0 Blocks Read Success");
   lv_obj_align(mSuccessLabel, LV_ALIGN_TOP_LEFT, 5, 10);
   mFailedLabel = MakeOutputLabel(0xF00000, Write ? "0 Blocks Write Failed" : "0 Blocks Read Failed");
-  lv_obj_align_to(mFailedLabel, mSuccessLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
+  HddPlace(mFailedLabel, mSuccessLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
   mRestoreLabel = nullptr;
   if (Write) {
     mRestoreLabel = MakeOutputLabel(0xF00000, "");
-    lv_obj_align_to(mRestoreLabel, mFailedLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
+    HddPlace(mRestoreLabel, mFailedLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
   }
-  if (mSuccessLabel == nullptr || mFailedLabel == nullptr) return;
+  // A write test must be able to say which block it could not restore.
+  if (mSuccessLabel == nullptr || mFailedLabel == nullptr || (Write && mRestoreLabel == nullptr)) {
+    lv_obj_clean(mOutputArea);
+    ShowMessageBox("HDD Diagnostic", "Out of memory: the test could not start.");
+    return;
+  }
 
   UINT64 Unit = Media->LastBlock / 100;
   mHddTestLba = Unit * static_cast<UINT64>(lv_slider_get_left_value(mSlider));
@@ -373,9 +388,8 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
   lv_obj_set_style_pad_all(Pane, 1, 0);
   lv_obj_set_style_radius(Pane, 0, 0);
 
-  lv_obj_t *Options = lv_obj_create(Pane);
+  lv_obj_t *Options = Watched(lv_obj_create(Pane), on_options_deleted);
   if (Options == nullptr) return;
-  lv_obj_add_event_cb(Options, on_options_deleted, LV_EVENT_DELETE, nullptr);
   lv_obj_align(Options, LV_ALIGN_TOP_MID, 0, 0);
   lv_obj_set_size(Options, lv_pct(100), 250);
   lv_obj_set_style_pad_all(Options, 1, 0);
@@ -384,34 +398,39 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
   lv_obj_set_style_border_width(Options, 0, 0);
 
   lv_obj_t *Title = MakeLabel(Options, "Options");
+  if (Title == nullptr) return;
   StyleBoxTitle(Title);
   lv_obj_t *ActionLabel = MakeLabel(Options, "Action");
-  lv_obj_align_to(ActionLabel, Title, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 40);
+  HddPlace(ActionLabel, Title, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 40);
 
+  // Widget calls need their widget: out of memory the panel stops where a part is missing.
   lv_obj_t *Action = lv_dropdown_create(Options);
+  if (Action == nullptr) return;
   lv_obj_set_width(Action, 200);
   lv_dropdown_set_options(Action, "Read Diagnostic\nWrite Diagnostic");
-  lv_obj_align_to(Action, ActionLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
+  HddPlace(Action, ActionLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
   lv_obj_add_event_cb(Action, on_action_changed, LV_EVENT_VALUE_CHANGED, nullptr);
   // The panel shows Read, so the test it starts is Read until the user picks otherwise.
   mHddAction = 0;
 
   lv_obj_t *ModeLabel = MakeLabel(Options, "Mode");
-  lv_obj_align_to(ModeLabel, Action, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
+  HddPlace(ModeLabel, Action, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
   mModeDropdown = lv_dropdown_create(Options);
+  if (mModeDropdown == nullptr) return;
   lv_obj_set_width(mModeDropdown, 150);
   lv_dropdown_set_options(mModeDropdown, "Manual\nRand");
-  lv_obj_align_to(mModeDropdown, ModeLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
+  HddPlace(mModeDropdown, ModeLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
   lv_obj_add_event_cb(mModeDropdown, on_mode_changed, LV_EVENT_VALUE_CHANGED, nullptr);
   mHddMode = 0;
 
   mSlider = lv_slider_create(Options);
+  if (mSlider == nullptr) return;
   lv_slider_set_mode(mSlider, LV_SLIDER_MODE_RANGE);
   lv_slider_set_range(mSlider, 0, 100);
   lv_slider_set_value(mSlider, 50, LV_ANIM_OFF);
   lv_slider_set_left_value(mSlider, 25, LV_ANIM_OFF);
   lv_obj_set_size(mSlider, lv_pct(70), 4);
-  lv_obj_align_to(mSlider, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 40);
+  HddPlace(mSlider, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 40);
   lv_obj_set_style_bg_opa(mSlider, LV_OPA_COVER, LV_PART_MAIN);
   lv_obj_set_style_bg_color(mSlider, lv_color_hex3(0xBBB), LV_PART_MAIN);
   lv_obj_set_style_radius(mSlider, 0, LV_PART_MAIN);
@@ -429,35 +448,36 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
   lv_obj_add_event_cb(mSlider, on_slider_changed, LV_EVENT_VALUE_CHANGED, nullptr);
 
   mRangeLabel = MakeLabel(Options, "Range 25% to 50%");
-  lv_obj_align_to(mRangeLabel, mSlider, LV_ALIGN_OUT_BOTTOM_MID, 0, 20);
+  HddPlace(mRangeLabel, mSlider, LV_ALIGN_OUT_BOTTOM_MID, 0, 20);
 
   lv_obj_t *CyclesLabel = MakeLabel(Options, "Cycles");
-  lv_obj_align_to(CyclesLabel, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 110);
+  HddPlace(CyclesLabel, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 110);
   mCycles = lv_textarea_create(Options);
+  if (mCycles == nullptr) return;
   lv_obj_set_width(mCycles, 200);
   lv_textarea_set_accepted_chars(mCycles, "0123456789");
   lv_textarea_set_one_line(mCycles, true);
   lv_textarea_set_text(mCycles, "1");
-  lv_obj_align_to(mCycles, CyclesLabel, LV_ALIGN_OUT_RIGHT_MID, 2, 0);
+  HddPlace(mCycles, CyclesLabel, LV_ALIGN_OUT_RIGHT_MID, 2, 0);
   lv_obj_set_style_border_width(mCycles, 1, 0);
   lv_obj_set_style_radius(mCycles, 0, 0);
-  if (mHddGroup != nullptr && mCycles != nullptr) lv_group_add_obj(mHddGroup, mCycles);
+  if (mHddGroup != nullptr) lv_group_add_obj(mHddGroup, mCycles);
 
   lv_obj_t *Information = lv_obj_create(Pane);
   if (Information == nullptr) return;
-  lv_obj_align_to(Information, Options, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 1);
+  HddPlace(Information, Options, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 1);
   lv_obj_update_layout(Pane);
   lv_obj_set_size(Information, lv_pct(100), lv_obj_get_height(Pane) - lv_obj_get_height(Options) - 5);
   lv_obj_set_style_pad_all(Information, 1, 0);
   lv_obj_set_style_bg_opa(Information, LV_OPA_COVER, 0);
   lv_obj_set_style_radius(Information, 0, 0);
   lv_obj_t *InfoTitle = MakeLabel(Information, "Informations");
+  if (InfoTitle == nullptr) return;
   StyleBoxTitle(InfoTitle);
 
-  mOutputArea = lv_obj_create(Pane);
+  mOutputArea = Watched(lv_obj_create(Pane), on_output_deleted);
   if (mOutputArea == nullptr) return;
-  lv_obj_add_event_cb(mOutputArea, on_output_deleted, LV_EVENT_DELETE, nullptr);
-  lv_obj_align_to(mOutputArea, InfoTitle, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 20);
+  HddPlace(mOutputArea, InfoTitle, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 20);
   lv_obj_update_layout(Pane);
   lv_obj_set_size(mOutputArea, lv_pct(100), lv_obj_get_height(Information) - lv_obj_get_height(InfoTitle) - 5);
   lv_obj_set_style_radius(mOutputArea, 0, 0);
@@ -465,10 +485,9 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
 }
 
 VOID BuildHddDiagnosticWindow() {
-  lv_obj_t *Window = lv_win_create(lv_screen_active());
+  lv_obj_t *Window = Watched(lv_win_create(lv_screen_active()), on_window_deleted);
   if (Window == nullptr) return;
   mHddWindow = Window;
-  lv_obj_add_event_cb(Window, on_window_deleted, LV_EVENT_DELETE, nullptr);
   lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
   lv_obj_set_height(lv_win_get_header(Window), 40);
   lv_win_add_title(Window, "HDD Diagnostic");
@@ -499,6 +518,7 @@ VOID BuildHddDiagnosticWindow() {
   lv_obj_set_style_text_color(Bar, lv_color_white(), 0);
 
   lv_obj_t *Devices = lv_dropdown_create(Bar);
+  if (Devices == nullptr) return;
   lv_obj_set_size(Devices, 410, LV_SIZE_CONTENT);
   lv_obj_align(Devices, LV_ALIGN_LEFT_MID, 0, 0);
   lv_dropdown_clear_options(Devices);
@@ -524,7 +544,7 @@ VOID BuildHddDiagnosticWindow() {
     if (Made == nullptr) return;
     lv_obj_remove_flag(Made, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_set_size(Made, 100, lv_pct(100));
-    lv_obj_align_to(Made, Previous, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
+    HddPlace(Made, Previous, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
     lv_obj_center(MakeLabel(Made, kBarButtons[Button]));
     lv_obj_add_event_cb(Made, BarHandlers[Button], LV_EVENT_CLICKED, nullptr);
     StyleBarButton(Made);
@@ -537,7 +557,7 @@ VOID BuildHddDiagnosticWindow() {
   if (Body == nullptr) return;
   lv_obj_set_size(Body, lv_pct(100), lv_obj_get_height(Content) - lv_obj_get_height(Bar));
   lv_obj_set_scrollbar_mode(Body, LV_SCROLLBAR_MODE_OFF);
-  lv_obj_align_to(Body, Bar, LV_ALIGN_OUT_BOTTOM_MID, 0, 0);
+  HddPlace(Body, Bar, LV_ALIGN_OUT_BOTTOM_MID, 0, 0);
   lv_obj_set_style_pad_all(Body, 0, 0);
   lv_obj_set_style_radius(Body, 0, 0);
   lv_obj_set_style_border_width(Body, 1, 0);
