@@ -532,7 +532,8 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
       {"read of k fails", {K}, {}, false, 1, 569},
       {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569},
       {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569},
-      {"restore of k fails", {}, {{K, 1}}, false, 1, K},
+      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569},
+      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K},
   };
   Open();
   Close();
@@ -547,17 +548,19 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     Choose(Dropdown(0), static_cast<uint32_t>(Index));
     Start(Run{1, 0, "1", 25, 30});
     RunToEnd(200);
-    bool Restored = Case.FailWrites.count({K, 1}) == 0;
+    bool Restored = Case.FailWrites.count({K, 3}) == 0;
     for (uint64_t Block = 0; Block <= 1999; Block++) {
       if (!Restored && Block == K) continue;
       EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Case.Name << ": block " << Block;
     }
-    // Every block tested was written twice, the pattern (its complement) then the original.
+    // Every block tested was written twice, the pattern (its complement) then the original,
+    // and once more for each failed restore, up to three restores in all.
     std::vector<uint64_t> Twice;
     for (uint64_t Block = 475; Block <= Case.LastWritten; Block++) {
       if (Case.FailReads.count(Block)) continue;
       Twice.push_back(Block);
       Twice.push_back(Block);
+      for (int Retry = 1; Retry <= 2 && Case.FailWrites.count({Block, Retry}); Retry++) Twice.push_back(Block);
     }
     EXPECT_EQ(Disk.WriteLog, Twice) << Case.Name;
     EXPECT_EQ(FailedText(), Printed("%llu Blocks Write Failed", Case.Failed)) << Case.Name;

@@ -21,6 +21,7 @@ namespace {
 constexpr UINT32 kHeaderBlue = 0x0068B5;
 constexpr UINT32 kListGrey = 0x767676;
 constexpr UINT32 kTickMilliseconds = 1000;
+constexpr UINTN kRestoreAttempts = 3;
 
 lv_obj_t *mStartButton = nullptr;
 lv_obj_t *mStopButton = nullptr;
@@ -91,17 +92,23 @@ UINT8 *AlignedBuffer(UINT32 Size, UINT32 IoAlign, VOID **Base) {
 }
 
 // The write test keeps the block: it reads it, writes its complement (so that every byte does
-// change) and writes the original back. FALSE when any of the three fails; *Restored is FALSE
+// change) and writes the original back. FALSE when any of the calls fails; *Restored is FALSE
 // when the original may not be on the medium any more.
 BOOLEAN WriteBlockKeepingIt(EFI_BLOCK_IO_PROTOCOL *BlockIo, UINT32 MediaId, UINT64 Lba, UINT32 Size, UINT8 *Original,
                             UINT8 *Pattern, BOOLEAN *Restored) {
   *Restored = TRUE;
   if (EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Original))) return FALSE;
   for (UINT32 Index = 0; Index < Size; Index++) Pattern[Index] = static_cast<UINT8>(~Original[Index]);
-  // A write that failed may still have reached the medium in part: restore in every case.
+  // A write that failed may still have reached the medium in part: restore in every case, and
+  // try again when the restore fails, since the block's data is at stake.
   BOOLEAN Written = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Pattern));
-  *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
-  return Written && *Restored;
+  BOOLEAN FirstTime = TRUE;
+  *Restored = FALSE;
+  for (UINTN Attempt = 0; Attempt < kRestoreAttempts && !*Restored; Attempt++) {
+    *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
+    FirstTime = FirstTime && *Restored;
+  }
+  return Written && FirstTime;
 }
 
 VOID HddTick(BOOLEAN Write) {
