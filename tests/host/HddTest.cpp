@@ -155,6 +155,7 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   Disks.AddIde("QEMU HARDDISK", "QM00001");
   Disks.AddScsi("SEAGATE", "ST2000NM0045");
   Disks.AddScsi(std::string("HP\0XY", 5), "LOGICAL VOLUME");
+  Disks.AddScsi("ACME", "TAPE\tLIBRARY\n");
   Disks.AddSdMmc(false);
   Disks.AddSdMmc(true);
   Disks.AddUsbStick();
@@ -184,12 +185,13 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
       {"HDD:QEMU HARDDISK QM00001 ", HddInterfaceAhci, Disks.All[3]->Handle},
       {"HDD:SEAGATE ST2000NM0045 ", HddInterfaceScsi, Disks.All[4]->Handle},
       {"HDD:HP", HddInterfaceScsi, Disks.All[5]->Handle},
-      {"HDD:SD Device", HddInterfaceSd, Disks.All[6]->Handle},
-      {"HDD:eMMC Device", HddInterfaceSd, Disks.All[7]->Handle},
+      {"HDD:ACME TAPE LIBRARY ", HddInterfaceScsi, Disks.All[6]->Handle},
+      {"HDD:SD Device", HddInterfaceSd, Disks.All[7]->Handle},
+      {"HDD:eMMC Device", HddInterfaceSd, Disks.All[8]->Handle},
       {"HDD:Samsung SSD 980 PRO 1TB S5GXNF0R123456 1", HddInterfaceNvme, Nvme.Handle},
       {"HDD:Samsung SSD 980 PRO 1TB S5GXNF0R123456 2", HddInterfaceNvme, Nvme.Handle},
       {"HDD:Removable RM1 ", HddInterfaceAhci, Empty.Handle},
-      {"HDD:ReadOnly RO1 ", HddInterfaceAhci, Disks.All[13]->Handle},
+      {"HDD:ReadOnly RO1 ", HddInterfaceAhci, Disks.All[14]->Handle},
       {"HDD:Nul Padded NP1 7", HddInterfaceNvme, Nul.Handle},
   };
 

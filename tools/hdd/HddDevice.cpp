@@ -34,7 +34,8 @@ UINTN CopyNarrow(CHAR16 *To, CONST UINT8 *From, UINTN Bytes) {
 }
 
 // Identify fields are blank padded; a NUL or control character a device put there instead
-// would end the name early or break the drop-down's lines, so it counts as a blank.
+// would end the name early or break the drop-down's lines, so it counts as a blank (SCSI
+// names still end at a NUL).
 VOID BlankControls(CHAR16 *Name, UINTN Length) {
   for (UINTN Index = 0; Index < Length; Index++) {
     if (Name[Index] < u' ') Name[Index] = u' ';
@@ -70,6 +71,7 @@ CHAR16 *ScsiName(EFI_DISK_INFO_PROTOCOL *DiskInfo) {
     Name[Length++] = u' ';
     Length += CopyNarrow(Name + Length, Inquiry + 16, 16);
   }
+  BlankControls(Name, Length);
   Name[Length] = 0;
   SqueezeBlanks(Name);
   return Name;
