@@ -2,6 +2,7 @@
 
 #include "gui/port/LvglPort.h"
 #include "Smbios/SmbiosTool.h"
+#include "tools/hdd/HddDiagnostic.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -22,7 +23,7 @@ EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
 EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
 EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return smbios_tool_open(Button); }
 EFI_STATUS OpenIoTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
-EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return OpenHddDiagnosticWindow(Button); }
 
 void on_tool_button_clicked(lv_event_t *Event) {
   lv_obj_t *Button = static_cast<lv_obj_t *>(lv_event_get_target(Event));

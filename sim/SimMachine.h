@@ -115,6 +115,11 @@ class Machine {
 
   // ---- Pool ----------------------------------------------------------------------
   size_t LiveAllocations() const { return mPool.size(); }
+  size_t LiveBytes() const {
+    size_t Bytes = 0;
+    for (auto &Entry : mPool) Bytes += Entry.second;
+    return Bytes;
+  }
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
