@@ -4,6 +4,7 @@ shell; unsigned, or signed and then changed by one byte, the firmware refuses it
 screenshot stays in the build directory for a person to see."""
 
 import os
+import runpy
 import struct
 import subprocess
 import sys
@@ -101,6 +102,49 @@ class SecureBootTest(unittest.TestCase):
                          if "EFI Internal Shell" in line and line.startswith("BdsDxe: failed")]
                 self.assertTrue(all(line.endswith("Security Violation") for line in shell),
                                 transcript)
+
+
+class SecureBootUsageTest(unittest.TestCase):
+    """No boot: what --secure-boot refuses, and the firmware and machine it asks QEMU for."""
+
+    def test_options_that_need_the_shell_or_the_board_exit_2(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            loader = Path(tmp) / "loader.efi"
+            loader.write_bytes(b"MZ")
+            cases = {
+                "a command for the refused shell": ["--secure-boot", "--", "echo x"],
+                "a flash for the board": ["--secure-boot", "--flash", str(Path(tmp) / "f.bin")],
+                "a boot loader without Secure Boot": ["--boot-loader", str(loader)],
+                "a missing boot loader": ["--secure-boot", "--boot-loader", str(Path(tmp) / "no.efi")],
+            }
+            for what, args in cases.items():
+                with self.subTest(what):
+                    proc = subprocess.run([str(REPO / "scripts" / "run-in-qemu"), *args],
+                                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                          timeout=60)
+                    self.assertEqual(proc.returncode, 2, proc.stderr)
+                    self.assertIn("error:", proc.stderr)
+
+    def test_machine_and_firmware(self):
+        runner = load_runner()
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = runner["Paths"](Path(tmp))
+            for secure in (False, True):
+                with self.subTest(secure_boot=secure):
+                    opts = runner["parse_args"](["--secure-boot"] if secure else ["--", "echo x"])
+                    line = runner["qemu_args"](opts, paths)
+                    machine = line[line.index("-machine") + 1]
+                    self.assertEqual(machine, f"q35,smm={'on' if secure else 'off'}")
+                    secure_flash = "driver=cfi.pflash01,property=secure,value=on"
+                    self.assertEqual(secure_flash in line, secure, line)
+                    code = next(a for a in line if a.startswith("if=pflash") and "unit=0" in a)
+                    self.assertEqual(code.endswith("OVMF_CODE_4M.snakeoil.fd"), secure, code)
+                    # No shell runs startup.nsh there, so the board driver is not on the list.
+                    self.assertEqual(opts.stock, secure)
+
+
+def load_runner():
+    return runpy.run_path(str(REPO / "scripts" / "run-in-qemu"), run_name="run_in_qemu")
 
 
 if __name__ == "__main__":
