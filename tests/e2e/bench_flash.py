@@ -132,7 +132,7 @@ def measure(repeat=1, build_dir=None):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--repeat", type=int, default=1, metavar="N",
                         help="measure each run N times and report the median")
     parser.add_argument("--build-dir", type=Path, metavar="DIR",
