@@ -134,6 +134,8 @@ class Machine {
   EFI_TIME Time = {2026, 12, 31, 12, 0, 0, 0, 0, 0, 0, 0};
   EFI_STATUS GetTimeStatus = EFI_SUCCESS;
   uint64_t StalledMicroseconds = 0;
+  // The watchdog that a boot manager arms for five minutes before it starts an image; 0: off.
+  UINTN WatchdogSeconds = 300;
 
   // ---- ACPI ----------------------------------------------------------------------
   void InstallAcpiSdt();
