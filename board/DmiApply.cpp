@@ -60,16 +60,6 @@ struct Text {
 
 }  // namespace
 
-size_t SmbiosStructureSize(const uint8_t *Structure, size_t Available) {
-  if (Available < 4 || Structure[1] < 4 || Structure[1] > Available) return 0;
-  size_t At = Structure[1];
-  while (At + 1 < Available) {
-    if (Structure[At] == 0 && Structure[At + 1] == 0) return At + 2;
-    ++At;
-  }
-  return 0;
-}
-
 bool DmiHasRecordsFor(const uint8_t *Region, uint32_t RegionSize, uint8_t Type) {
   bool Found = false;
   ForEachRecord(Region, RegionSize, [&](uint8_t RecordType, uint8_t, const uint8_t *, uint16_t) {
@@ -88,15 +78,14 @@ size_t DmiApplyToStructure(uint8_t Type, uint16_t Handle, const uint8_t *Origina
   if (Original != nullptr && OriginalSize >= 4) {
     Length = Original[1];
     for (uint8_t Index = 0; Index < Length; ++Index) Formatted[Index] = Original[Index];
-    size_t At = Length;
-    while (At < OriginalSize && Original[At] != 0 && Count < kMaxStrings) {
+    SmbiosStringWalk Walk;
+    SmbiosStringWalkStart(&Walk, Original, OriginalSize);
+    const uint8_t *Chars;
+    size_t CharCount;
+    while (Count < kMaxStrings && SmbiosStringWalkNext(&Walk, &Chars, &CharCount)) {
       Text &String = Strings[Count++];
-      String.Length = 0;
-      while (At < OriginalSize && Original[At] != 0) {
-        if (String.Length < kMaxString - 1) String.Chars[String.Length++] = static_cast<char>(Original[At]);
-        ++At;
-      }
-      ++At;
+      String.Length = CharCount < kMaxString - 1 ? CharCount : kMaxString - 1;
+      for (size_t Index = 0; Index < String.Length; ++Index) String.Chars[Index] = static_cast<char>(Chars[Index]);
     }
   }
   Formatted[0] = Type;

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "uefi/SmbiosStructure.h"
+
 namespace board {
 
 // Whether the DMI region holds at least one active record for this SMBIOS type.
@@ -17,7 +19,7 @@ bool DmiHasRecordsFor(const uint8_t *Region, uint32_t RegionSize, uint8_t Type);
 size_t DmiApplyToStructure(uint8_t Type, uint16_t Handle, const uint8_t *Original, size_t OriginalSize,
                            const uint8_t *Region, uint32_t RegionSize, uint8_t *Out, size_t OutCapacity);
 
-// Size of a structure in a table: formatted area, its strings and the closing double zero.
-size_t SmbiosStructureSize(const uint8_t *Structure, size_t Available);
+// The structure walk is the one the SMBIOS tool reads the table with.
+using ::SmbiosStructureSize;
 
 }  // namespace board

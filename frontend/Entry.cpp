@@ -17,6 +17,9 @@ EFI_SHELL_PARAMETERS_PROTOCOL *mShellParameters = nullptr;
 EFI_STATUS StartGraphicalShell(EFI_HANDLE ImageHandle) {
   EFI_STATUS Status = LvglPortInit();
   if (EFI_ERROR(Status)) return Status;
+  // Started by the boot manager rather than the shell, the image runs under the firmware's
+  // five-minute watchdog, which would reset a board whose user is still in the window.
+  gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   mImageHandle = ImageHandle;
   Status = LvglPortRun(BuildMainWindow);
   if (!EFI_ERROR(Status)) LvglPortDeinit();

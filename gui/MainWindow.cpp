@@ -1,6 +1,8 @@
 #include "gui/MainWindow.h"
 
 #include "gui/port/LvglPort.h"
+#include "Smbios/SmbiosTool.h"
+#include "tools/hdd/HddDiagnostic.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -19,9 +21,9 @@ EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
 
 // Tools built by later work; until then they say so.
 EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
-EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return smbios_tool_open(Button); }
 EFI_STATUS OpenIoTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
-EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return OpenHddDiagnosticWindow(Button); }
 
 void on_tool_button_clicked(lv_event_t *Event) {
   lv_obj_t *Button = static_cast<lv_obj_t *>(lv_event_get_target(Event));

@@ -172,7 +172,10 @@ EFI_STATUS EFIAPI StallService(UINTN Microseconds) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI SetWatchdogService(UINTN, UINT64, UINTN, CHAR16 *) { return EFI_SUCCESS; }
+EFI_STATUS EFIAPI SetWatchdogService(UINTN Timeout, UINT64, UINTN, CHAR16 *) {
+  M().WatchdogSeconds = Timeout;
+  return EFI_SUCCESS;
+}
 EFI_STATUS EFIAPI ConnectControllerService(EFI_HANDLE, EFI_HANDLE *, EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN) {
   return EFI_SUCCESS;
 }

@@ -19,6 +19,7 @@
 #include "uefi/protocol/GraphicsOutput.h"
 #include "uefi/protocol/Shell.h"
 #include "uefi/protocol/SimplePointer.h"
+#include "uefi/protocol/Smbios.h"
 
 namespace sim {
 
@@ -115,6 +116,11 @@ class Machine {
 
   // ---- Pool ----------------------------------------------------------------------
   size_t LiveAllocations() const { return mPool.size(); }
+  size_t LiveBytes() const {
+    size_t Bytes = 0;
+    for (auto &Entry : mPool) Bytes += Entry.second;
+    return Bytes;
+  }
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
@@ -138,6 +144,8 @@ class Machine {
   EFI_TIME Time = {2026, 12, 31, 12, 0, 0, 0, 0, 0, 0, 0};
   EFI_STATUS GetTimeStatus = EFI_SUCCESS;
   uint64_t StalledMicroseconds = 0;
+  // The watchdog that a boot manager arms for five minutes before it starts an image; 0: off.
+  UINTN WatchdogSeconds = 300;
 
   // ---- ACPI ----------------------------------------------------------------------
   void InstallAcpiSdt();
@@ -223,6 +231,16 @@ class Machine {
   uint16_t BoardSmiPort = 0;
   alignas(8) uint8_t Record[board::kSmiRecordSize] = {};
   void RaiseSmi(VOID *Record);
+
+  // ---- SMBIOS (SimSmbios.cpp) -------------------------------------------------------
+  // Publishes Table as the firmware's structure table: the SMBIOS protocol's GetNext hands out
+  // records in place, and an SMBIOS 3 entry point in the configuration table names it.
+  void InstallSmbios(const std::vector<uint8_t> &Table);
+  std::vector<uint8_t> SmbiosTable;
+  int SmbiosGetNextCalls = 0;
+  EFI_SMBIOS_PROTOCOL SmbiosProtocol = {};
+  SMBIOS_TABLE_3_0_ENTRY_POINT SmbiosEntryPoint = {};
+  std::vector<EFI_CONFIGURATION_TABLE> ConfigurationTables;
 
   // Internals used by the service functions.
   struct Handle {

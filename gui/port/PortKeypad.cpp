@@ -11,6 +11,8 @@ UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
       case 0x0D:
         return LV_KEY_ENTER;
       case 0x09:
+        // Tab walks the focus on like page down, as in any form.
+        return LV_KEY_NEXT;
       case 0x0A:
         return 0;
       default:

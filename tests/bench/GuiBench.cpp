@@ -50,7 +50,9 @@ int main() {
   }
   std::printf("graphical shell on the simulated board, 1024x768\n");
   std::printf("  start to first complete frame : %8.3f ms = %6.3f x the 10 ms stall\n", FirstFrame, FirstFrame / 10);
-  std::printf("  idle loop turn (mean)         : %8.4f ms = %6.4f x the 10 ms stall\n", IdleTotal, IdleTotal / 10);
-  std::printf("  idle loop turn (slowest)      : %8.4f ms = %6.4f x the 10 ms stall\n", BusiestIdle, BusiestIdle / 10);
+  // A turn is microseconds, so it is shown in them.
+  std::printf("  idle loop turn (mean)         : %8.3f us = %.3g x the 10 ms stall\n", IdleTotal * 1000, IdleTotal / 10);
+  std::printf("  idle loop turn (slowest)      : %8.3f us = %.3g x the 10 ms stall\n", BusiestIdle * 1000,
+              BusiestIdle / 10);
   return 0;
 }

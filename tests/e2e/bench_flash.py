@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Benchmark: flashing a 16 MiB image on the emulated board in QEMU, a fully changed image
-against an identical one (verify and read passes only; the changed image also reads every
-written block back to verify it), beside Debian's flashrom writing
-the same image to its dummy programmer's emulated 16 MiB chip. Prints blocks written,
-seconds per MiB and ratios; it passes or fails on nothing.
+"""Benchmark: flashing a 16 MiB image on the emulated board in QEMU, with 64 changed blocks, fully
+changed and identical to the part (the identical one is the verify and read passes only; a changed
+image also reads every written block back to verify it), beside Debian's flashrom writing the
+same images to its dummy programmer's emulated 16 MiB chip. Prints blocks written, seconds per
+MiB and ratios; it passes or fails on nothing.
 
-usage: bench_flash.py [--repeat N]   (each QEMU measurement is one boot; the median of N)
+usage: bench_flash.py [--repeat N] [--build-dir DIR]
+       (each QEMU measurement is one boot; the median of N; the images of DIR/efi, default build/)
 """
 
 import argparse
@@ -23,8 +24,8 @@ from e2e_common import (BLOCK_SIZE, BOARD_ID, BOARD_ID_OFFSET, FLASH_SIZE, PROMP
                         RUNNER, changed_blocks, default_flash)
 
 MIB = FLASH_SIZE / (1 << 20)
-FLASH_COMMAND = "Varnolt.efi -w full.bin"
 END_COMMAND = "echo bench-end"
+CHANGED_BLOCKS = 64
 # The chip asked for first; Debian's flashrom 1.3 does not emulate it, so a 16 MiB chip it
 # does emulate stands in.
 FLASHROM_CHIPS = ("MX25L12805D", "W25Q128FV")
@@ -37,24 +38,38 @@ def full_image():
     return image
 
 
-def timed_qemu_flash(files, flash):
-    """One boot that flashes full.bin; seconds from the command's echo to the next one's."""
-    args = [str(RUNNER), "--files", str(files), "--flash", str(flash), "--", FLASH_COMMAND,
-            END_COMMAND]
+def some_blocks_changed(start, count=CHANGED_BLOCKS):
+    """START with COUNT blocks spread over the part filled with random bytes (block 0, which
+    carries the board identification, stays)."""
+    image = bytearray(start)
+    blocks = FLASH_SIZE // BLOCK_SIZE
+    for index in range(count):
+        offset = (1 + index * (blocks - 1) // count) * BLOCK_SIZE
+        image[offset:offset + BLOCK_SIZE] = os.urandom(BLOCK_SIZE)
+    return image
+
+
+def timed_qemu_flash(files, flash, name, build_dir=None):
+    """One boot that flashes NAME; seconds from the command's echo to the next one's."""
+    command = f"Varnolt.efi -w {name}"
+    args = [str(RUNNER), "--files", str(files), "--flash", str(flash)]
+    if build_dir is not None:
+        args += ["--build-dir", str(build_dir)]
+    args += ["--", command, END_COMMAND]
     proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     seen = b""
     marks = {}
-    wanted = {"start": (PROMPT + FLASH_COMMAND).encode(), "end": (PROMPT + END_COMMAND).encode()}
+    wanted = {"start": (PROMPT + command).encode(), "end": (PROMPT + END_COMMAND).encode()}
     while True:
         chunk = os.read(proc.stdout.fileno(), 65536)
         if not chunk:
             break
         seen += chunk
         now = time.monotonic()
-        for name, text in wanted.items():
-            if name not in marks and text in seen:
-                marks[name] = now
+        for mark, text in wanted.items():
+            if mark not in marks and text in seen:
+                marks[mark] = now
     code = proc.wait()
     stderr = proc.stderr.read().decode(errors="replace")
     text = seen.decode(errors="replace")
@@ -79,70 +94,64 @@ def flashrom_flash(chip_image, image_path, chips=FLASHROM_CHIPS):
     sys.exit("flashrom: no 16 MiB chip could be emulated")
 
 
-def median_run(measure, repeat):
-    return statistics.median(measure() for _ in range(repeat))
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--repeat", type=int, default=1, metavar="N",
-                        help="measure each run N times and report the median")
-    repeat = max(1, parser.parse_args().repeat)
+def measure(repeat=1, build_dir=None):
+    """[(case, blocks written, QEMU seconds, flashrom seconds)] and the flashrom chip name;
+    each case starts from the same part contents on both sides."""
     if shutil.which("flashrom") is None:
         sys.exit("flashrom not found (scripts/setup installs it from scripts/packages.txt)")
     with tempfile.TemporaryDirectory(prefix="bench-flash.") as tmp:
         tmp = Path(tmp)
         files = tmp / "files"
         files.mkdir()
-        image = full_image()
-        (files / "full.bin").write_bytes(image)
-        flash = tmp / "flash.bin"
-        start = default_flash()
-        flash.write_bytes(start)
-
-        rows = []
-        for label in ("QEMU -w, fully changed", "QEMU -w, identical"):
-            before = flash.read_bytes()
-
-            def measure():
-                # Every repetition starts from the same part contents.
-                flash.write_bytes(before)
-                return timed_qemu_flash(files, flash)
-
-            seconds = median_run(measure, repeat)
-            after = flash.read_bytes()
-            if after != image:
-                sys.exit(f"{label}: the flash does not hold the image afterwards")
-            rows.append((label, len(changed_blocks(before, after)), seconds))
-
-        chip = tmp / "chip.bin"
-        chip.write_bytes(start)
+        start = bytes(default_flash())
+        full = bytes(full_image())
+        cases = [(f"{CHANGED_BLOCKS} changed blocks", "some.bin", start, some_blocks_changed(start)),
+                 ("fully changed", "full.bin", start, full),
+                 ("identical", "full.bin", full, full)]
+        for _, name, _, image in cases:
+            (files / name).write_bytes(image)
+        flash, chip = tmp / "flash.bin", tmp / "chip.bin"
         chips = FLASHROM_CHIPS
-        for label in ("flashrom, fully changed", "flashrom, identical"):
-            before = chip.read_bytes()
-            times = []
+        rows = []
+        for label, name, before, image in cases:
+            qemu, rom = [], []
             for _ in range(repeat):
+                flash.write_bytes(before)
+                qemu.append(timed_qemu_flash(files, flash, name, build_dir))
+                if flash.read_bytes() != image:
+                    sys.exit(f"QEMU, {label}: the flash does not hold the image afterwards")
                 chip.write_bytes(before)
-                chip_name, seconds = flashrom_flash(chip, files / "full.bin", chips)
+                chip_name, seconds = flashrom_flash(chip, files / name, chips)
                 chips = (chip_name,)
-                times.append(seconds)
-            seconds = statistics.median(times)
-            after = chip.read_bytes()
-            if after != image:
-                sys.exit(f"{label}: the chip does not hold the image afterwards")
-            rows.append((f"{label} ({chip_name})", len(changed_blocks(before, after)), seconds))
+                rom.append(seconds)
+                if chip.read_bytes() != image:
+                    sys.exit(f"flashrom, {label}: the chip does not hold the image afterwards")
+            rows.append((label, len(changed_blocks(before, image)), statistics.median(qemu),
+                         statistics.median(rom)))
+    return rows, chips[0]
 
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--repeat", type=int, default=1, metavar="N",
+                        help="measure each run N times and report the median")
+    parser.add_argument("--build-dir", type=Path, metavar="DIR",
+                        help="boot the images of DIR/efi (default: the runner's build/)")
+    opts = parser.parse_args()
+    repeat = max(1, opts.repeat)
+    rows, chip = measure(repeat, opts.build_dir)
     blocks = FLASH_SIZE // BLOCK_SIZE
-    print(f"Flashing a {MIB:g} MiB image ({blocks} blocks of {BLOCK_SIZE} bytes)")
-    print(f"{'run':40} {'blocks written':>15} {'seconds':>9} {'s/MiB':>8}")
-    for label, written, seconds in rows:
-        print(f"{label:40} {written:>15} {seconds:>9.2f} {seconds / MIB:>8.3f}")
-    (_, _, q_full), (_, _, q_same), (_, _, f_full), (_, _, f_same) = rows
-    print("ratios (time per MiB):")
-    print(f"  QEMU changed / QEMU identical      : {q_full / q_same:8.2f}")
-    print(f"  QEMU changed / flashrom changed    : {q_full / f_full:8.2f}")
-    print(f"  QEMU identical / flashrom identical: {q_same / f_same:8.2f}")
-    print(f"  flashrom changed / flashrom identical: {f_full / f_same:6.2f}")
+    print(f"Flashing a {MIB:g} MiB image ({blocks} blocks of {BLOCK_SIZE} bytes), "
+          f"QEMU board -w beside flashrom -p dummy:emulate={chip}")
+    print(f"{'image':20} {'blocks written':>15} {'QEMU s':>8} {'flashrom s':>11} "
+          f"{'QEMU s/MiB':>11} {'QEMU / flashrom':>16}")
+    for label, written, qemu, rom in rows:
+        print(f"{label:20} {written:>15} {qemu:>8.2f} {rom:>11.2f} {qemu / MIB:>11.3f} "
+              f"{qemu / rom:>16.2f}")
+    same = rows[-1]
+    print("ratios to the identical re-flash on the same side:")
+    for label, _, qemu, rom in rows[:-1]:
+        print(f"  {label:18}: QEMU {qemu / same[2]:6.2f}   flashrom {rom / same[3]:6.2f}")
     print(f"(median of {repeat} run(s) each; QEMU times run from the command's echo to the "
           "next command's, including reading the image file)")
 

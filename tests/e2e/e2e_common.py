@@ -14,13 +14,14 @@ BUILD_ALLOWANCE_SECONDS = 900
 
 
 def run_in_qemu(*commands, files=None, timeout=None, flash=None, stock=False, usb=None,
-                allow_reset=False, gui=None):
+                allow_reset=False, gui=None, secure_boot=False, boot_loader=None, qemu_args=()):
     """Boot with COMMANDS in startup.nsh; return (exit code, transcript).
 
-    FILES is a directory copied onto FS0:; FLASH, STOCK, USB, ALLOW_RESET and
-    GUI are the runner's --flash FILE, --stock, --usb DIR, --allow-reset and
-    --gui SCRIPT. The runner's stderr is passed on only when it fails, so that
-    a failing test shows why.
+    FILES is a directory copied onto FS0:; FLASH, STOCK, USB, ALLOW_RESET,
+    GUI, SECURE_BOOT and BOOT_LOADER are the runner's --flash FILE, --stock,
+    --usb DIR, --allow-reset, --gui SCRIPT, --secure-boot and --boot-loader
+    FILE; each of QEMU_ARGS is one --qemu-arg. The runner's stderr is passed
+    on only when it fails, so that a failing test shows why.
     """
     args = [str(RUNNER)]
     if files is not None:
@@ -35,8 +36,13 @@ def run_in_qemu(*commands, files=None, timeout=None, flash=None, stock=False, us
         args.append("--allow-reset")
     if gui is not None:
         args += ["--gui", str(gui)]
+    if secure_boot:
+        args.append("--secure-boot")
+    if boot_loader is not None:
+        args += ["--boot-loader", str(boot_loader)]
     if timeout is not None:
         args += ["--timeout", str(timeout)]
+    args += [f"--qemu-arg={arg}" for arg in qemu_args]
     args += ["--", *commands]
     proc = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           timeout=(timeout or 300) + BUILD_ALLOWANCE_SECONDS)

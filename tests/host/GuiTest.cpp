@@ -158,6 +158,16 @@ TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
   EXPECT_TRUE(IsListEmpty(&mToolList));
 }
 
+TEST_F(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) {
+  bool Shown = false;
+  After(20, [&] { Shown = FindOnScreen("Bios Update") != nullptr; });
+  PressEsc();
+  EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}, /*WithShellParameters=*/false), EFI_SUCCESS);
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Machine.WatchdogSeconds, 0u);
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
+}
+
 TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
   lv_obj_t *Tabview = nullptr;
   After(10, [&] { Tabview = lv_obj_get_parent(lv_obj_get_parent(lv_obj_get_parent(FindOnScreen("Debug")))); });

@@ -208,7 +208,7 @@ TEST(PortKeys, TheTableAndWhatItLeavesOut) {
     UINT32 Want;
   } Rows[] = {
       {0, 0x08, LV_KEY_BACKSPACE}, {0, 0x0D, LV_KEY_ENTER}, {0, u'a', 'a'},       {0, u'~', '~'},
-      {0, 0x09, 0},                {0, 0x0A, 0},            {1, 0, LV_KEY_UP},    {2, 0, LV_KEY_DOWN},
+      {0, 0x09, LV_KEY_NEXT},      {0, 0x0A, 0},            {1, 0, LV_KEY_UP},    {2, 0, LV_KEY_DOWN},
       {3, 0, LV_KEY_RIGHT},        {4, 0, LV_KEY_LEFT},     {5, 0, LV_KEY_HOME},  {6, 0, LV_KEY_END},
       {8, 0, LV_KEY_DEL},          {9, 0, LV_KEY_PREV},     {10, 0, LV_KEY_NEXT}, {0x17, 0, LV_KEY_ESC},
       {0x0B, 0, 0},                {7, 0, 0},               {1, u'x', 'x'},  // scan codes only count without a character

@@ -202,3 +202,37 @@ TEST(LvglLayout, ScrollbarsThatContentBringsOrTakesAreRedrawn) {
 }
 
 }  // namespace
+
+// A content-sized side has no free room: whatever the alignment along it, the items start at
+// its content edge and the object wraps them without scrolling.
+TEST(LvglLayout, ContentSizedFlexSidesIgnoreTheirAlignment) {
+  struct Case {
+    lv_flex_flow_t Flow;
+    lv_flex_align_t Main, Track;
+  } Cases[] = {
+      {LV_FLEX_FLOW_COLUMN, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER},
+      {LV_FLEX_FLOW_COLUMN, LV_FLEX_ALIGN_END, LV_FLEX_ALIGN_END},
+      {LV_FLEX_FLOW_ROW, LV_FLEX_ALIGN_SPACE_EVENLY, LV_FLEX_ALIGN_CENTER},
+      {LV_FLEX_FLOW_ROW, LV_FLEX_ALIGN_SPACE_BETWEEN, LV_FLEX_ALIGN_END},
+  };
+  for (const Case &C : Cases) {
+    lvtest::Ui U(400, 300);
+    lv_obj_t *Box = lv_obj_create(lv_screen_active());
+    lv_obj_set_size(Box, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+    lv_obj_set_flex_flow(Box, C.Flow);
+    lv_obj_set_flex_align(Box, C.Main, LV_FLEX_ALIGN_START, C.Track);
+    lv_obj_t *A = lv_obj_create(Box), *B = lv_obj_create(Box);
+    lv_obj_set_size(A, 60, 20);
+    lv_obj_set_size(B, 40, 30);
+    U.Run();
+    lv_area_t Content;
+    lv_obj_get_content_coords(Box, &Content);
+    bool Row = C.Flow == LV_FLEX_FLOW_ROW;
+    SCOPED_TRACE(testing::Message() << "flow " << C.Flow << " main " << C.Main);
+    EXPECT_EQ(A->coords.x1, Content.x1);
+    EXPECT_EQ(A->coords.y1, Content.y1);
+    EXPECT_EQ(lv_area_get_width(&Content), Row ? 100 + lv_obj_get_style_pad_column(Box, 0) : 60);
+    EXPECT_EQ(lv_area_get_height(&Content), Row ? 30 : 50 + lv_obj_get_style_pad_row(Box, 0));
+    EXPECT_EQ(lv_obj_get_scroll_top(Box) + lv_obj_get_scroll_bottom(Box), 0);
+  }
+}

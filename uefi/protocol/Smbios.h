@@ -28,3 +28,42 @@ struct EFI_SMBIOS_PROTOCOL {
   UINT8 MajorVersion;
   UINT8 MinorVersion;
 };
+
+// The entry points the firmware publishes in the system configuration table (SMBIOS 3.x and
+// 2.x); they give where the structure table lies and how long it is.
+extern EFI_GUID gEfiSmbios3TableGuid;
+extern EFI_GUID gEfiSmbiosTableGuid;
+
+#pragma pack(push, 1)
+struct SMBIOS_TABLE_3_0_ENTRY_POINT {
+  UINT8 AnchorString[5];  // "_SM3_"
+  UINT8 EntryPointStructureChecksum;
+  UINT8 EntryPointLength;
+  UINT8 MajorVersion;
+  UINT8 MinorVersion;
+  UINT8 DocRev;
+  UINT8 EntryPointRevision;
+  UINT8 Reserved;
+  UINT32 TableMaximumSize;
+  UINT64 TableAddress;
+};
+
+struct SMBIOS_TABLE_ENTRY_POINT {
+  UINT8 AnchorString[4];  // "_SM_"
+  UINT8 EntryPointStructureChecksum;
+  UINT8 EntryPointLength;
+  UINT8 MajorVersion;
+  UINT8 MinorVersion;
+  UINT16 MaxStructureSize;
+  UINT8 EntryPointRevision;
+  UINT8 FormattedArea[5];
+  UINT8 IntermediateAnchorString[5];  // "_DMI_"
+  UINT8 IntermediateChecksum;
+  UINT16 TableLength;
+  UINT32 TableAddress;
+  UINT16 NumberOfSmbiosStructures;
+  UINT8 SmbiosBcdRevision;
+};
+#pragma pack(pop)
+static_assert(sizeof(SMBIOS_TABLE_3_0_ENTRY_POINT) == 24, "SMBIOS 3 entry point layout");
+static_assert(sizeof(SMBIOS_TABLE_ENTRY_POINT) == 31, "SMBIOS entry point layout");

@@ -268,7 +268,7 @@ static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layou
   if (flex) {
     uint32_t flow = lv_obj_get_style_flex_flow(obj, 0);
     bool row = !(flow & LV_FLEX_COLUMN);
-    lv_flex_layout(obj, &content, row ? w_content : h_content);
+    lv_flex_layout(obj, &content, row ? w_content : h_content, row ? h_content : w_content);
   }
 }
 

@@ -5,4 +5,4 @@
 void lv_obj_layout_obj(lv_obj_t *obj);
 void lv_obj_layout_move_to(lv_obj_t *obj, int32_t x, int32_t y);
 bool lv_obj_is_on_layout(const lv_obj_t *c);
-void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_content);
+void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_content, bool cross_is_content);

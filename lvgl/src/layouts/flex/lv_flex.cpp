@@ -34,7 +34,7 @@ static void place_spread(lv_flex_align_t place, int32_t free, uint32_t n, int32_
   }
 }
 
-void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_content) {
+void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_content, bool cross_is_content) {
   flex_cfg_t f;
   uint32_t flow = lv_obj_get_style_flex_flow(obj, 0);
   f.row = !(flow & LV_FLEX_COLUMN);
@@ -45,6 +45,10 @@ void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_conten
   f.main_place = lv_obj_get_style_flex_main_place(obj, 0);
   f.cross_place = lv_obj_get_style_flex_cross_place(obj, 0);
   f.track_place = lv_obj_get_style_flex_track_place(obj, 0);
+  // A side that takes the size of its content has no free room to place items in: any
+  // alignment along it looks like START, as in LVGL.
+  if (main_is_content) f.main_place = LV_FLEX_ALIGN_START;
+  if (cross_is_content) f.track_place = LV_FLEX_ALIGN_START;
   int32_t main_max = f.row ? lv_area_get_width(content) : lv_area_get_height(content);
   int32_t cross_max = f.row ? lv_area_get_height(content) : lv_area_get_width(content);
 

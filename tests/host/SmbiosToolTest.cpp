@@ -1,0 +1,458 @@
+// The SMBIOS tool in the graphical shell on the simulated board: what it shows for the tables
+// the simulator builds, and the DMI records its forms write, against the DMI command's.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiSupport.h"
+#include "TestSupport.h"
+#include "Smbios/SmbiosTool.h"
+#include "board/FlashBoard.h"
+#include "frontend/Entry.h"
+#include "sim/SimSmbios.h"
+#include "uefi/SmbiosStructure.h"
+
+namespace {
+
+using gui_support::FindLabel;
+using gui_support::kHeight;
+using gui_support::kScale;
+using gui_support::kWidth;
+
+struct Board {
+  std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
+
+  explicit Board(const std::vector<uint8_t> &Table) {
+    Machine->InstallShell();
+    Machine->InstallGop(kWidth, kHeight);
+    Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    Machine->InstallFlashBoard(1u << 20);
+    Machine->InstallSmbios(Table);
+  }
+
+  // Runs the shell; Body runs once the main window stands, then Esc leaves.
+  void InShell(const std::function<void()> &Body) {
+    int Turn = 0;
+    Machine->OnStall = [&] {
+      if (++Turn == 3) {
+        Body();
+        Machine->Keys.push_back({SCAN_ESC, 0});
+      }
+    };
+    EXPECT_EQ(Machine->Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
+    EXPECT_EQ(Machine->LiveAllocations(), 0u) << "the shell gives back every byte";
+  }
+
+  std::vector<uint8_t> Dmi() {
+    uint32_t Offset = 0, Size = 0;
+    EXPECT_TRUE(Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
+    return std::vector<uint8_t>(Machine->Flash.begin() + Offset, Machine->Flash.begin() + Offset + Size);
+  }
+  void PutDmi(uint32_t At, const std::vector<uint8_t> &Bytes) {
+    uint32_t Offset = 0, Size = 0;
+    ASSERT_TRUE(Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
+    std::copy(Bytes.begin(), Bytes.end(), Machine->Flash.begin() + Offset + At);
+  }
+};
+
+void Click(lv_obj_t *Obj) {
+  ASSERT_NE(Obj, nullptr);
+  lv_obj_send_event(Obj, LV_EVENT_CLICKED, nullptr);
+}
+
+lv_obj_t *TypeButton(uint8_t Type) {
+  lv_obj_t *List = SmbiosToolTypeList();
+  for (uint32_t Index = 0; List != nullptr && Index < lv_obj_get_child_count(List); ++Index) {
+    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
+    auto *Entry = static_cast<smbios_type_entry *>(lv_obj_get_user_data(Child));
+    if (Entry != nullptr && Entry->Type == Type) return Child;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ListTexts() {
+  std::vector<std::string> Out;
+  lv_obj_t *List = SmbiosToolTypeList();
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(List); ++Index) {
+    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
+    lv_obj_t *Label = lv_obj_check_type(Child, &lv_button_class) ? lv_obj_get_child(Child, 0) : Child;
+    Out.push_back(lv_label_get_text(Label));
+  }
+  return Out;
+}
+
+std::string Shown() { return lv_textarea_get_text(SmbiosToolOutput()); }
+
+// The dump the tool prints for a record: its formatted area, "%02X " a byte.
+std::string Dump(const std::vector<uint8_t> &Table, size_t At, size_t Count) {
+  std::string Out;
+  char Hex[4];
+  for (size_t Index = 0; Index < Count && At + Index < Table.size(); ++Index) {
+    snprintf(Hex, sizeof(Hex), "%02X ", Table[At + Index]);
+    Out += Hex;
+  }
+  return Out + "\n";
+}
+
+// Where the first structure of Type starts in Table.
+size_t FirstOf(const std::vector<uint8_t> &Table, uint8_t Type) {
+  size_t At = 0;
+  while (At < Table.size() && Table[At] != Type) {
+    size_t Size = SmbiosStructureSize(Table.data() + At, Table.size() - At);
+    if (Size == 0) return Table.size();
+    At += Size;
+  }
+  return At;
+}
+
+int Count(const std::string &Text, const std::string &Part) {
+  int Found = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++Found;
+  return Found;
+}
+
+struct ViewCase {
+  const char *Name;
+  std::vector<uint8_t> (*Table)();
+  uint8_t Type;
+  std::string Fields;  // the decoded lines after the dump
+  int NotFound;        // string lookups that miss, said on the console
+  size_t DumpBytes;    // 0: the record's length byte
+};
+
+const std::string kSerial47 = "SN-" + std::string(44, 'X');
+
+const ViewCase kViewCases[] = {
+    {"bios with a 0xFF ROM size and high characteristics", sim::SmbiosFixtureBoard, 0,
+     "BIOS Version:  VN.1.01 \nRelease Date:  12/31/2026 \nRom Size:  16384 KB\n"
+     "BIOS Characteristics:  0x8000000100000080\nBIOS CharacteristicsExtensionBytes:  0x0d03\n"
+     "SystemBiosMajorRelease:  0x02\nSystemBiosMinorRelease:  0x08\n"
+     "EmbeddedControllerFirmwareMajorRelease:  0x01\nEmbeddedControllerFirmwareMinorRelease:  0x04\n"
+     "ExtendedBiosSize:  32 \n",
+     0, 0},
+    {"system with a 47-character serial number", sim::SmbiosFixtureBoard, 1,
+     "Manufacturer:  ACME \nProductName:  Roadrunner \nVersion:  1.0 \nSerialNumber:  " + kSerial47 +
+         " UUID:  00112233-4455-6677-8899-aabbccddeeff\nWakeUpType:  0x06\nSKUNumber:  SKU-7 \nFamily:  Desert \n",
+     0, 0},
+    {"baseboard whose asset tag is past the set", sim::SmbiosFixtureBoard, 2,
+     "Manufacturer:  ACME Boards \nProductName:  RR-MB \nVersion:  B2 \nSerialNumber:  BSN-42 \nAssetTag: "
+     "FeatureFlag:  0x09\nLocationInChassis:   \nChassisHandle:  0x0003\nBoardType:  0x0a\n"
+     "NumberOfContainedObjectHandles:  01\nContainedObjectHandles:  0011 \n",
+     1, 0},
+    {"chassis", sim::SmbiosFixtureBoard, 3,
+     "Manufacturer:  ACME Cases \nVersion:  C3 \nSerialNumber:  CSN-9 \nAssetTag:  TAG-3 \nBootupState:  03\n"
+     "PowerSupplyState:  03\nThermalState :  03\nSecurityStatus:  02\n",
+     0, 0},
+    {"OEM strings, Count 3", sim::SmbiosFixtureBoard, 11, "OEM String:  third \n", 0, 0},
+    {"OEM strings, Count 0", sim::SmbiosFixtureOemCountZero, 11, "OEM String:   \n", 0, 0},
+    {"the first of several type 17", sim::SmbiosFixtureBoard, 17, "", 0, 0},
+    {"OEM type 128", sim::SmbiosFixtureBoard, 128, "", 0, 0},
+    {"OEM type 254", sim::SmbiosFixtureBoard, 254, "", 0, 0},
+    {"type 1 of length 8", sim::SmbiosFixtureShortSystem, 1,
+     "Manufacturer:  Old Co \nProductName:  Model 0 \nVersion:  v0 \nSerialNumber:  OLD-1 \nUUID:  \n"
+     "WakeUpType:  \nSKUNumber:   \nFamily:   \n",
+     0, 0},
+    {"a table that ends inside a chassis record", sim::SmbiosFixtureCutTable, 3,
+     "Manufacturer:  Case Co \nVersion:  Cut \nSerialNumber: AssetTag: BootupState:  03\nPowerSupplyState:  03\n"
+     "ThermalState :  03\nSecurityStatus:  02\n",
+     2, 0},
+    {"a length byte past the table's end", sim::SmbiosFixtureLengthPastEnd, 2,
+     "Manufacturer: \nProductName: Version: SerialNumber: AssetTag: FeatureFlag:  0x09\nLocationInChassis: "
+     "ChassisHandle:  0x0000\nBoardType:  \nNumberOfContainedObjectHandles:  \nContainedObjectHandles:  \n",
+     6, 13},
+};
+
+TEST(SmbiosViewer, DecodedTextsOfEveryFixture) {
+  for (const ViewCase &Case : kViewCases) {
+    SCOPED_TRACE(Case.Name);
+    auto Table = Case.Table();
+    Board Sim(Table);
+    std::string Text, Console;
+    bool Listed = false;
+    Sim.InShell([&] {
+      smbios_tool_open(nullptr);
+      lv_obj_t *Button = TypeButton(Case.Type);
+      Listed = Button != nullptr;
+      if (!Listed) return;
+      Sim.Machine->ClearConsole();
+      Click(Button);
+      Text = Shown();
+      Console = Sim.Machine->Console();
+      Click(lv_obj_get_child(lv_win_get_header(SmbiosToolWindow()), -1));
+      EXPECT_EQ(SmbiosToolWindow(), nullptr) << "the close button deletes the window";
+    });
+    ASSERT_TRUE(Listed);
+    size_t At = FirstOf(Table, Case.Type);
+    std::string Want = "---Type " + std::to_string(Case.Type) + "---\n" +
+                       Dump(Table, At, Case.DumpBytes != 0 ? Case.DumpBytes : Table[At + 1]) + Case.Fields;
+    EXPECT_EQ(Text, Want);
+    EXPECT_EQ(Count(Console, " Dmi Data Not Found !\n"), Case.NotFound) << Console;
+  }
+}
+
+TEST(SmbiosViewer, ListsTheFirstRecordOfEachTypeAndTogglesTheSelection) {
+  Board Sim(sim::SmbiosFixtureBoard());
+  Sim.InShell([&] {
+    smbios_tool_open(nullptr);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Smbios Type", "Type 0", "Type 1", "Type 2", "Type 3", "Type 11",
+                                                     "Type 17", "Type 127", "Type 128", "Type 200", "Type 254"}));
+    EXPECT_EQ(Sim.Machine->SmbiosGetNextCalls, 255) << "one query per type 0 to 254";
+    EXPECT_STREQ(lv_textarea_get_text(SmbiosToolOutput()), "") << "nothing is shown before a selection";
+    lv_obj_t *First = TypeButton(1), *Second = TypeButton(3);
+    Click(First);
+    std::string Once = Shown();
+    EXPECT_TRUE(lv_obj_has_state(First, LV_STATE_CHECKED));
+    Click(Second);
+    EXPECT_FALSE(lv_obj_has_state(First, LV_STATE_CHECKED));
+    EXPECT_TRUE(lv_obj_has_state(Second, LV_STATE_CHECKED));
+    Click(First);
+    Click(First);
+    EXPECT_FALSE(lv_obj_has_state(First, LV_STATE_CHECKED)) << "a second click clears the highlight";
+    EXPECT_EQ(Shown(), Once) << "and shows the record again";
+  });
+}
+
+TEST(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
+  Board Sim({});
+  Sim.Machine->Uninstall(Sim.Machine->HandlesWith(gEfiSmbiosProtocolGuid).front(), gEfiSmbiosProtocolGuid);
+  Sim.InShell([&] {
+    smbios_tool_open(nullptr);
+    EXPECT_EQ(ListTexts(), std::vector<std::string>{"Smbios Type"});
+  });
+}
+
+// ---- The forms ----------------------------------------------------------------------
+
+lv_obj_t *ModifyButton() {
+  lv_obj_t *Content = lv_win_get_content(SmbiosToolWindow());
+  return lv_obj_get_child(lv_obj_get_child(Content, 0), 0);
+}
+
+std::vector<lv_obj_t *> FormFields() {
+  std::vector<lv_obj_t *> Out;
+  lv_obj_t *Content = lv_msgbox_get_content(SmbiosToolForm());
+  for (uint32_t Row = 0; Row < lv_obj_get_child_count(Content); ++Row) {
+    lv_obj_t *Obj = lv_obj_get_child(Content, static_cast<int32_t>(Row));
+    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); ++Index) {
+      lv_obj_t *Child = lv_obj_get_child(Obj, static_cast<int32_t>(Index));
+      if (lv_obj_check_type(Child, &lv_textarea_class)) Out.push_back(Child);
+    }
+  }
+  return Out;
+}
+
+// The text of the message box on the top layer, or "".
+std::string MessageText() {
+  lv_obj_t *Top = lv_layer_top();
+  if (lv_obj_get_child_count(Top) == 0) return "";
+  lv_obj_t *Box = lv_obj_get_child(lv_obj_get_child(Top, -1), 0);
+  lv_obj_t *Content = lv_msgbox_get_content(Box);
+  return lv_label_get_text(lv_obj_get_child(Content, 0));
+}
+
+struct FormOutcome {
+  std::vector<uint8_t> Dmi;
+  uint32_t Writes = 0;
+  std::string Message;
+  std::string Title;
+};
+
+// Opens the form of Type, fills in Values (one per field, "" left empty) and presses Apply.
+FormOutcome ApplyForm(Board &Sim, uint8_t Type, const std::vector<std::string> &Values, int Presses = 1) {
+  FormOutcome Out;
+  Sim.InShell([&] {
+    smbios_tool_open(nullptr);
+    Click(TypeButton(Type));
+    Click(ModifyButton());
+    ASSERT_NE(SmbiosToolForm(), nullptr);
+    auto Fields = FormFields();
+    ASSERT_EQ(Fields.size(), Values.size());
+    for (size_t Index = 0; Index < Values.size(); ++Index) lv_textarea_set_text(Fields[Index], Values[Index].c_str());
+    Sim.Machine->Board.Count = {};
+    for (int Press = 0; Press < Presses; ++Press) Click(lv_obj_get_parent(FindLabel(SmbiosToolForm(), "Apply")));
+    Out.Writes = Sim.Machine->Board.Count.Writes;
+    Out.Message = MessageText();
+    lv_obj_t *Box = lv_obj_get_child(lv_obj_get_child(lv_layer_top(), -1), 0);
+    Out.Title = lv_label_get_text(lv_msgbox_get_title(Box));
+    EXPECT_NE(SmbiosToolForm(), nullptr) << "the form stays open after Apply";
+  });
+  Out.Dmi = Sim.Dmi();
+  return Out;
+}
+
+// The DMI region after the command line ran with Args on a fresh board.
+std::vector<uint8_t> CommandRegion(const std::vector<std::string> &Args) {
+  Board Sim(sim::SmbiosFixtureBoard());
+  std::vector<std::string> Full = {"Varnolt.efi"};
+  Full.insert(Full.end(), Args.begin(), Args.end());
+  EXPECT_EQ(Sim.Machine->Run(ApplicationEntry, Full), EFI_SUCCESS) << Sim.Machine->Console();
+  return Sim.Dmi();
+}
+
+struct FormCase {
+  uint8_t Type;
+  std::vector<std::string> Values;
+  std::vector<std::string> Command;  // the same values on the command line
+};
+
+const std::string kUuid = "00112233-4455-6677-8899-AABBCCDDEEFF";
+
+const FormCase kFormCases[] = {
+    {1, {"ACME", "Roadrunner", "1.0", "SN-0001", kUuid}, {"--mfr=ACME", "--prodname=Roadrunner", "--ver=1.0", "--sn=SN-0001", "--uuid=" + kUuid}},
+    {1, {"", "", "", "SN-0002", ""}, {"--sn=SN-0002"}},
+    {2, {"B-M", "B-P", "B-V", "B-S", "B-A", "B-C"},
+     {"--bdmfr=B-M", "--bdprodname=B-P", "--bdver=B-V", "--bdsn=B-S", "--bdasset=B-A", "--bdcha=B-C"}},
+    {3, {"C-M", "C-V", "C-S", "C-A"}, {"--chamfr=C-M", "--chaver=C-V", "--chasn=C-S", "--chaasset=C-A"}},
+    {3, {"", "", "C-S", ""}, {"--chasn=C-S"}},
+    {11, {"one", "", "three"}, {"--oemstr1=one", "--oemstr3=three"}},
+    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(120, 'L')}},
+};
+
+TEST(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {
+  for (const FormCase &Case : kFormCases) {
+    std::string Context = "type " + std::to_string(Case.Type) + " " + Case.Command[0];
+    FormOutcome Form;
+    std::vector<uint8_t> Before;
+    {
+      Board Sim(sim::SmbiosFixtureBoard());
+      Before = Sim.Dmi();
+      Form = ApplyForm(Sim, Case.Type, Case.Values);
+    }
+    EXPECT_EQ(Form.Writes, 1u) << Context;
+    EXPECT_EQ(Form.Title, "Type " + std::to_string(Case.Type)) << Context;
+    EXPECT_EQ(Form.Message, "Update type " + std::to_string(Case.Type) + " success!") << Context;
+    EXPECT_NE(Form.Dmi, Before) << Context;
+    EXPECT_TRUE(Form.Dmi == CommandRegion(Case.Command)) << Context << ": the form's region differs";
+  }
+}
+
+TEST(SmbiosForms, ApplyingTwiceWritesTwiceAndKeepsOneRecord) {
+  FormOutcome Form;
+  {
+    Board Sim(sim::SmbiosFixtureBoard());
+    Form = ApplyForm(Sim, 3, {"", "", "C-S", ""}, 2);
+  }
+  EXPECT_EQ(Form.Writes, 2u);
+  EXPECT_TRUE(Form.Dmi == CommandRegion({"--chasn=C-S"}));
+}
+
+// One long record leaves 10 bytes: less than any record of a form.
+void FillRegion(Board &Sim) {
+  uint32_t Offset = 0, Size = 0;
+  ASSERT_TRUE(Sim.Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
+  auto Long = testing_support::DmiRecordBytes(0x7F, 1, 0x1A, std::string(Size - 32 - 1 - 10 - 8, 'F'));
+  Long[5] = static_cast<uint8_t>((Long.size() - 8) >> 8);
+  Long[7] = static_cast<uint8_t>(Long.size() >> 8);
+  Long.push_back(0xFF);
+  Sim.PutDmi(32, Long);
+}
+
+struct RefusedCase {
+  const char *Name;
+  uint8_t Type;
+  std::vector<std::string> Values;
+  std::string Message;
+  void (*Setup)(Board &);
+  uint32_t Writes;  // write requests the board sees (refused ones too)
+};
+
+const RefusedCase kRefused[] = {
+    {"a UUID of the wrong form", 1, {"ACME", "", "", "SN-1", "0011-2233"},
+     "UUID is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", nullptr, 0},
+    {"text that is not ASCII", 2, {"", "Caf\xC3\xA9", "", "", "", ""},
+     "Product holds characters other than printable ASCII; nothing was written.", nullptr, 0},
+    {"a full region", 3, {"C-M", "", "C-S", ""}, "No room left in the DMI region; nothing was written.", FillRegion, 0},
+    {"a region without its signature", 3, {"", "", "C-S", ""}, "The DMI region has no signature; nothing was written.",
+     [](Board &Sim) { Sim.PutDmi(0, {'$', 'Q', 'Z', '_', 'D', 'M', 'I', '#'}); }, 0},
+    {"a damaged record list", 11, {"one", "", ""},
+     "The DMI record list is damaged; nothing was written (Varnolt.efi -clrdmi resets it).",
+     [](Board &Sim) { Sim.PutDmi(32, {0x7F, 1, 5, 0, 0, 0, 3, 0}); }, 0},
+    {"a refused write", 1, {"", "", "", "SN-1", ""}, "Writing the DMI region failed (flash status 0x05).",
+     [](Board &Sim) { Sim.Machine->Board.Fault.WriteStatus = 0x05; }, 1},
+    {"every field empty", 2, {"", "", "", "", "", ""}, "Update type 2 success!", nullptr, 0},
+};
+
+TEST(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
+  for (const RefusedCase &Case : kRefused) {
+    SCOPED_TRACE(Case.Name);
+    Board Sim(sim::SmbiosFixtureBoard());
+    if (Case.Setup != nullptr) Case.Setup(Sim);
+    auto Flash = Sim.Machine->Flash;
+    FormOutcome Form = ApplyForm(Sim, Case.Type, Case.Values);
+    EXPECT_EQ(Form.Message, Case.Message);
+    EXPECT_EQ(Form.Title, "Type " + std::to_string(Case.Type));
+    EXPECT_EQ(Form.Writes, Case.Writes);
+    EXPECT_TRUE(Sim.Machine->Flash == Flash) << "the flash changed";
+  }
+}
+
+TEST(SmbiosForms, ModifyNeedsATypeWithAForm) {
+  Board Sim(sim::SmbiosFixtureBoard());
+  Sim.InShell([&] {
+    smbios_tool_open(nullptr);
+    Click(ModifyButton());
+    EXPECT_EQ(MessageText(), "Select a type in the list first.");
+    EXPECT_EQ(SmbiosToolForm(), nullptr);
+    Click(TypeButton(17));
+    Click(ModifyButton());
+    EXPECT_EQ(SmbiosToolForm(), nullptr);
+    EXPECT_NE(FindLabel(lv_screen_active(), "Unsupport!"), nullptr);
+    EXPECT_NE(FindLabel(lv_screen_active(), "Warning"), nullptr);
+    // A form left open goes with the window.
+    Click(TypeButton(11));
+    Click(ModifyButton());
+    ASSERT_NE(SmbiosToolForm(), nullptr);
+    EXPECT_EQ(FormFields().size(), 3u);
+    lv_obj_delete(SmbiosToolWindow());
+    EXPECT_EQ(SmbiosToolForm(), nullptr);
+    EXPECT_EQ(SmbiosToolWindow(), nullptr);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Open, select, Modify, fill and Apply with the pool running dry from each allocation on:
+// every run ends with every byte given back, and the region holds the record or nothing new.
+TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
+  std::vector<uint8_t> Written;
+  int Allocations = 0;
+  // Each of the first 150 allocations, then every seventh.
+  for (int Fail = -1; Fail < Allocations; Fail += Fail < 150 ? 1 : 7) {
+    SCOPED_TRACE("allocation " + std::to_string(Fail));
+    Board Sim(sim::SmbiosFixtureBoard());
+    auto Before = Sim.Dmi();
+    // InShell checks that the run gives back every byte.
+    Sim.InShell([&] {
+      Sim.Machine->FailAllocationAfter = Fail < 0 ? INT32_MAX : Fail;
+      smbios_tool_open(nullptr);
+      if (lv_obj_t *Button = TypeButton(1)) Click(Button);
+      if (SmbiosToolWindow() != nullptr && lv_win_get_content(SmbiosToolWindow()) != nullptr) {
+        lv_obj_t *Row = lv_obj_get_child(lv_win_get_content(SmbiosToolWindow()), 0);
+        if (lv_obj_t *Modify = lv_obj_get_child(Row, 0)) Click(Modify);
+      }
+      if (SmbiosToolForm() != nullptr) {
+        auto Fields = FormFields();
+        if (Fields.size() == 5) lv_textarea_set_text(Fields[3], "OOM-SN");
+        if (lv_obj_t *Apply = FindLabel(SmbiosToolForm(), "Apply")) Click(lv_obj_get_parent(Apply));
+      }
+      if (Fail < 0) Allocations = INT32_MAX - Sim.Machine->FailAllocationAfter;
+      Sim.Machine->FailAllocationAfter = -1;
+      if (SmbiosToolWindow() != nullptr) lv_obj_delete(SmbiosToolWindow());
+      lv_obj_clean(lv_layer_top());
+    });
+    auto After = Sim.Dmi();
+    if (Fail < 0) {
+      Written = After;
+      ASSERT_NE(Written, Before);
+      ASSERT_GT(Allocations, 150);
+    } else {
+      EXPECT_TRUE(After == Before || After == Written) << "a partial or stray record";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The HDD diagnostic: whole disks found through Block I/O and named by their identify data,
+// the Info and Identify views, and read and write tests of one block per timer tick.
+#pragma once
+
+#include "lvgl/lvgl.h"
+#include "uefi/Library.h"
+#include "uefi/protocol/BlockIo.h"
+#include "uefi/protocol/DevicePath.h"
+#include "uefi/protocol/DiskInfo.h"
+#include "uefi/protocol/NvmExpressPassThru.h"
+
+#define HDD_DEVICE_SIGNATURE SIGNATURE_32('h', 'd', 'e', 'r')
+#define HDD_NAME_SIZE 100
+#define HDD_STRING_SIZE 100
+#define ATA_IDENTIFY_SIZE 512
+#define SCSI_INQUIRY_SIZE 96
+
+enum {
+  HddInterfaceAhci = 0,
+  HddInterfaceScsi = 1,
+  HddInterfaceSd = 2,
+  HddInterfaceNvme = 3,
+};
+
+struct HDD_DEVICE {
+  UINT64 Signature;
+  LIST_ENTRY Link;
+  // For an NVMe namespace: the controller's handle, which carries the pass-through.
+  EFI_HANDLE Handle;
+  EFI_DEVICE_PATH_PROTOCOL *DevicePath;
+  CHAR16 Name[HDD_NAME_SIZE];
+  EFI_BLOCK_IO_PROTOCOL *BlockIo;
+  UINT32 InterfaceType;
+};
+
+extern LIST_ENTRY mHddDeviceList;
+extern HDD_DEVICE *mCurrentHddDevice;
+extern lv_group_t *mHddGroup;
+extern CHAR8 mHddModelName[HDD_STRING_SIZE];
+extern CHAR8 mHddSerialNumber[HDD_STRING_SIZE];
+
+// ---- Discovery --------------------------------------------------------------------------
+EFI_STATUS RegisterHddDevice();
+// Empties mHddDeviceList and frees its records.
+VOID FreeHddDevices();
+// A pool name for the device (the caller frees it), or NULL; both set InterfaceType.
+CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device);
+CHAR16 *GetNvmeDeviceName(HDD_DEVICE *Device);
+VOID SqueezeBlanks(CHAR16 *String);
+// Identify Controller into a buffer of NVME_IDENTIFY_DATA_SIZE bytes.
+EFI_STATUS NvmeIdentifyController(EFI_NVM_EXPRESS_PASS_THRU_PROTOCOL *PassThru, VOID *Buffer);
+
+// ---- Info and Identify views --------------------------------------------------------------
+VOID ShowHddInfo(lv_obj_t *Pane);
+VOID ShowHddIdentify(lv_obj_t *Pane);
+VOID ReadAtaIdentifyStrings(HDD_DEVICE *Device);
+VOID ReadNvmeIdentifyStrings(HDD_DEVICE *Device);
+VOID IdentifyTableDrawHandler(lv_event_t *Event);
+// The description of identify word Word (0 to 255); "" for a word that has none.
+CONST CHAR8 *IdentifyWordDescription(UINT32 Word);
+// The 8-bit text of Device's path in a buffer of Size bytes: "?" without a path, cut with "..."
+// at its end when it does not fit.
+VOID HddDevicePathText(HDD_DEVICE *Device, CHAR8 *Buffer, UINTN Size);
+
+// lv_obj_align_to for a part that may be missing (out of memory): nothing to place then.
+inline VOID HddPlace(lv_obj_t *Obj, const lv_obj_t *Base, lv_align_t Align, int32_t X, int32_t Y) {
+  if (Obj != nullptr) lv_obj_align_to(Obj, Base, Align, X, Y);
+}
+
+// ---- The window and the tests ------------------------------------------------------------
+// The "HDD Diagnostic" button's open function: discovery, then the window.
+EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button);
+VOID BuildHddDiagnosticWindow();
+VOID ShowHddDiagnosticPanel(lv_obj_t *Pane);
+VOID HddReadTick(lv_timer_t *Timer);
+VOID HddWriteTick(lv_timer_t *Timer);
+
+extern UINT8 mHddAction;
+extern UINT8 mHddMode;
+extern UINT64 mHddTestLba;
+extern UINT64 mHddTestEndLba;
+extern UINT64 mHddTestSucceeded;
+extern UINT64 mHddTestFailed;
+extern UINT32 mHddRandDrawn;
+extern lv_timer_t *mHddReadTimer;
+extern lv_timer_t *mHddWriteTimer;
+extern lv_obj_t *mHddWindow;
+// Blocks whose original content could not be written back in this run.
+extern UINT64 mHddRestoreFailed;
+// A block number drawn from [0, LastBlock], any LastBlock.
+UINT64 HddRandomBlock(UINT64 LastBlock);

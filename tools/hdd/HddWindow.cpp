@@ -1,0 +1,628 @@
+// The "HDD Diagnostic" window: the device drop-down, the three views and the block tests, one
+// block per one-second timer tick.
+#include "gui/MainWindow.h"
+#include "gui/port/LvglPort.h"
+#include "tools/hdd/HddDiagnostic.h"
+
+UINT8 mHddAction = 0;
+UINT8 mHddMode = 0;
+UINT64 mHddTestLba = 0;
+UINT64 mHddTestEndLba = 0;
+UINT64 mHddTestSucceeded = 0;
+UINT64 mHddTestFailed = 0;
+UINT32 mHddRandDrawn = 0;
+UINT64 mHddRestoreFailed = 0;
+lv_timer_t *mHddReadTimer = nullptr;
+lv_timer_t *mHddWriteTimer = nullptr;
+lv_obj_t *mHddWindow = nullptr;
+
+namespace {
+
+constexpr UINT32 kHeaderBlue = 0x0068B5;
+constexpr UINT32 kListGrey = 0x767676;
+constexpr UINT32 kTickMilliseconds = 1000;
+constexpr UINTN kRestoreAttempts = 3;
+
+lv_obj_t *mStartButton = nullptr;
+lv_obj_t *mStopButton = nullptr;
+lv_obj_t *mViewButtons[3] = {};
+lv_obj_t *mSelectedView = nullptr;
+lv_obj_t *mPane = nullptr;
+lv_obj_t *mSlider = nullptr;
+lv_obj_t *mModeDropdown = nullptr;
+lv_obj_t *mCycles = nullptr;
+lv_obj_t *mRangeLabel = nullptr;
+lv_obj_t *mOutputArea = nullptr;
+lv_obj_t *mSuccessLabel = nullptr;
+lv_obj_t *mFailedLabel = nullptr;
+lv_obj_t *mRestoreLabel = nullptr;
+// The device a running test works on: the one current when it started.
+HDD_DEVICE *mTestDevice = nullptr;
+
+// A handler that clears a static must be in place before the static is trusted: without it
+// (out of memory) the object is deleted again and counts as never made.
+lv_obj_t *Watched(lv_obj_t *Obj, lv_event_cb_t OnDelete) {
+  if (Obj == nullptr) return nullptr;
+  if (lv_obj_add_event_cb(Obj, OnDelete, LV_EVENT_DELETE, nullptr) != nullptr) return Obj;
+  lv_obj_delete(Obj);
+  return nullptr;
+}
+
+VOID StopTest() {
+  if (mHddReadTimer != nullptr) lv_timer_delete(mHddReadTimer);
+  if (mHddWriteTimer != nullptr) lv_timer_delete(mHddWriteTimer);
+  mHddReadTimer = nullptr;
+  mHddWriteTimer = nullptr;
+  mTestDevice = nullptr;
+}
+
+VOID SetCountText(lv_obj_t *Label, CONST CHAR8 *Format, UINT64 Count) {
+  if (Label == nullptr) return;
+  CHAR8 Text[100];
+  AsciiSPrint(Text, sizeof(Text), Format, Count);
+  lv_label_set_text(Label, Text);
+}
+
+// The Cycles field as a 32-bit decimal (wrapping); empty or anything but digits gives 0.
+UINT32 CyclesValue() {
+  CONST CHAR8 *Text = mCycles != nullptr ? lv_textarea_get_text(mCycles) : nullptr;
+  if (Text == nullptr) return 0;
+  UINT32 Value = 0;
+  for (; *Text != 0; Text++) {
+    if (*Text < '0' || *Text > '9') return 0;
+    Value = Value * 10 + static_cast<UINT32>(*Text - '0');
+  }
+  return Value;
+}
+
+VOID FinishTest(BOOLEAN Write) {
+  StopTest();
+  SetCountText(mSuccessLabel, Write ? "All %ld Blocks Write Diagnostic Success!" : "All %ld Blocks Read Diagnostic Success!",
+               mHddTestSucceeded + mHddTestFailed);
+}
+
+// A buffer of Size bytes at the medium's alignment; *Base is what to free.
+UINT8 *AlignedBuffer(UINT32 Size, UINT32 IoAlign, VOID **Base) {
+  UINTN Extra = IoAlign > 1 ? IoAlign - 1 : 0;
+  *Base = AllocatePool(Size + Extra);
+  if (*Base == nullptr) return nullptr;
+  UINTN Address = reinterpret_cast<UINTN>(*Base);
+  if (Extra != 0) Address = (Address + Extra) / IoAlign * IoAlign;
+  return reinterpret_cast<UINT8 *>(Address);
+}
+
+// The write test keeps the block: it reads it, writes its complement (so that every byte does
+// change) and writes the original back. FALSE when any of the calls fails; *Restored is FALSE
+// when the original may not be on the medium any more.
+BOOLEAN WriteBlockKeepingIt(EFI_BLOCK_IO_PROTOCOL *BlockIo, UINT32 MediaId, UINT64 Lba, UINT32 Size, UINT8 *Original,
+                            UINT8 *Pattern, BOOLEAN *Restored) {
+  *Restored = TRUE;
+  if (EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Original))) return FALSE;
+  for (UINT32 Index = 0; Index < Size; Index++) Pattern[Index] = static_cast<UINT8>(~Original[Index]);
+  // A write that failed may still have reached the medium in part: restore in every case, and
+  // try again when the restore fails, since the block's data is at stake.
+  BOOLEAN Written = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Pattern));
+  BOOLEAN FirstTime = TRUE;
+  *Restored = FALSE;
+  for (UINTN Attempt = 0; Attempt < kRestoreAttempts && !*Restored; Attempt++) {
+    *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
+    FirstTime = FirstTime && *Restored;
+  }
+  return Written && FirstTime;
+}
+
+VOID HddTick(BOOLEAN Write) {
+  HDD_DEVICE *Device = mTestDevice;
+  if (Device == nullptr || mSuccessLabel == nullptr || mFailedLabel == nullptr) {
+    StopTest();
+    return;
+  }
+  EFI_BLOCK_IO_PROTOCOL *BlockIo = Device->BlockIo;
+  EFI_BLOCK_IO_MEDIA *Media = BlockIo->Media;
+  UINT32 Cycles = CyclesValue();
+  if (mHddMode == 1) {
+    mHddTestLba = HddRandomBlock(Media->LastBlock);
+    if (mHddRandDrawn == Cycles) {
+      FinishTest(Write);
+      return;
+    }
+    mHddRandDrawn++;
+  } else if (Cycles == 0 || mHddTestLba >= mHddTestEndLba) {
+    FinishTest(Write);
+    return;
+  }
+
+  UINT32 Size = Media->BlockSize;
+  VOID *FirstBase = nullptr;
+  VOID *SecondBase = nullptr;
+  UINT8 *First = AlignedBuffer(Size, Media->IoAlign, &FirstBase);
+  UINT8 *Second = Write && First != nullptr ? AlignedBuffer(Size, Media->IoAlign, &SecondBase) : nullptr;
+  if (First == nullptr || (Write && Second == nullptr)) {
+    if (FirstBase != nullptr) FreePool(FirstBase);
+    return;
+  }
+  BOOLEAN Good;
+  BOOLEAN Restored = TRUE;
+  if (Write) {
+    Good = WriteBlockKeepingIt(BlockIo, Media->MediaId, mHddTestLba, Size, First, Second, &Restored);
+  } else {
+    Good = !EFI_ERROR(BlockIo->ReadBlocks(BlockIo, Media->MediaId, mHddTestLba, Size, First));
+  }
+  FreePool(FirstBase);
+  if (SecondBase != nullptr) FreePool(SecondBase);
+
+  if (Good) {
+    mHddTestSucceeded++;
+    SetCountText(mSuccessLabel, Write ? "%ld Blocks Write Success" : "%ld Blocks Read Success", mHddTestSucceeded);
+  } else {
+    mHddTestFailed++;
+    SetCountText(mFailedLabel, Write ? "%ld Blocks Write Failed" : "%ld Blocks Read Failed", mHddTestFailed);
+  }
+  if (!Restored) {
+    // The medium took the pattern and refused its own data back: writing on could lose more.
+    mHddRestoreFailed++;
+    if (mRestoreLabel != nullptr) {
+      CHAR8 Text[100];
+      AsciiSPrint(Text, sizeof(Text), "Block %ld could not be restored; the test stopped.", mHddTestLba);
+      lv_label_set_text(mRestoreLabel, Text);
+    }
+    StopTest();
+    return;
+  }
+  mHddTestLba++;
+}
+
+lv_obj_t *MakeLabel(lv_obj_t *Parent, CONST CHAR8 *Text) {
+  lv_obj_t *Label = lv_label_create(Parent);
+  lv_label_set_text(Label, Text);
+  return Label;
+}
+
+VOID StyleBarButton(lv_obj_t *Button) {
+  lv_obj_set_style_border_width(Button, 0, 0);
+  lv_obj_set_style_outline_width(Button, 0, 0);
+  lv_obj_set_style_shadow_width(Button, 0, 0);
+  lv_obj_set_style_radius(Button, 0, 0);
+  lv_obj_set_style_bg_color(Button, lv_color_hex(kHeaderBlue), 0);
+  lv_obj_set_style_text_color(Button, lv_color_white(), 0);
+}
+
+VOID StyleBoxTitle(lv_obj_t *Title) {
+  lv_obj_set_width(Title, lv_pct(100));
+  lv_obj_align(Title, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_style_pad_all(Title, 6, 0);
+  lv_obj_set_style_text_align(Title, LV_TEXT_ALIGN_CENTER, 0);
+  lv_obj_set_style_bg_color(Title, lv_color_hex(kListGrey), 0);
+  lv_obj_set_style_bg_opa(Title, LV_OPA_COVER, 0);
+  lv_obj_set_style_text_color(Title, lv_color_white(), 0);
+}
+
+// ---- Handlers ------------------------------------------------------------------------------
+
+void on_output_deleted(lv_event_t *Event) {
+  lv_obj_t *Gone = static_cast<lv_obj_t *>(lv_event_get_current_target(Event));
+  // A test whose labels are gone has nowhere to report: it ends with them.
+  if (Gone == mSuccessLabel || Gone == mFailedLabel || Gone == mOutputArea) StopTest();
+  if (Gone == mSuccessLabel) mSuccessLabel = nullptr;
+  if (Gone == mFailedLabel) mFailedLabel = nullptr;
+  if (Gone == mRestoreLabel) mRestoreLabel = nullptr;
+  if (Gone == mOutputArea) mOutputArea = nullptr;
+}
+
+void on_options_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  mSlider = nullptr;
+  mModeDropdown = nullptr;
+  mCycles = nullptr;
+  mRangeLabel = nullptr;
+}
+
+void on_window_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  StopTest();
+  FreeHddDevices();
+  if (mHddGroup != nullptr) {
+    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
+    }
+    lv_group_delete(mHddGroup);
+    mHddGroup = nullptr;
+  }
+  mHddWindow = nullptr;
+  mStartButton = mStopButton = mSelectedView = mPane = nullptr;
+  for (lv_obj_t *&Button : mViewButtons) Button = nullptr;
+  on_options_deleted(nullptr);
+  mOutputArea = mSuccessLabel = mFailedLabel = mRestoreLabel = nullptr;
+}
+
+void on_close_clicked(lv_event_t *Event) {
+  (VOID) Event;
+  if (mHddWindow != nullptr) lv_obj_delete(mHddWindow);
+}
+
+void OnHddDeviceSelected(lv_event_t *Event) {
+  lv_obj_t *Dropdown = static_cast<lv_obj_t *>(lv_event_get_current_target(Event));
+  UINT32 Wanted = lv_dropdown_get_selected(Dropdown);
+  UINT32 Index = 0;
+  for (LIST_ENTRY *Link = GetFirstNode(&mHddDeviceList); !IsNull(&mHddDeviceList, Link);
+       Link = GetNextNode(&mHddDeviceList, Link), Index++) {
+    if (Index == Wanted) {
+      mCurrentHddDevice = BASE_CR(Link, HDD_DEVICE, Link);
+      return;
+    }
+  }
+}
+
+void OnHddViewSelected(lv_event_t *Event) {
+  lv_obj_t *Clicked = static_cast<lv_obj_t *>(lv_event_get_current_target(Event));
+  mSelectedView = mSelectedView == Clicked ? nullptr : Clicked;
+  for (lv_obj_t *Button : mViewButtons) {
+    if (Button == nullptr) continue;
+    if (Button == mSelectedView) {
+      lv_obj_add_state(Button, LV_STATE_CHECKED);
+    } else {
+      lv_obj_remove_state(Button, LV_STATE_CHECKED);
+    }
+  }
+  if (mPane == nullptr) return;
+  if (Clicked == mViewButtons[0]) {
+    ShowHddInfo(mPane);
+  } else if (Clicked == mViewButtons[1]) {
+    ShowHddIdentify(mPane);
+  } else if (Clicked == mViewButtons[2]) {
+    ShowHddDiagnosticPanel(mPane);
+  }
+}
+
+void on_action_changed(lv_event_t *Event) {
+  mHddAction = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
+}
+
+void on_mode_changed(lv_event_t *Event) {
+  mHddMode = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
+  if (mSlider == nullptr) return;
+  if (mHddMode == 1) {
+    lv_obj_remove_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
+  } else {
+    lv_obj_add_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
+  }
+}
+
+void on_slider_changed(lv_event_t *Event) {
+  (VOID) Event;
+  if (mSlider == nullptr || mRangeLabel == nullptr) return;
+  CHAR8 Text[100];
+  AsciiSPrint(Text, sizeof(Text), "From %d%% to %d%%", lv_slider_get_left_value(mSlider), lv_slider_get_value(mSlider));
+  lv_label_set_text(mRangeLabel, Text);
+}
+
+lv_obj_t *MakeOutputLabel(UINT32 Color, CONST CHAR8 *Text) {
+  lv_obj_t *Label = Watched(lv_label_create(mOutputArea), on_output_deleted);
+  if (Label == nullptr) return nullptr;
+  lv_label_set_text(Label, Text);
+  lv_obj_set_size(Label, lv_pct(100), 40);
+  lv_obj_set_style_text_color(Label, lv_color_hex(Color), 0);
+  return Label;
+}
+
+void OnDiagnosticStart(lv_event_t *Event) {
+  (VOID) Event;
+  if (mHddReadTimer != nullptr || mHddWriteTimer != nullptr) return;
+  if (mCurrentHddDevice == nullptr) {
+    ShowMessageBox("HDD Diagnostic", "No storage device is listed: there is nothing to test.");
+    return;
+  }
+  if (mOutputArea == nullptr || mSlider == nullptr || mModeDropdown == nullptr) {
+    ShowMessageBox("HDD Diagnostic", "Open the Diagnostic view to start a test.");
+    return;
+  }
+  EFI_BLOCK_IO_MEDIA *Media = mCurrentHddDevice->BlockIo->Media;
+  BOOLEAN Write = mHddAction == 1;
+  if (Write && Media->ReadOnly) {
+    ShowMessageBox("HDD Diagnostic", "The medium is read-only: the write test would change it and cannot run.");
+    return;
+  }
+  lv_obj_clean(mOutputArea);
+  mHddTestSucceeded = 0;
+  mHddTestFailed = 0;
+  mHddRandDrawn = 0;
+  mHddRestoreFailed = 0;
+  mSuccessLabel = MakeOutputLabel(0x00F000, Write ? "0 Blocks Write Success" : "0 Blocks Read Success");
+  lv_obj_align(mSuccessLabel, LV_ALIGN_TOP_LEFT, 5, 10);
+  mFailedLabel = MakeOutputLabel(0xF00000, Write ? "0 Blocks Write Failed" : "0 Blocks Read Failed");
+  HddPlace(mFailedLabel, mSuccessLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
+  mRestoreLabel = nullptr;
+  if (Write) {
+    mRestoreLabel = MakeOutputLabel(0xF00000, "");
+    HddPlace(mRestoreLabel, mFailedLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 10);
+  }
+  // A write test must be able to say which block it could not restore.
+  if (mSuccessLabel == nullptr || mFailedLabel == nullptr || (Write && mRestoreLabel == nullptr)) {
+    lv_obj_clean(mOutputArea);
+    ShowMessageBox("HDD Diagnostic", "Out of memory: the test could not start.");
+    return;
+  }
+
+  UINT64 Unit = Media->LastBlock / 100;
+  mHddTestLba = Unit * static_cast<UINT64>(lv_slider_get_left_value(mSlider));
+  mHddTestEndLba = Unit * static_cast<UINT64>(lv_slider_get_value(mSlider));
+  mHddMode = static_cast<UINT8>(lv_dropdown_get_selected(mModeDropdown));
+  mTestDevice = mCurrentHddDevice;
+  lv_timer_t *Timer = lv_timer_create(Write ? HddWriteTick : HddReadTick, kTickMilliseconds, nullptr);
+  if (Timer == nullptr) {
+    mTestDevice = nullptr;
+    ShowMessageBox("HDD Diagnostic", "Out of memory: the test could not start.");
+    return;
+  }
+  if (Write) {
+    mHddWriteTimer = Timer;
+  } else {
+    mHddReadTimer = Timer;
+  }
+}
+
+void OnDiagnosticStop(lv_event_t *Event) {
+  (VOID) Event;
+  StopTest();
+}
+
+}  // namespace
+
+UINT64 HddRandomBlock(UINT64 LastBlock) {
+  // lv_rand takes its bounds in 32 bits and cannot span all of them: four 16-bit draws.
+  UINT64 Value = 0;
+  for (int Part = 0; Part < 4; Part++) Value = (Value << 16) | lv_rand(0, 0xFFFF);
+  return LastBlock == ~0ull ? Value : Value % (LastBlock + 1);
+}
+
+VOID HddReadTick(lv_timer_t *Timer) {
+  (VOID) Timer;
+  HddTick(FALSE);
+}
+
+VOID HddWriteTick(lv_timer_t *Timer) {
+  (VOID) Timer;
+  HddTick(TRUE);
+}
+
+VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
+  if (mStartButton != nullptr) lv_obj_add_flag(mStartButton, LV_OBJ_FLAG_CLICKABLE);
+  if (mStopButton != nullptr) lv_obj_add_flag(mStopButton, LV_OBJ_FLAG_CLICKABLE);
+  lv_obj_update_layout(Pane);
+  lv_obj_set_scrollbar_mode(Pane, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_scroll_dir(Pane, LV_DIR_NONE);
+  lv_obj_clean(Pane);
+  lv_obj_set_style_pad_all(Pane, 1, 0);
+  lv_obj_set_style_radius(Pane, 0, 0);
+
+  lv_obj_t *Options = Watched(lv_obj_create(Pane), on_options_deleted);
+  if (Options == nullptr) return;
+  lv_obj_align(Options, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_size(Options, lv_pct(100), 250);
+  lv_obj_set_style_pad_all(Options, 1, 0);
+  lv_obj_set_style_bg_opa(Options, LV_OPA_COVER, 0);
+  lv_obj_set_style_radius(Options, 0, 0);
+  lv_obj_set_style_border_width(Options, 0, 0);
+
+  lv_obj_t *Title = MakeLabel(Options, "Options");
+  if (Title == nullptr) return;
+  StyleBoxTitle(Title);
+  lv_obj_t *ActionLabel = MakeLabel(Options, "Action");
+  HddPlace(ActionLabel, Title, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 40);
+
+  // Widget calls need their widget: out of memory the panel stops where a part is missing.
+  lv_obj_t *Action = lv_dropdown_create(Options);
+  if (Action == nullptr) return;
+  lv_obj_set_width(Action, 200);
+  lv_dropdown_set_options(Action, "Read Diagnostic\nWrite Diagnostic");
+  HddPlace(Action, ActionLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
+  lv_obj_add_event_cb(Action, on_action_changed, LV_EVENT_VALUE_CHANGED, nullptr);
+  // The panel shows Read, so the test it starts is Read until the user picks otherwise.
+  mHddAction = 0;
+
+  lv_obj_t *ModeLabel = MakeLabel(Options, "Mode");
+  HddPlace(ModeLabel, Action, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
+  mModeDropdown = lv_dropdown_create(Options);
+  if (mModeDropdown == nullptr) return;
+  lv_obj_set_width(mModeDropdown, 150);
+  lv_dropdown_set_options(mModeDropdown, "Manual\nRand");
+  HddPlace(mModeDropdown, ModeLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
+  lv_obj_add_event_cb(mModeDropdown, on_mode_changed, LV_EVENT_VALUE_CHANGED, nullptr);
+  mHddMode = 0;
+
+  mSlider = lv_slider_create(Options);
+  if (mSlider == nullptr) return;
+  lv_slider_set_mode(mSlider, LV_SLIDER_MODE_RANGE);
+  lv_slider_set_range(mSlider, 0, 100);
+  lv_slider_set_value(mSlider, 50, LV_ANIM_OFF);
+  lv_slider_set_left_value(mSlider, 25, LV_ANIM_OFF);
+  lv_obj_set_size(mSlider, lv_pct(70), 4);
+  HddPlace(mSlider, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 40);
+  lv_obj_set_style_bg_opa(mSlider, LV_OPA_COVER, LV_PART_MAIN);
+  lv_obj_set_style_bg_color(mSlider, lv_color_hex3(0xBBB), LV_PART_MAIN);
+  lv_obj_set_style_radius(mSlider, 0, LV_PART_MAIN);
+  lv_obj_set_style_pad_top(mSlider, -2, LV_PART_MAIN);
+  lv_obj_set_style_pad_bottom(mSlider, -2, LV_PART_MAIN);
+  lv_obj_set_style_bg_opa(mSlider, LV_OPA_COVER, LV_PART_INDICATOR);
+  lv_obj_set_style_bg_color(mSlider, lv_palette_main(LV_PALETTE_CYAN), LV_PART_INDICATOR);
+  lv_obj_set_style_radius(mSlider, 0, LV_PART_INDICATOR);
+  lv_obj_set_style_bg_opa(mSlider, LV_OPA_COVER, LV_PART_KNOB);
+  lv_obj_set_style_bg_color(mSlider, lv_color_white(), LV_PART_KNOB);
+  lv_obj_set_style_border_color(mSlider, lv_palette_darken(LV_PALETTE_CYAN, 1), LV_PART_KNOB);
+  lv_obj_set_style_border_width(mSlider, 1, LV_PART_KNOB);
+  lv_obj_set_style_radius(mSlider, LV_RADIUS_CIRCLE, LV_PART_KNOB);
+  lv_obj_set_style_pad_all(mSlider, 10, LV_PART_KNOB);
+  lv_obj_add_event_cb(mSlider, on_slider_changed, LV_EVENT_VALUE_CHANGED, nullptr);
+
+  mRangeLabel = MakeLabel(Options, "Range 25% to 50%");
+  HddPlace(mRangeLabel, mSlider, LV_ALIGN_OUT_BOTTOM_MID, 0, 20);
+
+  lv_obj_t *CyclesLabel = MakeLabel(Options, "Cycles");
+  HddPlace(CyclesLabel, ActionLabel, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 110);
+  mCycles = lv_textarea_create(Options);
+  if (mCycles == nullptr) return;
+  lv_obj_set_width(mCycles, 200);
+  lv_textarea_set_accepted_chars(mCycles, "0123456789");
+  lv_textarea_set_one_line(mCycles, true);
+  lv_textarea_set_text(mCycles, "1");
+  HddPlace(mCycles, CyclesLabel, LV_ALIGN_OUT_RIGHT_MID, 2, 0);
+  lv_obj_set_style_border_width(mCycles, 1, 0);
+  lv_obj_set_style_radius(mCycles, 0, 0);
+  if (mHddGroup != nullptr) lv_group_add_obj(mHddGroup, mCycles);
+
+  lv_obj_t *Information = lv_obj_create(Pane);
+  if (Information == nullptr) return;
+  HddPlace(Information, Options, LV_ALIGN_OUT_BOTTOM_LEFT, 0, 1);
+  lv_obj_update_layout(Pane);
+  lv_obj_set_size(Information, lv_pct(100), lv_obj_get_height(Pane) - lv_obj_get_height(Options) - 5);
+  lv_obj_set_style_pad_all(Information, 1, 0);
+  lv_obj_set_style_bg_opa(Information, LV_OPA_COVER, 0);
+  lv_obj_set_style_radius(Information, 0, 0);
+  lv_obj_t *InfoTitle = MakeLabel(Information, "Informations");
+  if (InfoTitle == nullptr) return;
+  StyleBoxTitle(InfoTitle);
+
+  mOutputArea = Watched(lv_obj_create(Pane), on_output_deleted);
+  if (mOutputArea == nullptr) return;
+  HddPlace(mOutputArea, InfoTitle, LV_ALIGN_OUT_BOTTOM_LEFT, 5, 20);
+  lv_obj_update_layout(Pane);
+  lv_obj_set_size(mOutputArea, lv_pct(100), lv_obj_get_height(Information) - lv_obj_get_height(InfoTitle) - 5);
+  lv_obj_set_style_radius(mOutputArea, 0, 0);
+  lv_obj_set_style_border_width(mOutputArea, 0, 0);
+}
+
+VOID BuildHddDiagnosticWindow() {
+  lv_obj_t *Window = Watched(lv_win_create(lv_screen_active()), on_window_deleted);
+  if (Window == nullptr) return;
+  mHddWindow = Window;
+  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
+  lv_obj_set_height(lv_win_get_header(Window), 40);
+  lv_win_add_title(Window, "HDD Diagnostic");
+  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
+  lv_obj_add_event_cb(Close, on_close_clicked, LV_EVENT_CLICKED, nullptr);
+  lv_obj_center(Window);
+  lv_obj_set_style_radius(Window, 8, 0);
+  lv_obj_set_style_shadow_width(Window, 24, 0);
+  lv_obj_set_style_shadow_offset_x(Window, 2, 0);
+  lv_obj_set_style_shadow_offset_y(Window, 3, 0);
+  lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
+
+  lv_obj_t *Content = lv_win_get_content(Window);
+  if (Content == nullptr) return;
+  lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_pad_all(Content, 0, 0);
+
+  lv_obj_t *Bar = lv_obj_create(Content);
+  if (Bar == nullptr) return;
+  lv_obj_set_scrollbar_mode(Bar, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_size(Bar, lv_pct(100), 50);
+  lv_obj_align(Bar, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_style_pad_all(Bar, 0, 0);
+  lv_obj_set_style_border_width(Bar, 1, 0);
+  lv_obj_set_style_radius(Bar, 0, 0);
+  lv_obj_set_style_bg_color(Bar, lv_color_hex(kHeaderBlue), 0);
+  lv_obj_set_style_bg_opa(Bar, LV_OPA_COVER, 0);
+  lv_obj_set_style_text_color(Bar, lv_color_white(), 0);
+
+  lv_obj_t *Devices = lv_dropdown_create(Bar);
+  if (Devices == nullptr) return;
+  lv_obj_set_size(Devices, 410, LV_SIZE_CONTENT);
+  lv_obj_align(Devices, LV_ALIGN_LEFT_MID, 0, 0);
+  lv_dropdown_clear_options(Devices);
+  UINT32 Index = 0;
+  for (LIST_ENTRY *Link = GetFirstNode(&mHddDeviceList); !IsNull(&mHddDeviceList, Link);
+       Link = GetNextNode(&mHddDeviceList, Link), Index++) {
+    CHAR8 Name[HDD_NAME_SIZE];
+    UnicodeStrToAsciiStrS(BASE_CR(Link, HDD_DEVICE, Link)->Name, Name, sizeof(Name));
+    lv_dropdown_add_option(Devices, Name, Index);
+  }
+  lv_obj_add_event_cb(Devices, OnHddDeviceSelected, LV_EVENT_VALUE_CHANGED, nullptr);
+  lv_obj_set_style_border_width(Devices, 1, 0);
+  lv_obj_set_style_radius(Devices, 0, 0);
+  lv_obj_t *DeviceList = lv_dropdown_get_list(Devices);
+  lv_obj_set_style_border_width(DeviceList, 1, 0);
+  lv_obj_set_style_radius(DeviceList, 0, 0);
+
+  static CONST CHAR8 *CONST kBarButtons[] = {"Diagnostic", "Stop"};
+  lv_event_cb_t BarHandlers[] = {OnDiagnosticStart, OnDiagnosticStop};
+  lv_obj_t *Previous = Devices;
+  for (UINTN Button = 0; Button < 2; Button++) {
+    lv_obj_t *Made = lv_button_create(Bar);
+    if (Made == nullptr) return;
+    lv_obj_remove_flag(Made, LV_OBJ_FLAG_CLICKABLE);
+    lv_obj_set_size(Made, 100, lv_pct(100));
+    HddPlace(Made, Previous, LV_ALIGN_OUT_RIGHT_MID, 10, 0);
+    lv_obj_center(MakeLabel(Made, kBarButtons[Button]));
+    lv_obj_add_event_cb(Made, BarHandlers[Button], LV_EVENT_CLICKED, nullptr);
+    StyleBarButton(Made);
+    Previous = Made;
+    (Button == 0 ? mStartButton : mStopButton) = Made;
+  }
+
+  lv_obj_update_layout(Content);
+  lv_obj_t *Body = lv_obj_create(Content);
+  if (Body == nullptr) return;
+  lv_obj_set_size(Body, lv_pct(100), lv_obj_get_height(Content) - lv_obj_get_height(Bar));
+  lv_obj_set_scrollbar_mode(Body, LV_SCROLLBAR_MODE_OFF);
+  HddPlace(Body, Bar, LV_ALIGN_OUT_BOTTOM_MID, 0, 0);
+  lv_obj_set_style_pad_all(Body, 0, 0);
+  lv_obj_set_style_radius(Body, 0, 0);
+  lv_obj_set_style_border_width(Body, 1, 0);
+  lv_obj_set_style_bg_opa(Body, LV_OPA_TRANSP, 0);
+
+  lv_obj_t *Views = lv_list_create(Body);
+  if (Views == nullptr) return;
+  lv_obj_set_size(Views, lv_pct(30), lv_pct(100));
+  lv_obj_align(Views, LV_ALIGN_TOP_LEFT, 0, 0);
+  lv_obj_set_style_pad_all(Views, 0, 0);
+  lv_obj_set_style_radius(Views, 0, 0);
+  lv_obj_set_style_border_width(Views, 0, 0);
+  lv_obj_set_style_bg_color(Views, lv_color_hex(kListGrey), 0);
+  lv_obj_set_style_bg_opa(Views, LV_OPA_COVER, 0);
+  lv_obj_set_style_text_color(Views, lv_color_white(), 0);
+  static CONST CHAR8 *CONST kViews[] = {"Info", "Identify", "Diagnostic"};
+  for (UINTN View = 0; View < 3; View++) {
+    lv_obj_t *Button = lv_button_create(Views);
+    if (Button == nullptr) return;
+    lv_obj_set_width(Button, lv_pct(100));
+    lv_obj_add_event_cb(Button, OnHddViewSelected, LV_EVENT_CLICKED, nullptr);
+    lv_obj_set_style_border_width(Button, 0, 0);
+    lv_obj_set_style_radius(Button, 0, 0);
+    lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
+    lv_obj_set_style_bg_color(Button, lv_color_hex(kListGrey), 0);
+    lv_obj_set_style_text_color(Button, lv_color_white(), 0);
+    lv_obj_t *Label = MakeLabel(Button, kViews[View]);
+    lv_obj_set_style_bg_opa(Label, LV_OPA_TRANSP, 0);
+    mViewButtons[View] = Button;
+  }
+
+  mPane = lv_obj_create(Body);
+  if (mPane == nullptr) return;
+  lv_obj_set_size(mPane, lv_pct(70), lv_pct(100));
+  lv_obj_align(mPane, LV_ALIGN_TOP_RIGHT, 0, 0);
+  lv_obj_set_style_pad_all(mPane, 0, 0);
+  lv_obj_set_style_border_width(mPane, 1, 0);
+  lv_obj_set_style_bg_opa(mPane, LV_OPA_TRANSP, 0);
+  lv_obj_set_style_radius(mPane, 0, 0);
+}
+
+EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button) {
+  (VOID) Button;
+  if (mHddWindow != nullptr) return EFI_SUCCESS;
+  mHddGroup = lv_group_create();
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mHddGroup);
+  }
+  RegisterHddDevice();
+  BuildHddDiagnosticWindow();
+  // Without its window nothing would give the group and the records back.
+  if (mHddWindow == nullptr) {
+    FreeHddDevices();
+    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
+    }
+    if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
+    mHddGroup = nullptr;
+  }
+  return EFI_SUCCESS;
+}
