@@ -1,0 +1,298 @@
+// The Update Tool and its file explorer through the real entry point on the simulated board,
+// worked with tablet clicks and typed keys between turns of the run loop.
+#include <deque>
+#include <functional>
+#include <set>
+
+#include "GuiSupport.h"
+#include "TestSupport.h"
+#include "frontend/Entry.h"
+#include "lvgl/src/lv_private.h"
+#include "sim/SimFileSystem.h"
+#include "tools/update/FileExplorer.h"
+#include "tools/update/UpdateTool.h"
+#include "uefi/protocol/Smbios.h"
+
+namespace {
+
+using gui_support::FindLabel;
+using gui_support::kHeight;
+using gui_support::kScale;
+using gui_support::kWidth;
+
+constexpr uint32_t kBlock = 4096;
+const char kBiosVersion[] = "VNB-2.07";
+
+// An SMBIOS protocol with one type 0 record whose BIOS Version is string 2.
+struct FakeSmbios {
+  EFI_SMBIOS_PROTOCOL Protocol = {};
+  std::vector<uint8_t> Record;
+  FakeSmbios() {
+    Record = {0, 0x18, 0x00, 0x00, 1, 2};
+    Record.resize(0x18, 0);
+    for (const char *Text : {"Varnolt Labs", kBiosVersion}) Record.insert(Record.end(), Text, Text + strlen(Text) + 1);
+    Record.push_back(0);
+    Protocol.GetNext = GetNext;
+  }
+  static EFI_STATUS EFIAPI GetNext(EFI_SMBIOS_PROTOCOL *This, EFI_SMBIOS_HANDLE *Handle, EFI_SMBIOS_TYPE *Type,
+                                   EFI_SMBIOS_TABLE_HEADER **Record, EFI_HANDLE *) {
+    auto *Self = reinterpret_cast<FakeSmbios *>(This);
+    if (*Handle != SMBIOS_HANDLE_PI_RESERVED || (Type != nullptr && *Type != 0)) return EFI_NOT_FOUND;
+    *Handle = 0;
+    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Record.data());
+    return EFI_SUCCESS;
+  }
+};
+
+lv_obj_t *FindIn(lv_obj_t *Root, const std::function<bool(lv_obj_t *)> &Match) {
+  if (Root == nullptr) return nullptr;
+  if (Match(Root)) return Root;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
+    if (lv_obj_t *Found = FindIn(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Match)) return Found;
+  }
+  return nullptr;
+}
+
+// Top layer first: message boxes made without a parent live there.
+lv_obj_t *FindOnScreen(const std::function<bool(lv_obj_t *)> &Match) {
+  lv_obj_t *Found = FindIn(lv_layer_top(), Match);
+  return Found != nullptr ? Found : FindIn(lv_screen_active(), Match);
+}
+
+lv_obj_t *LabelOnScreen(const std::string &Text) {
+  return FindOnScreen([&](lv_obj_t *Obj) {
+    return lv_obj_check_type(Obj, &lv_label_class) && Text == lv_label_get_text(Obj);
+  });
+}
+
+lv_obj_t *ExplorerOnScreen() {
+  return FindOnScreen([](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &uefi_file_explorer_class); });
+}
+
+std::string StatusText() {
+  return update_tool::mStatusText != nullptr ? lv_textarea_get_text(update_tool::mStatusText) : "";
+}
+
+// The texts of an explorer's entry buttons, in order.
+std::vector<std::string> EntryNames(lv_obj_t *Explorer) {
+  std::vector<std::string> Names;
+  lv_obj_t *List = reinterpret_cast<uefi_file_explorer_t *>(Explorer)->entry_list;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(List); Index++) {
+    Names.push_back(lv_list_get_button_text(List, lv_obj_get_child(List, static_cast<int32_t>(Index))));
+  }
+  return Names;
+}
+
+class UpdateTool : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kFlashSize = 1u << 20;
+
+  void SetUp() override {
+    Machine.InstallFlashBoard(kFlashSize);
+    Machine.InstallShell();
+    Machine.InstallGop(kWidth, kHeight);
+    Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    Machine.OnStall = [this] { Tick(); };
+    Machine.AddVolume(Disk.Path(), "DISK");
+    Machine.AddVolume(Usb.Path(), "USB", /*Removable=*/true);
+    EFI_HANDLE SmbiosHandle = Machine.NewHandle();
+    Machine.Install(SmbiosHandle, gEfiSmbiosProtocolGuid, &Smbios.Protocol);
+    for (uint32_t Index = 0x1000; Index < kFlashSize; Index += 97) Machine.Flash[Index] = static_cast<uint8_t>(Index >> 12);
+    Original = Machine.Flash;
+    std::filesystem::create_directories(Usb.File("images/bios"));
+  }
+
+  void TearDown() override {
+    // A reset leaves the shell where the handler was; the machine would start afresh, the
+    // test process must not. The unwound event frames are gone with the stack.
+    if (mPortInitialized) {
+      lv_global.event_head = nullptr;
+      LvglPortDeinit();
+      FreeMainWindow();
+    }
+    EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
+  }
+
+  void RunShell() {
+    Machine.Board.Count = {};
+    Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+    EXPECT_TRUE(Steps.empty()) << Steps.size() << " script steps never ran";
+    EXPECT_FALSE(RanDry) << "the script ended without leaving the shell";
+  }
+
+  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  void PointAt(int32_t X, int32_t Y, bool Down) {
+    Machine.AbsoluteStates.push_back({uint64_t(X) * kScale, uint64_t(Y) * kScale, 0, Down ? 1u : 0u});
+  }
+  // Presses and releases the middle of what Find gives at that moment.
+  void Click(std::string What, std::function<lv_obj_t *()> Find, int Turns = 6) {
+    After(Turns, [this, What, Find] {
+      lv_obj_t *Obj = Find();
+      ASSERT_NE(Obj, nullptr) << What;
+      lv_area_t Area;
+      lv_obj_get_coords(Obj, &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] { PointAt(Pressed.x, Pressed.y, false); });
+  }
+  void ClickLabel(const std::string &Text) {
+    Click(Text, [Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      return Label != nullptr ? lv_obj_get_parent(Label) : nullptr;
+    });
+  }
+  void ClickCheckbox(const std::string &Text) {
+    Click(Text, [Text] {
+      return FindOnScreen([&](lv_obj_t *Obj) {
+        return lv_obj_check_type(Obj, &lv_checkbox_class) && Text == lv_checkbox_get_text(Obj);
+      });
+    });
+  }
+  // The close button of the message box on top.
+  void CloseMessageBox() {
+    Click("message box close button", [] {
+      return FindIn(lv_layer_top(), [](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &lv_msgbox_header_button_class); });
+    });
+  }
+  void Type(const std::string &Text) {
+    After(3, [this, Text] {
+      for (char Char : Text) Machine.Keys.push_back({0, static_cast<CHAR16>(Char)});
+    });
+  }
+  void Check(std::function<void()> Action, int Turns = 6) { After(Turns, std::move(Action)); }
+  void PressEsc(int Turns = 6) {
+    After(Turns, [this] { Machine.Keys.push_back({SCAN_ESC, 0}); });
+  }
+
+  void OpenTool() { ClickLabel("Bios Update"); }
+  // Picks a file with the explorer: the volume, the folders down to it, the file, OK.
+  void ChooseImage(const std::string &Volume, const std::vector<std::string> &Path) {
+    ClickLabel(LV_SYMBOL_FILE " File");
+    ClickLabel(Volume);
+    for (const std::string &Part : Path) ClickLabel(Part);
+    ClickLabel(LV_SYMBOL_OK);
+  }
+  void Retain(const std::vector<std::string> &Boxes) {
+    ClickLabel(LV_SYMBOL_SETTINGS " Config");
+    for (const std::string &Box : Boxes) ClickCheckbox(Box);
+    ClickLabel("Ok");
+    CloseMessageBox();
+    ClickLabel("Cancel");
+  }
+  void Program() {
+    ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+    ClickLabel("Yes");
+  }
+
+  // The flash with some blocks of every kept region and some outside them changed, the
+  // board's identification in place.
+  std::vector<uint8_t> MakeImage() {
+    std::vector<uint8_t> Image = Original;
+    for (uint8_t Type : {board::REGION_DMI, board::REGION_NVRAM, board::REGION_PASSWORD}) {
+      uint32_t Offset = 0, Size = 0;
+      EXPECT_TRUE(Machine.Board.FindRegion(Type, &Offset, &Size));
+      Image[Offset + 5] ^= 0x5A;
+    }
+    for (uint32_t Block : {1u, 2u, 7u, 40u, 100u}) Image[Block * kBlock + 11] ^= 0xA5;
+    return Image;
+  }
+
+  bool InRegion(uint8_t Type, uint32_t Offset) {
+    uint32_t Start = 0, Size = 0;
+    return Machine.Board.FindRegion(Type, &Start, &Size) && Start <= Offset && Offset < Start + Size;
+  }
+
+  testing_support::TempDir Disk;
+  testing_support::TempDir Usb;
+  sim::Machine Machine;
+  FakeSmbios Smbios;
+  std::vector<uint8_t> Original;
+  std::deque<std::pair<int, std::function<void()>>> Steps;
+  lv_point_t Pressed = {0, 0};
+  bool RanDry = false;
+
+ private:
+  void Tick() {
+    if (Steps.empty()) {
+      if (++Idle == 300) {
+        RanDry = true;
+        Machine.Keys.push_back({SCAN_ESC, 0});
+      }
+      return;
+    }
+    if (--Steps.front().first > 0) return;
+    auto Action = std::move(Steps.front().second);
+    Steps.pop_front();
+    Action();
+  }
+  int Idle = 0;
+};
+
+struct UpdateCase {
+  const char *Name;
+  std::vector<std::string> Boxes;
+  std::set<uint8_t> Kept;
+  int FailingWrite;  // the write (counted from 0) the board refuses; -1 for none
+};
+
+class GraphicalUpdate : public UpdateTool, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(GraphicalUpdate, TheFlashHoldsTheImageOutsideTheKeptRegions) {
+  const UpdateCase &Case = GetParam();
+  std::vector<uint8_t> Image = MakeImage();
+  Usb.Write("images/bios/new.bin", Image);
+  Machine.Board.Fault.FailWritesFrom = Case.FailingWrite;
+  OpenTool();
+  Check([] { EXPECT_NE(StatusText().find(std::string(" Current BIOS Version:") + kBiosVersion), std::string::npos); });
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([] { EXPECT_NE(StatusText().find("Selected file: new.bin (1024 KB)\n"), std::string::npos) << StatusText(); });
+  if (!Case.Boxes.empty()) Retain(Case.Boxes);
+  Program();
+  if (Case.FailingWrite >= 0) {
+    Check([] {
+      EXPECT_NE(StatusText().find("do not switch off"), std::string::npos) << StatusText();
+      EXPECT_NE(LabelOnScreen("Error"), nullptr);
+      EXPECT_FALSE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+      EXPECT_EQ(lv_led_get_brightness(update_tool::mStatusLed), LV_LED_BRIGHT_MAX);
+    }, 20);
+    PressEsc();
+  }
+  RunShell();
+
+  // What each block must hold: the image unless kept, or at or past the failed write.
+  std::vector<uint8_t> Expected = Original;
+  uint32_t Writes = 0;
+  int64_t FailedBlock = -1;
+  for (uint32_t Offset = 0; Offset < kFlashSize; Offset += kBlock) {
+    bool Differs = !std::equal(Image.begin() + Offset, Image.begin() + Offset + kBlock, Original.begin() + Offset);
+    bool Kept = false;
+    for (uint8_t Type : Case.Kept) Kept = Kept || InRegion(Type, Offset);
+    if (!Differs || Kept || FailedBlock >= 0) continue;
+    if (Case.FailingWrite >= 0 && Writes == static_cast<uint32_t>(Case.FailingWrite)) {
+      FailedBlock = Offset / kBlock;
+      ++Writes;
+      continue;
+    }
+    ++Writes;
+    std::copy(Image.begin() + Offset, Image.begin() + Offset + kBlock, Expected.begin() + Offset);
+  }
+  EXPECT_TRUE(Machine.Flash == Expected) << "the flash differs from the expectation";
+  EXPECT_EQ(Machine.Board.Count.Writes, Writes) << "only differing blocks outside the kept regions are written";
+  EXPECT_EQ(Machine.WasReset, Case.FailingWrite < 0);
+  if (Case.FailingWrite >= 0) EXPECT_GE(FailedBlock, 0) << "the image has too few changed blocks for the failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphicalUpdate,
+    ::testing::Values(UpdateCase{"RetainDmi", {"Retain DMI"}, {board::REGION_DMI}, -1},
+                      UpdateCase{"RetainVariableAndPassword",
+                                 {"Retain Variable", "Retain BIOS Password"},
+                                 {board::REGION_NVRAM, board::REGION_PASSWORD},
+                                 -1},
+                      UpdateCase{"KeepNothing", {}, {}, -1},
+                      UpdateCase{"WriteFailsAtTheThirdWrite", {}, {}, 2}),
+    [](const ::testing::TestParamInfo<UpdateCase> &Info) { return std::string(Info.param.Name); });
+
+}  // namespace
