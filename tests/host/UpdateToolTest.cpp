@@ -84,7 +84,7 @@ std::vector<std::string> EntryNames(lv_obj_t *Explorer) {
 }
 
 class UpdateTool : public ::testing::Test {
- protected:
+ public:
   static constexpr uint32_t kFlashSize = 1u << 20;
 
   void SetUp() override {
@@ -156,10 +156,9 @@ class UpdateTool : public ::testing::Test {
       return FindIn(lv_layer_top(), [](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &lv_msgbox_header_button_class); });
     });
   }
+  // One key at a time: the keypad reports a key held until a read finds none.
   void Type(const std::string &Text) {
-    After(3, [this, Text] {
-      for (char Char : Text) Machine.Keys.push_back({0, static_cast<CHAR16>(Char)});
-    });
+    for (char Char : Text) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
   }
   void Check(std::function<void()> Action, int Turns = 6) { After(Turns, std::move(Action)); }
   void PressEsc(int Turns = 6) {
@@ -281,7 +280,9 @@ TEST_P(GraphicalUpdate, TheFlashHoldsTheImageOutsideTheKeptRegions) {
   EXPECT_TRUE(Machine.Flash == Expected) << "the flash differs from the expectation";
   EXPECT_EQ(Machine.Board.Count.Writes, Writes) << "only differing blocks outside the kept regions are written";
   EXPECT_EQ(Machine.WasReset, Case.FailingWrite < 0);
-  if (Case.FailingWrite >= 0) EXPECT_GE(FailedBlock, 0) << "the image has too few changed blocks for the failure";
+  if (Case.FailingWrite >= 0) {
+    EXPECT_GE(FailedBlock, 0) << "the image has too few changed blocks for the failure";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,5 +295,198 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"KeepNothing", {}, {}, -1},
                       UpdateCase{"WriteFailsAtTheThirdWrite", {}, {}, 2}),
     [](const ::testing::TestParamInfo<UpdateCase> &Info) { return std::string(Info.param.Name); });
+
+// ---- Backup -----------------------------------------------------------------------------
+
+struct BackupCase {
+  const char *Name;
+  const char *Typed;
+  const char *File;      // the file the backup lands in
+  uint32_t OldBytes;     // an older file of that name, 0 for none
+};
+
+class Backup : public UpdateTool, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(Backup, TheFileOnTheChosenVolumeEqualsTheFlash) {
+  const BackupCase &Case = GetParam();
+  if (Case.OldBytes != 0) Usb.Write(Case.File, std::vector<uint8_t>(Case.OldBytes, 0xEE));
+  bool SawTip = false;
+  auto Ticks = Machine.OnStall;
+  Machine.OnStall = [&] {
+    if (mPortInitialized && LabelOnScreen("Backing up BIOS. . . . . .!") != nullptr) SawTip = true;
+    Ticks();
+  };
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type(Case.Typed);
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_EQ(LabelOnScreen("Select FilePath"), nullptr) << "the window closes after the backup";
+    EXPECT_NE(StatusText().find("Read BIOS. . . . . .Success !\n"), std::string::npos) << StatusText();
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  });
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(SawTip);
+  std::ifstream In(Usb.File(Case.File), std::ios::binary);
+  std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Saved.size(), Machine.Flash.size());
+  EXPECT_TRUE(Saved == Machine.Flash) << "the backup differs from the flash";
+  EXPECT_FALSE(std::filesystem::exists(Disk.File(Case.File))) << "only the chosen volume is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Backup,
+                         ::testing::Values(BackupCase{"NamedBiosBin", "Bios.bin", "Bios.bin", 0},
+                                           BackupCase{"NoExtensionBecomesBiosBin", "backup", "Bios.bin", 0},
+                                           BackupCase{"MixedCaseExtensionBecomesBiosBin", "X.Bin", "Bios.bin", 0},
+                                           BackupCase{"AnExtensionAnywhereKeepsTheName", "x.bin.txt", "x.bin.txt", 0},
+                                           BackupCase{"OverALongerFile", "Bios.bin", "Bios.bin", 3u << 20}),
+                         [](const ::testing::TestParamInfo<BackupCase> &Info) { return std::string(Info.param.Name); });
+
+// ---- Messages -----------------------------------------------------------------------------
+
+struct MessageCase {
+  const char *Name;
+  std::function<void(UpdateTool &)> Setup;   // the board and the files
+  std::function<void(UpdateTool &)> Script;  // the clicks that lead to the box
+  const char *Title;
+  const char *Text;                          // part of the box's text
+  bool ReadsNoFlash;
+};
+
+class Messages : public UpdateTool, public ::testing::WithParamInterface<MessageCase> {};
+
+void WriteImage(UpdateTool &Test, std::vector<uint8_t> Image);
+
+TEST_P(Messages, EachFailureOrChoiceShowsItsBoxAndLeavesTheFlash) {
+  const MessageCase &Case = GetParam();
+  if (Case.Setup) Case.Setup(*this);
+  OpenTool();
+  Case.Script(*this);
+  Check([&Case] {
+    lv_obj_t *Text = FindOnScreen([&](lv_obj_t *Obj) {
+      return lv_obj_check_type(Obj, &lv_label_class) && std::strstr(lv_label_get_text(Obj), Case.Text) != nullptr &&
+             lv_obj_get_parent(Obj) != nullptr && lv_obj_check_type(lv_obj_get_parent(Obj), &lv_msgbox_content_class);
+    });
+    ASSERT_NE(Text, nullptr) << Case.Text;
+    lv_obj_t *Box = lv_obj_get_parent(lv_obj_get_parent(Text));
+    EXPECT_NE(FindIn(Box, [&](lv_obj_t *Obj) {
+                return lv_obj_check_type(Obj, &lv_label_class) && std::strcmp(lv_label_get_text(Obj), Case.Title) == 0;
+              }),
+              nullptr)
+        << Case.Title;
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_FALSE(Machine.WasReset);
+  EXPECT_TRUE(Machine.Flash == Original) << "the flash changed";
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  if (Case.ReadsNoFlash) EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Messages,
+    ::testing::Values(
+        MessageCase{"ConfigWithNothingTicked", nullptr,
+                    [](UpdateTool &T) {
+                      T.ClickLabel(LV_SYMBOL_SETTINGS " Config");
+                      T.ClickLabel("Ok");
+                    },
+                    "Tips", "The user does not choose to keep configuration updates", true},
+        MessageCase{"ConfigWithABoxTicked", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SETTINGS " Config");
+                      M.ClickCheckbox("Retain DMI");
+                      M.ClickLabel("Ok");
+                    },
+                    "Tips", "Successfully selected to retain configuration options", true},
+        MessageCase{"SelectFileWithoutAFile", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_FILE " File");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "Please select the file to be updated first", true},
+        MessageCase{"BackupWithAnEmptyName", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Warning", "Incorrect file name!", true},
+        MessageCase{"ProgWithoutAnImage", nullptr,
+                    [](UpdateTool &T) { T.ClickLabel(LV_SYMBOL_DOWNLOAD " Prog"); }, "Tips",
+                    "Please select BIOS image file first!", true},
+        MessageCase{"AnImageOneByteShort",
+                    [](UpdateTool &T) {
+                      std::vector<uint8_t> Image = T.MakeImage();
+                      Image.pop_back();
+                      WriteImage(T, Image);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Warning", "Attention! Rom part size and selected file size not match!", true},
+        MessageCase{"AnImageTheBoardRefuses",
+                    [](UpdateTool &T) {
+                      std::vector<uint8_t> Image = T.MakeImage();
+                      Image[board::kBoardIdOffset] ^= 1;
+                      WriteImage(T, Image);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "refused the image", true},
+        MessageCase{"AMapWithoutABiosRegion",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0xC0000, 0x10000);
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "no BIOS region", true},
+        MessageCase{"ABackupWithoutABiosRegion",
+                    [](UpdateTool &T) {
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.Type("Bios.bin");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "no BIOS region", true},
+        MessageCase{"ABackupToAWriteProtectedVolume",
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.Machine.AddVolume(M.Disk.Path(), "CDROM", /*Removable=*/true, /*ReadOnly=*/true);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.ClickLabel("FS2:\\");
+                      M.Type("Bios.bin");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "cannot be created", true}),
+    [](const ::testing::TestParamInfo<MessageCase> &Info) { return std::string(Info.param.Name); });
+
+void WriteImage(UpdateTool &Test, std::vector<uint8_t> Image) {
+  Test.Usb.Write("images/bios/new.bin", Image);
+}
 
 }  // namespace
