@@ -382,7 +382,9 @@ TEST_P(Messages, EachFailureOrChoiceShowsItsBoxAndLeavesTheFlash) {
   EXPECT_FALSE(Machine.WasReset);
   EXPECT_TRUE(Machine.Flash == Original) << "the flash changed";
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-  if (Case.ReadsNoFlash) EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  if (Case.ReadsNoFlash) {
+    EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -488,5 +490,225 @@ INSTANTIATE_TEST_SUITE_P(
 void WriteImage(UpdateTool &Test, std::vector<uint8_t> Image) {
   Test.Usb.Write("images/bios/new.bin", Image);
 }
+
+// ---- File explorer ------------------------------------------------------------------------
+
+std::vector<std::string> VolumeNames(lv_obj_t *Explorer) {
+  std::vector<std::string> Names;
+  lv_obj_t *List = reinterpret_cast<uefi_file_explorer_t *>(Explorer)->volume_list;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(List); Index++) {
+    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
+    if (lv_obj_check_type(Child, &lv_list_button_class)) Names.push_back(lv_list_get_button_text(List, Child));
+  }
+  return Names;
+}
+
+std::string PathLabel(lv_obj_t *Explorer) {
+  return lv_label_get_text(reinterpret_cast<uefi_file_explorer_t *>(Explorer)->path_label);
+}
+
+// The explorer of the "Select File" window.
+class Explorer : public UpdateTool {
+ protected:
+  void OpenExplorer() {
+    OpenTool();
+    ClickLabel(LV_SYMBOL_FILE " File");
+  }
+  void Inspect(std::function<void(lv_obj_t *)> Action) {
+    Check([Action] {
+      lv_obj_t *Found = ExplorerOnScreen();
+      ASSERT_NE(Found, nullptr);
+      Action(Found);
+    });
+  }
+  void Leave() {
+    PressEsc();
+    RunShell();
+  }
+};
+
+TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
+  testing_support::TempDir Broken, Unlabelled, Last;
+  Last.Write("only-here.txt", "x");
+  Disk.Write("disk.txt", "x");
+  Machine.AddVolume(Broken.Path(), "BROKEN");
+  Machine.VolumeAt(2)->FailOpenVolume = true;
+  Machine.AddVolume(Unlabelled.Path(), "NOLABEL");
+  Machine.VolumeAt(3)->AnswersLabel = false;
+  Machine.AddVolume(Last.Path(), "LAST");
+  OpenExplorer();
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(VolumeNames(Found), (std::vector<std::string>{"FS0:\\", "FS1:\\", "FS2:\\"}));
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"disk.txt"})) << "the first volume's root";
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+  });
+  ClickLabel("FS2:\\");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"only-here.txt"})); });
+  Leave();
+}
+
+TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
+  std::filesystem::create_directories(Usb.File("EFI/BOOT/deep/er"));
+  Usb.Write("EFI/a.txt", "a");
+  Usb.Write("EFI/z.txt", "z");
+  std::filesystem::create_directories(Usb.File("EFI/Tools"));
+  Usb.Write("EFI/BOOT/bootx64.efi", "b");
+  Usb.Write("top.bin", "t");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"EFI", "images", "top.bin"}));
+  });
+  ClickLabel("EFI");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "BOOT", "Tools", "a.txt", "z.txt"}));
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\");
+  });
+  ClickLabel("BOOT");
+  ClickLabel("deep");
+  ClickLabel("er");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\deep\\er\\"); });
+  ClickLabel("..");
+  ClickLabel("..");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "deep", "bootx64.efi"}));
+  });
+  ClickLabel(".");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\"); });
+  ClickLabel("..");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\"); });
+  ClickLabel(LV_SYMBOL_HOME " HOME");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"EFI", "images", "top.bin"})) << "HOME is the current volume's root";
+  });
+  Leave();
+}
+
+TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
+  std::filesystem::create_directories(Usb.File("long"));
+  for (const char *Name : {"a.bin", "m.bin", "z.bin"}) Usb.Write(std::string("long/") + Name, "x");
+  std::u16string LongName(600, u'n');
+  Machine.VolumeAt(1)->ListedAs["m.bin"] = LongName;
+  ASSERT_GT(SIZE_OF_EFI_FILE_INFO + (LongName.size() + 1) * 2, size_t(EXPLORER_INFO_SIZE));
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("long");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "a.bin", std::string(600, 'n'), "z.bin"}));
+  });
+  Leave();
+}
+
+TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
+  Usb.Write("first.bin", "1");
+  Usb.Write("second.bin", "2");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(uefi_file_explorer_get_choose_file(Found), nullptr); });
+  ClickLabel("first.bin");
+  ClickLabel("second.bin");
+  Inspect([this](lv_obj_t *Found) {
+    auto Background = [](const char *Name) {
+      return lv_color_to_u32(lv_obj_get_style_bg_color(lv_obj_get_parent(LabelOnScreen(Name)), 0)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(Background("second.bin"), 0x0000FFu);
+    EXPECT_NE(Background("first.bin"), 0x0000FFu);
+    EFI_DEVICE_PATH_PROTOCOL *Chosen = uefi_file_explorer_get_choose_file(Found);
+    ASSERT_NE(Chosen, nullptr);
+    // The volume's own path, then the file's node.
+    const std::vector<uint8_t> &Volume = Machine.VolumeAt(1)->DevicePath;
+    const uint8_t *Bytes = reinterpret_cast<const uint8_t *>(Chosen);
+    EXPECT_EQ(std::memcmp(Bytes, Volume.data(), Volume.size() - 4), 0);
+    const uint8_t *Node = Bytes + Volume.size() - 4;
+    EXPECT_EQ(Node[0], 4);
+    EXPECT_EQ(Node[1], 4);
+    EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Node + 4)), "\\second.bin");
+  });
+  ClickLabel("images");
+  Inspect([](lv_obj_t *Found) { EXPECT_NE(uefi_file_explorer_get_choose_file(Found), nullptr); });
+  Leave();
+}
+
+TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
+  std::string Long = "\\" + std::string(199, 'p');
+  OpenExplorer();
+  Inspect([Long](lv_obj_t *Found) {
+    OpenUefiFilePath(Found, Long.c_str());
+    auto *Instance = reinterpret_cast<uefi_file_explorer_t *>(Found);
+    EXPECT_EQ(std::string(Instance->current_path), Long.substr(0, 127));
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Long);
+    EXPECT_TRUE(EntryNames(Found).empty()) << "a directory that cannot be opened shows as empty";
+  });
+  Leave();
+}
+
+TEST_F(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
+  std::filesystem::create_directories(Usb.File("sub"));
+  Usb.Write("sub/pick.bin", "picked");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("sub");
+  ClickLabel("pick.bin");
+  Inspect([this](lv_obj_t *Found) {
+    EFI_DEVICE_PATH_PROTOCOL *Remaining = uefi_file_explorer_get_choose_file(Found);
+    EFI_HANDLE Volume = nullptr;
+    ASSERT_EQ(gBS->LocateDevicePath(&gEfiSimpleFileSystemProtocolGuid, &Remaining, &Volume), EFI_SUCCESS);
+    EXPECT_EQ(Volume, Machine.VolumeAt(1)->Handle);
+    EFI_FILE_PROTOCOL *File = nullptr;
+    EFI_HANDLE Handle = nullptr;
+    CHAR16 *Walked = nullptr;
+    ASSERT_EQ(OpenFileByDevicePath(Remaining, Volume, &File, &Handle, &Walked), EFI_SUCCESS);
+    EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Walked)), "\\sub\\pick.bin");
+    char Bytes[16] = {};
+    UINTN Size = sizeof(Bytes);
+    EXPECT_EQ(File->Read(File, &Size, Bytes), EFI_SUCCESS);
+    EXPECT_EQ(std::string(Bytes, Size), "picked");
+    File->Close(File);
+    FreePool(Walked);
+    EFI_FILE_PROTOCOL *Created = CreateFileInVolume(Found, u"new.bin");
+    ASSERT_NE(Created, nullptr);
+    Created->Close(Created);
+  });
+  Leave();
+  EXPECT_TRUE(std::filesystem::exists(Usb.File("new.bin"))) << "in the root, not in the directory shown";
+}
+
+// ---- Joining paths ------------------------------------------------------------------------
+
+struct JoinCase {
+  const char16_t *Base;
+  const char16_t *Name;
+  const char *Joined;
+};
+
+class JoinPath : public ::testing::TestWithParam<JoinCase> {
+ protected:
+  void SetUp() override { InitializeUefiGlobals(nullptr, Machine.SystemTable()); }
+  sim::Machine Machine;
+};
+
+TEST_P(JoinPath, TakesOutDotStepsOncePerComponent) {
+  CHAR16 *Joined = JoinUefiPath(reinterpret_cast<const CHAR16 *>(GetParam().Base),
+                                reinterpret_cast<const CHAR16 *>(GetParam().Name));
+  ASSERT_NE(Joined, nullptr);
+  EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Joined)), GetParam().Joined);
+  FreePool(Joined);
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
+                         ::testing::Values(JoinCase{u"\\", u"EFI", "\\EFI"},
+                                           JoinCase{u"", u"EFI", "\\EFI"},
+                                           JoinCase{u"\\EFI", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{u"\\EFI\\", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{u"\\EFI\\BOOT\\", u"..\\", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\BOOT\\..", u"", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\", u".\\", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\.", u"", "\\EFI\\"},
+                                           JoinCase{u"\\", u"..\\", "\\"},
+                                           JoinCase{u"\\A\\B\\", u"..\\..\\", "\\A\\..\\"},
+                                           JoinCase{u"\\EFI\\", u"..", "\\EFI\\.."}));
 
 }  // namespace
