@@ -66,9 +66,14 @@ VOID ShowBar(BOOLEAN Shown) {
   }
 }
 
-VOID ShowPercent(UINT32 Percent) {
+// Setting the same value again would redraw the bar and its label for nothing at every block.
+// TRUE when the bar changed.
+BOOLEAN ShowPercent(UINT32 Percent, UINT32 *Shown) {
+  if (*Shown == Percent) return FALSE;
+  *Shown = Percent;
   lv_bar_set_value(mProgressBar, static_cast<int32_t>(Percent), LV_ANIM_ON);
   lv_label_set_text_fmt(mProgressLabel, "%d%%", static_cast<int>(Percent));
+  return TRUE;
 }
 
 // A failure the user must hear of; the bar goes, since nothing runs any more.
@@ -296,6 +301,7 @@ VOID select_file_create_window() {
 
 struct Progress {
   UINT32 Percent;
+  UINT32 Shown;  // what the bar shows; ~0 before the first block
   UINT32 FailedReads;
   UINT32 FailedWrites;
   CONST FlashEvent *Failure;
@@ -320,8 +326,7 @@ VOID OnBackupStep(VOID *Context, CONST FlashEvent *Event) {
     CountFailure(State, Event);
     return;
   }
-  Refresh();
-  ShowPercent(State->Percent);
+  if (ShowPercent(State->Percent, &State->Shown)) Refresh();
   State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
 }
 
@@ -334,9 +339,10 @@ VOID OnUpdateStep(VOID *Context, CONST FlashEvent *Event) {
   }
   if (Event->Step != FlashStepRead) return;
   lv_led_on(mStatusLed);
-  Refresh();
   State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
-  ShowPercent(State->Percent);
+  // The screen is redrawn when it has something new to show: a refresh of an unchanged screen
+  // at each of the 4096 blocks of a 16 MiB part cost a third of the write pass.
+  if (ShowPercent(State->Percent, &State->Shown)) Refresh();
 }
 
 BOOLEAN InWindow(UINT32 Offset, UINT32 Start, UINT32 Size) { return Start <= Offset && Offset < Start + Size; }
@@ -422,6 +428,7 @@ void on_backup_ok_handler(lv_event_t *Event) {
   mBackupTip = ShowMessageBox("Tip", "Backing up BIOS. . . . . .!");
   lv_obj_add_event_cb(mBackupTip, on_backup_tip_deleted, LV_EVENT_DELETE, nullptr);
   Progress State = {};
+  State.Shown = ~0u;
   FlashEngine Engine = {Port, OnBackupStep, &State, nullptr, nullptr};
   EFI_STATUS Status = FlashEngineBackup(&Engine, Image.Get(), mRomPartSize);
   if (EFI_ERROR(Status)) {
@@ -584,6 +591,7 @@ void on_update_yes_handler(lv_event_t *Event) {
   Refresh();
 
   Progress State = {};
+  State.Shown = ~0u;
   Engine = {Port, OnUpdateStep, &State, IsRetained, nullptr};
   EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
   lv_led_on(mStatusLed);
