@@ -50,6 +50,13 @@ class Layout:
     def entry(self, index):
         return 766, self.content_top + 83 + 40 * index
 
+    def led(self):
+        """The middle of the 30-pixel LED at the right end of the bottom bar."""
+        return self.right - 18, self.bottom - 26
+
+    def bar_middle(self):
+        return (self.left + self.right) // 2 - 30, self.bottom - 26
+
     def confirm_yes(self):
         return 577, 444
 
@@ -59,6 +66,7 @@ class Layout:
 
 LAYOUT = Layout(*SCREEN)
 UPDATE, SAVE, PROG, CONFIG = range(4)
+RUNNING_SHOTS = 10
 
 
 def board_before():
@@ -135,9 +143,10 @@ class UpdateToolTest(unittest.TestCase):
             self.click(LAYOUT.entry(2)), "wait 1", "screenshot chosen.png",
             self.click(LAYOUT.bar_button(0)), "wait 2", "screenshot selected.png",
             self.click(LAYOUT.toolbar(PROG)), "wait 2", "screenshot confirm.png",
-            self.click(LAYOUT.confirm_yes()), "wait 1.2", "screenshot running.png",
-            "wait 0.3", "screenshot running-later.png",
-        ], "Varnolt.efi", allow_reset=True)
+            # The write pass is short: a burst of screenshots catches it running.
+            self.click(LAYOUT.confirm_yes()), "wait 0.6",
+        ] + [line for n in range(RUNNING_SHOTS) for line in ("wait 0.1", f"screenshot running-{n}.png")],
+            "Varnolt.efi", allow_reset=True)
 
         self.assertIn("Varnolt.efi", transcript)
         actual = self.flash.read_bytes()
@@ -148,8 +157,12 @@ class UpdateToolTest(unittest.TestCase):
         self.assertNotEqual(tool.rgb, shot("config.png").rgb, "Config Settings did not open")
         self.assertNotEqual(shot("stick.png").rgb, shot("explorer.png").rgb,
                             "the stick's volume was not shown")
-        running = shot("running.png")
-        self.assertNotEqual(running.rgb, shot("confirm.png").rgb)
+        # While blocks are written the LED is lit (pure red) and the bar is shown.
+        lit = [n for n in range(RUNNING_SHOTS)
+               if shot(f"running-{n}.png").pixel(*LAYOUT.led()) == (255, 0, 0)]
+        self.assertTrue(lit, "no screenshot shows the LED lit during the update")
+        self.assertNotEqual(shot(f"running-{lit[0]}.png").pixel(*LAYOUT.bar_middle()), (255, 255, 255),
+                            "the progress bar is not shown while the LED is lit")
 
     def test_backup_onto_the_stick_equals_the_flash(self):
         self.flash.write_bytes(board_before())
