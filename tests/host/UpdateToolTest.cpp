@@ -711,4 +711,125 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
                                            JoinCase{u"\\A\\B\\", u"..\\..\\", "\\A\\..\\"},
                                            JoinCase{u"\\EFI\\", u"..", "\\EFI\\.."}));
 
+// ---- Lifecycle ----------------------------------------------------------------------------
+
+TEST_F(UpdateTool, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  // Beside what the shell itself keeps open on the stick (the LVGL drive's root).
+  size_t Kept = 0;
+  auto OpenOnStick = [this, &Kept] { return Machine.VolumeAt(1)->OpenFiles - Kept; };
+  OpenTool();
+  Check([&] { Kept = Machine.VolumeAt(1)->OpenFiles; });
+  Retain({"Retain DMI"});
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([&] { EXPECT_EQ(OpenOnStick(), 1u) << "the chosen image stays open"; });
+  ClickLabel(LV_SYMBOL_FILE " File");
+  Check([&] {
+    EXPECT_EQ(update_tool::mSelectedFile, nullptr);
+    EXPECT_EQ(OpenOnStick(), 1u) << "File closes the image; the new explorer holds the stick's root";
+  });
+  ClickLabel(LV_SYMBOL_CLOSE);  // the "Select File" window's cancel button
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([] { EXPECT_NE(LabelOnScreen("Please select BIOS image file first!"), nullptr); });
+  ClickLabel("Ok");
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  // The window's close button: the header's second child, after the title.
+  Click("the Update Tool's close button", [] { return lv_obj_get_child(lv_win_get_header(update_tool::mUpdateWindow), 1); });
+  Check([&] {
+    EXPECT_EQ(update_tool::mUpdateWindow, nullptr);
+    EXPECT_EQ(OpenOnStick(), 0u) << "closing the window closes the image";
+    EXPECT_EQ(update_tool::mUpdateGroup, nullptr);
+  });
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SETTINGS " Config");
+  Check([] {
+    lv_obj_t *Box = FindOnScreen([](lv_obj_t *Obj) {
+      return lv_obj_check_type(Obj, &lv_checkbox_class) && std::strcmp(lv_checkbox_get_text(Obj), "Retain DMI") == 0;
+    });
+    ASSERT_NE(Box, nullptr);
+    EXPECT_FALSE(lv_obj_has_state(Box, LV_STATE_CHECKED)) << "the flags are cleared when the window opens";
+    EXPECT_FALSE(update_tool::mRetainDmi);
+  });
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+}
+
+struct SizeCase {
+  uint32_t Bytes;
+  const char *Shown;
+};
+
+class SelectedSize : public UpdateTool, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SelectedSize, IsInBytesUpTo1024AndInKilobytesAbove) {
+  Usb.Write("images/bios/new.bin", std::vector<uint8_t>(GetParam().Bytes, 0x11));
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  std::string Wanted = std::string("Selected file: new.bin ") + GetParam().Shown + "\n";
+  Check([Wanted] { EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText(); });
+  PressEsc();
+  RunShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
+                         ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
+                                           SizeCase{3 * 1024 + 1023, "(3 KB)"}));
+
+// Out of memory for the image or the backup: a box says so, the bar goes, the flash stays.
+TEST_F(UpdateTool, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([this] { Machine.FailAllocationsAbove = kFlashSize - 1; });
+  Program();
+  auto Refused = [] {
+    EXPECT_NE(LabelOnScreen("Out of memory; the flash was not touched."), nullptr);
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  };
+  Check(Refused, 20);
+  CloseMessageBox();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Out of memory; no backup was written."), nullptr);
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "no file without a backup to put in it";
+}
+
+// ---- Percentage ---------------------------------------------------------------------------
+
+struct PercentCase {
+  uint32_t Bytes;
+  uint32_t FirstBlockAt100;  // the first block after which the bar shows 100 %
+};
+
+class Percent : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(Percent, ClimbsOneStepPerBytesOver409600BlocksAndStopsAt100) {
+  const PercentCase &Case = GetParam();
+  uint32_t Blocks = Case.Bytes / kBlock, Shown = 0, Reached = Blocks;
+  for (uint32_t Index = 0; Index < Blocks; ++Index) {
+    uint32_t Next = UpdateProgressStep(Shown, Index, Case.Bytes);
+    EXPECT_GE(Next, Shown);
+    EXPECT_LE(Next, 100u);
+    Shown = Next;
+    if (Shown == 100 && Reached == Blocks) Reached = Index;
+  }
+  EXPECT_EQ(Reached, Case.FirstBlockAt100);
+}
+
+// 16 MiB: a step every 40 blocks, 100 % at block 3960. Below 409,600 bytes a step per block.
+INSTANTIATE_TEST_SUITE_P(Cases, Percent,
+                         ::testing::Values(PercentCase{16u << 20, 3960}, PercentCase{1u << 20, 198},
+                                           PercentCase{200 * 4096, 198}, PercentCase{64 * 4096, 64},
+                                           PercentCase{99 * 4096, 99}));
+
 }  // namespace
