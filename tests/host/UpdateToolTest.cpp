@@ -832,4 +832,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, Percent,
                                            PercentCase{200 * 4096, 198}, PercentCase{64 * 4096, 64},
                                            PercentCase{99 * 4096, 99}));
 
+// A flash that cannot be read: the update stops before writing and says where, without a
+// reset; the backup leaves no file behind.
+TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([this] { Machine.Board.Fault.FailReadsFrom = 0; });
+  Program();
+  Check([] {
+    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): 1 failed read(s), 0 failed write(s)"),
+              std::string::npos)
+        << StatusText();
+    EXPECT_NE(StatusText().find("Nothing was written"), std::string::npos);
+  }, 20);
+  CloseMessageBox();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(FindOnScreen([](lv_obj_t *Obj) {
+                return lv_obj_check_type(Obj, &lv_label_class) &&
+                       std::strstr(lv_label_get_text(Obj), "no backup was written") != nullptr;
+              }),
+              nullptr);
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_FALSE(Machine.WasReset);
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "a backup that read nothing leaves no file";
+}
+
 }  // namespace

@@ -422,6 +422,9 @@ void on_backup_ok_handler(lv_event_t *Event) {
     Refuse("Error", "The backup file cannot be created on this volume (none chosen, or it is write-protected).");
     return;
   }
+  // A file this backup made and never filled is taken away again; an older one stays.
+  UINTN InfoSize = InfoCapacity;
+  BOOLEAN Created = !EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get())) && Info->FileSize == 0;
   AppendStatus("Read BIOS. . . . . .");
   gBS->Stall(1000000);
   Refresh();
@@ -432,7 +435,11 @@ void on_backup_ok_handler(lv_event_t *Event) {
   FlashEngine Engine = {Port, OnBackupStep, &State, nullptr, nullptr};
   EFI_STATUS Status = FlashEngineBackup(&Engine, Image.Get(), mRomPartSize);
   if (EFI_ERROR(Status)) {
-    File->Close(File);
+    if (Created) {
+      File->Delete(File);
+    } else {
+      File->Close(File);
+    }
     CloseBackupTip();
     char Text[160];
     if (State.Failure != nullptr) {
@@ -513,11 +520,13 @@ VOID select_path_create_window() {
 VOID ReportWriteFailure(CONST Progress *State) {
   char Text[400];
   UINT32 Offset = State->Failure != nullptr ? State->Failure->Offset : 0;
-  lv_snprintf(Text, sizeof(Text),
-              "\nUpdate failed at block %u (offset 0x%08X): %u failed read(s), %u failed write(s).\n"
-              "The flash is incomplete: do not switch off the machine; run the update again.\n",
+  BOOLEAN Untouched = State->Failure != nullptr && State->Failure->BlocksWritten == 0 &&
+                      State->Failure->Step == FlashStepRead;
+  lv_snprintf(Text, sizeof(Text), "\nUpdate failed at block %u (offset 0x%08X): %u failed read(s), %u failed write(s).\n%s",
               static_cast<unsigned>(Offset / FLASH_BLOCK_SIZE), static_cast<unsigned>(Offset),
-              static_cast<unsigned>(State->FailedReads), static_cast<unsigned>(State->FailedWrites));
+              static_cast<unsigned>(State->FailedReads), static_cast<unsigned>(State->FailedWrites),
+              Untouched ? "Nothing was written; the flash is as it was.\n"
+                        : "The flash is incomplete: do not switch off the machine; run the update again.\n");
   AppendStatus(Text);
   ShowMessageBox("Error", Text + 1);
 }
