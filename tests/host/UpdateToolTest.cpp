@@ -866,4 +866,45 @@ TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "a backup that read nothing leaves no file";
 }
 
+// ---- Out of memory -------------------------------------------------------------------------
+
+// The pool runs dry at one allocation after "Bios Update" is clicked and comes back a few turns
+// later; whatever could be built is then worked as far as it goes. Every run must leave on Esc
+// and give back every byte and file (TearDown).
+class OutOfMemory : public UpdateTool, public ::testing::WithParamInterface<int> {
+ protected:
+  // Clicks the label's parent when it is there at all.
+  void ClickIfThere(const std::string &Text) {
+    After(6, [this, Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      Down = Label != nullptr;
+      if (!Down) return;
+      lv_area_t Area;
+      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] {
+      if (Down) PointAt(Pressed.x, Pressed.y, false);
+    });
+  }
+  bool Down = false;
+};
+
+TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  Check([this] { Machine.FailAllocationAfter = GetParam(); });
+  ClickIfThere("Bios Update");
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  for (const char *Text : {LV_SYMBOL_FILE " File", "FS1:\\", "images", "bios", "new.bin", LV_SYMBOL_OK}) {
+    ClickIfThere(Text);
+  }
+  PressEsc(12);
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+}
+
+// Opening the tool takes about 300 allocations, the explorer 400 more, choosing the image 600.
+INSTANTIATE_TEST_SUITE_P(FailureAt, OutOfMemory, ::testing::Range(0, 1400, 17));
+
 }  // namespace
