@@ -313,7 +313,7 @@ void uefi_file_explorer_constructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj)
 
   Explorer->device_label = lv_label_create(Header);
   lv_obj_set_size(Explorer->device_label, lv_pct(100), LV_SIZE_CONTENT);
-  lv_label_set_text(Explorer->device_label, LV_SYMBOL_DRIVE " fs");
+  lv_label_set_text_fmt(Explorer->device_label, "%s", LV_SYMBOL_DRIVE " fs");
   lv_obj_center(Explorer->device_label);
   Explorer->path_label = lv_label_create(Header);
   lv_obj_center(Explorer->path_label);

@@ -69,11 +69,21 @@ VOID ShowBar(BOOLEAN Shown) {
 // Setting the same value again would redraw the bar and its label for nothing at every block.
 // TRUE when the bar changed.
 BOOLEAN ShowPercent(UINT32 Percent, UINT32 *Shown) {
-  if (*Shown == Percent) return FALSE;
+  if (*Shown == Percent || mProgressBar == nullptr) return FALSE;
   *Shown = Percent;
   lv_bar_set_value(mProgressBar, static_cast<int32_t>(Percent), LV_ANIM_ON);
   lv_label_set_text_fmt(mProgressLabel, "%d%%", static_cast<int>(Percent));
   return TRUE;
+}
+
+// Out of memory the window may lack its LED; the widget's own calls do not take null.
+VOID SetLed(BOOLEAN On) {
+  if (mStatusLed == nullptr) return;
+  if (On) {
+    lv_led_on(mStatusLed);
+  } else {
+    lv_led_off(mStatusLed);
+  }
 }
 
 // A failure the user must hear of; the bar goes, since nothing runs any more.
@@ -144,9 +154,10 @@ lv_obj_t *AddBarButton(lv_obj_t *Bar, const char *Text, int32_t X) {
   lv_obj_set_size(Button, 80, lv_pct(100));
   lv_obj_align(Button, LV_ALIGN_RIGHT_MID, X, 0);
   StyleDialogButton(Button);
-  lv_obj_t *Label = lv_label_create(Button);
-  lv_label_set_text(Label, Text);
-  lv_obj_center(Label);
+  if (lv_obj_t *Label = lv_label_create(Button)) {
+    lv_label_set_text(Label, Text);
+    lv_obj_center(Label);
+  }
   return Button;
 }
 
@@ -338,7 +349,7 @@ VOID OnUpdateStep(VOID *Context, CONST FlashEvent *Event) {
     return;
   }
   if (Event->Step != FlashStepRead) return;
-  lv_led_on(mStatusLed);
+  SetLed(TRUE);
   State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
   // The screen is redrawn when it has something new to show: a refresh of an unchanged screen
   // at each of the 4096 blocks of a 16 MiB part cost a third of the write pass.
@@ -487,13 +498,14 @@ VOID select_path_create_window() {
   if (Bar != nullptr) {
     lv_obj_set_scrollbar_mode(Bar, LV_SCROLLBAR_MODE_OFF);
     lv_obj_set_style_pad_all(Bar, 1, 0);
-    lv_obj_t *Label = lv_label_create(Bar);
-    lv_obj_set_size(Label, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
-    lv_label_set_recolor(Label, true);
-    lv_label_set_text(Label, "#0000ff File name: #");
-    lv_obj_set_style_pad_all(Label, 0, 0);
-    lv_obj_set_style_text_align(Label, LV_TEXT_ALIGN_LEFT, 0);
-    lv_obj_align(Label, LV_ALIGN_LEFT_MID, 0, 0);
+    if (lv_obj_t *Label = lv_label_create(Bar)) {
+      lv_obj_set_size(Label, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+      lv_label_set_recolor(Label, true);
+      lv_label_set_text(Label, "#0000ff File name: #");
+      lv_obj_set_style_pad_all(Label, 0, 0);
+      lv_obj_set_style_text_align(Label, LV_TEXT_ALIGN_LEFT, 0);
+      lv_obj_align(Label, LV_ALIGN_LEFT_MID, 0, 0);
+    }
     mFileNameInput = lv_textarea_create(Bar);
     if (mFileNameInput != nullptr) {
       lv_textarea_set_one_line(mFileNameInput, true);
@@ -603,13 +615,13 @@ void on_update_yes_handler(lv_event_t *Event) {
   State.Shown = ~0u;
   Engine = {Port, OnUpdateStep, &State, IsRetained, nullptr};
   EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
-  lv_led_on(mStatusLed);
+  SetLed(TRUE);
   Status = FlashEngineWrite(&Engine, Image.Get(), Size, nullptr);
   if (EFI_ERROR(Status)) {
     gBS->RestoreTPL(OldTpl);
     if (State.Failure == nullptr) {
       // Nothing was read or written: the engine could not start.
-      lv_led_off(mStatusLed);
+      SetLed(FALSE);
       Refuse("Error", "Out of memory; the flash was not touched.");
       return;
     }
@@ -618,7 +630,7 @@ void on_update_yes_handler(lv_event_t *Event) {
     Refresh();
     return;
   }
-  lv_led_off(mStatusLed);
+  SetLed(FALSE);
   Info.Reset(nullptr);
   Image.Reset(nullptr);
   AppendStatus("UpdateBios Success!\n");
@@ -641,10 +653,12 @@ VOID update_confirm_dialog() {
     lv_msgbox_add_text(Box, "Do you want to update firmware ?");
     lv_obj_t *Yes = lv_msgbox_add_footer_button(Box, "Yes");
     lv_obj_t *Cancel = lv_msgbox_add_footer_button(Box, "Cancel");
-    lv_obj_set_flex_grow(Yes, 1);
-    lv_obj_set_flex_grow(Cancel, 1);
-    lv_obj_remove_flag(Yes, LV_OBJ_FLAG_PRESS_LOCK);
-    lv_obj_remove_flag(Cancel, LV_OBJ_FLAG_PRESS_LOCK);
+    lv_obj_t *const Buttons[] = {Yes, Cancel};
+    for (lv_obj_t *Button : Buttons) {
+      if (Button == nullptr) continue;
+      lv_obj_set_flex_grow(Button, 1);
+      lv_obj_remove_flag(Button, LV_OBJ_FLAG_PRESS_LOCK);
+    }
     lv_obj_add_event_cb(Yes, on_update_yes_handler, LV_EVENT_ALL, Box);
     lv_obj_add_event_cb(Cancel, on_msgbox_close, LV_EVENT_CLICKED, Box);
   } else {
@@ -723,9 +737,10 @@ VOID update_tool_create_window() {
       lv_obj_set_style_radius(Button, 0, 0);
       lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
       lv_obj_set_style_text_color(Button, lv_color_hex(0xFF6F00), 0);
-      lv_obj_t *Label = lv_label_create(Button);
-      lv_label_set_text(Label, Labels[Index]);
-      lv_obj_center(Label);
+      if (lv_obj_t *Label = lv_label_create(Button)) {
+        lv_label_set_text(Label, Labels[Index]);
+        lv_obj_center(Label);
+      }
       lv_obj_add_event_cb(Button, on_toolbar_handler, LV_EVENT_ALL, mUpdateWindow);
     }
   }
@@ -739,12 +754,14 @@ VOID update_tool_create_window() {
     lv_obj_set_style_border_width(Status, 0, 0);
     lv_obj_set_style_radius(Status, 0, 0);
     mStatusText = lv_textarea_create(Status);
-    lv_textarea_set_one_line(mStatusText, false);
-    lv_obj_add_state(mStatusText, LV_STATE_FOCUSED);
-    lv_obj_set_size(mStatusText, lv_pct(100), lv_pct(100));
-    lv_textarea_set_text(mStatusText, " ");
-    lv_obj_set_style_border_width(mStatusText, 1, 0);
-    lv_obj_set_style_radius(mStatusText, 0, 0);
+    if (mStatusText != nullptr) {
+      lv_textarea_set_one_line(mStatusText, false);
+      lv_obj_add_state(mStatusText, LV_STATE_FOCUSED);
+      lv_obj_set_size(mStatusText, lv_pct(100), lv_pct(100));
+      lv_textarea_set_text(mStatusText, " ");
+      lv_obj_set_style_border_width(mStatusText, 1, 0);
+      lv_obj_set_style_radius(mStatusText, 0, 0);
+    }
   }
 
   lv_obj_t *Bottom = lv_obj_create(Content);
@@ -757,10 +774,12 @@ VOID update_tool_create_window() {
     lv_obj_set_style_radius(Bottom, 0, 0);
     lv_obj_set_style_pad_all(Bottom, 1, 0);
     mStatusLed = lv_led_create(Bottom);
-    lv_obj_align(mStatusLed, LV_ALIGN_RIGHT_MID, 0, 0);
-    lv_led_set_color(mStatusLed, lv_color_hex(0xFF0000));
-    lv_led_off(mStatusLed);
-    lv_obj_set_size(mStatusLed, 30, 30);
+    if (mStatusLed != nullptr) {
+      lv_obj_align(mStatusLed, LV_ALIGN_RIGHT_MID, 0, 0);
+      lv_led_set_color(mStatusLed, lv_color_hex(0xFF0000));
+      lv_led_off(mStatusLed);
+      lv_obj_set_size(mStatusLed, 30, 30);
+    }
     mProgressBar = lv_bar_create(Bottom);
     if (mProgressBar != nullptr) {
       lv_obj_align(mProgressBar, LV_ALIGN_LEFT_MID, 0, 0);
