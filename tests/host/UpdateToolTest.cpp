@@ -907,4 +907,43 @@ TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
 // Opening the tool takes about 300 allocations, the explorer 400 more, choosing the image 600.
 INSTANTIATE_TEST_SUITE_P(FailureAt, OutOfMemory, ::testing::Range(0, 1400, 17));
 
+// The same from the click that confirms an update (about 140 allocations to the reset) or a
+// backup (about 220), the parameter scaled down to those spans: the flash is the image or
+// untouched, the backup whole or absent.
+TEST_P(OutOfMemory, AnUpdateEndsInTheImageOrAnUntouchedFlash) {
+  std::vector<uint8_t> Image = MakeImage();
+  Usb.Write("images/bios/new.bin", Image);
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([this] { Machine.FailAllocationAfter = GetParam() / 9; });
+  ClickLabel("Yes");
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  PressEsc(12);
+  Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+  EXPECT_FALSE(RanDry);
+  if (Machine.WasReset) {
+    EXPECT_TRUE(Machine.Flash == Image) << "a reset after an update that did not finish";
+  } else {
+    EXPECT_TRUE(Machine.Flash == Original) << "a flash changed without a reset";
+  }
+}
+
+TEST_P(OutOfMemory, ABackupIsWholeOrAbsent) {
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  Check([this] { Machine.FailAllocationAfter = GetParam() / 6; });
+  ClickLabel(LV_SYMBOL_OK);
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  PressEsc(12);
+  RunShell();
+  if (std::filesystem::exists(Usb.File("Bios.bin"))) {
+    std::ifstream In(Usb.File("Bios.bin"), std::ios::binary);
+    std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Saved == Machine.Flash) << "a backup file that is not the flash (" << Saved.size() << " bytes)";
+  }
+}
+
 }  // namespace
