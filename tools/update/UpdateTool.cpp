@@ -805,7 +805,7 @@ VOID update_tool_create_window() {
   if (Bottom != nullptr && mProgressBar != nullptr) lv_obj_set_size(mProgressBar, lv_obj_get_width(Bottom) - 60, 30);
 }
 
-// The number of the string Index in the string set after a record's formatted area.
+// String number Index of the set after a record's formatted area; empty when the set has none.
 VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 *Out, UINTN OutSize) {
   Out[0] = 0;
   if (Index == 0) return;
