@@ -394,6 +394,28 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   return EFI_SUCCESS;
 }
 
+EFI_STATUS WriteWholeFile(EFI_FILE_PROTOCOL *File, CONST UINT8 *Data, UINT32 Length, EFI_FILE_INFO *Info,
+                          UINTN InfoCapacity) {
+  EFI_STATUS Status = EFI_SUCCESS;
+  for (UINT32 Written = 0; Written < Length && !EFI_ERROR(Status);) {
+    UINTN Piece = Length - Written < FLASH_BLOCK_SIZE ? Length - Written : FLASH_BLOCK_SIZE;
+    Status = File->Write(File, &Piece, const_cast<UINT8 *>(Data + Written));
+    // A write that takes nothing and says nothing would never end.
+    if (!EFI_ERROR(Status) && Piece == 0) Status = EFI_DEVICE_ERROR;
+    Written += static_cast<UINT32>(Piece);
+  }
+  // An older, longer file must not keep its tail behind the new data.
+  if (!EFI_ERROR(Status)) {
+    UINTN InfoSize = InfoCapacity;
+    Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info);
+    if (!EFI_ERROR(Status) && Info->FileSize > Length) {
+      Info->FileSize = Length;
+      Status = File->SetInfo(File, &gEfiFileInfoGuid, InfoSize, Info);
+    }
+  }
+  return Status;
+}
+
 EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path) {
   // A volume named in the path is the one written; otherwise the first removable, writable
   // medium on which the file can be created.
@@ -426,20 +448,7 @@ EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path)
       if (Handles == &Named) return Status;
       continue;
     }
-    for (UINT32 Written = 0; Written < Length && !EFI_ERROR(Status);) {
-      UINTN Piece = Length - Written < FLASH_BLOCK_SIZE ? Length - Written : FLASH_BLOCK_SIZE;
-      Status = File->Write(File, &Piece, const_cast<UINT8 *>(Data + Written));
-      Written += static_cast<UINT32>(Piece);
-    }
-    // An older, longer backup must not keep its tail behind the new data.
-    if (!EFI_ERROR(Status)) {
-      UINTN InfoSize = InfoCapacity;
-      Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get());
-      if (!EFI_ERROR(Status) && Info->FileSize > Length) {
-        Info->FileSize = Length;
-        Status = File->SetInfo(File, &gEfiFileInfoGuid, InfoSize, Info.Get());
-      }
-    }
+    Status = WriteWholeFile(File, Data, Length, Info.Get(), InfoCapacity);
     // A backup cut short must not be mistaken for one later.
     if (EFI_ERROR(Status)) {
       File->Delete(File);

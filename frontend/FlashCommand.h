@@ -26,4 +26,8 @@ BOOLEAN IsSupportedImageFile(CONST CHAR16 *Path);
 EFI_STATUS BuildImagePath(CONST CHAR16 *FileName, CHAR16 Path[IMAGE_PATH_CHARS]);
 EFI_STATUS OpenImageFile(CONST CHAR16 *Path, EFI_FILE_PROTOCOL **File);
 EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size);
+// Writes Data into a file just opened (so at its start) and cuts what a longer old file held
+// behind it; Info is scratch for the file's information, taken by the caller before the open.
+EFI_STATUS WriteWholeFile(EFI_FILE_PROTOCOL *File, CONST UINT8 *Data, UINT32 Length, EFI_FILE_INFO *Info,
+                          UINTN InfoCapacity);
 EFI_STATUS WriteBackupFile(CONST UINT8 *Data, UINT32 Length, CONST CHAR16 *Path);

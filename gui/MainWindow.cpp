@@ -3,6 +3,7 @@
 #include "gui/port/LvglPort.h"
 #include "Smbios/SmbiosTool.h"
 #include "tools/hdd/HddDiagnostic.h"
+#include "tools/update/UpdateTool.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -20,7 +21,7 @@ EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
 }
 
 // Tools built by later work; until then they say so.
-EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return update_tool_open(Button); }
 EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return smbios_tool_open(Button); }
 EFI_STATUS OpenIoTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
 EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return OpenHddDiagnosticWindow(Button); }

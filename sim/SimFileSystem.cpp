@@ -69,6 +69,14 @@ std::vector<uint8_t> MakeInfo(const std::string &Path, const std::string &Name, 
   return Bytes;
 }
 
+std::vector<uint8_t> WithName(const std::vector<uint8_t> &Info, const std::u16string &Name) {
+  std::vector<uint8_t> Bytes(Info.begin(), Info.begin() + SIZE_OF_EFI_FILE_INFO);
+  const auto *Chars = reinterpret_cast<const uint8_t *>(Name.c_str());
+  Bytes.insert(Bytes.end(), Chars, Chars + (Name.size() + 1) * sizeof(CHAR16));
+  reinterpret_cast<EFI_FILE_INFO *>(Bytes.data())->Size = Bytes.size();
+  return Bytes;
+}
+
 EFI_STATUS CopyOut(const std::vector<uint8_t> &Bytes, UINTN *BufferSize, VOID *Buffer) {
   if (*BufferSize < Bytes.size()) {
     *BufferSize = Bytes.size();
@@ -110,9 +118,11 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
       return EFI_SUCCESS;
     }
     const std::string &Name = File->Entries[File->Position];
-    EFI_STATUS Status = CopyOut(MakeInfo(File->Path + "/" + Name, Name, File->Owner->ReadOnly,
-                                         File->Owner->Hidden.count(Lower(Name)) != 0),
-                                BufferSize, Buffer);
+    std::vector<uint8_t> Info = MakeInfo(File->Path + "/" + Name, Name, File->Owner->ReadOnly,
+                                         File->Owner->Hidden.count(Lower(Name)) != 0);
+    auto Listed = File->Owner->ListedAs.find(Name);
+    if (Listed != File->Owner->ListedAs.end()) Info = WithName(Info, Listed->second);
+    EFI_STATUS Status = CopyOut(Info, BufferSize, Buffer);
     if (!EFI_ERROR(Status)) File->Position++;
     return Status;
   }
@@ -214,7 +224,7 @@ EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *Bu
     std::memcpy(Info->VolumeLabel, Label.c_str(), (Label.size() + 1) * sizeof(CHAR16));
     return CopyOut(Bytes, BufferSize, Buffer);
   }
-  if (CompareGuid(Type, &gEfiFileSystemVolumeLabelInfoIdGuid)) {
+  if (CompareGuid(Type, &gEfiFileSystemVolumeLabelInfoIdGuid) && Owner->AnswersLabel) {
     std::vector<uint8_t> Bytes((Label.size() + 1) * sizeof(CHAR16));
     std::memcpy(Bytes.data(), Label.c_str(), Bytes.size());
     return CopyOut(Bytes, BufferSize, Buffer);
@@ -415,8 +425,6 @@ EFI_FILE_PROTOCOL *Volume::Open(const std::string &HostPath, UINT64 Mode, EFI_ST
   File->Position = 0;
   if (File->Directory) {
     if (DIR *Handle = opendir(HostPath.c_str())) {
-      // FAT lists the two dot entries in every directory but the root.
-      if (HostPath != HostDir) File->Entries = {".", ".."};
       while (dirent *Entry = readdir(Handle)) {
         std::string Name = Entry->d_name;
         if (Name != "." && Name != "..") File->Entries.push_back(Name);

@@ -45,6 +45,9 @@ class Volume {
   std::map<std::string, uint64_t> ZeroFilledTo;
   size_t MaxReadBytes = SIZE_MAX;  // every read returns at most this many bytes
   bool FailOpenVolume = false;
+  bool AnswersLabel = true;  // false: the volume-label query is unsupported
+  // Entries a directory read reports under another name (host names stop at 255 bytes).
+  std::map<std::string, std::u16string> ListedAs;
   std::vector<uint8_t> DevicePath;
   EFI_BLOCK_IO_MEDIA Media = {};
   EFI_BLOCK_IO_PROTOCOL BlockIo = {};

@@ -2,6 +2,7 @@
 #include "gui/port/PortPrivate.h"
 
 BOOLEAN mExitRequested = FALSE;
+STATIC BOOLEAN mKeyHeld = FALSE;
 
 UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
   if (Key->UnicodeChar != 0) {
@@ -47,18 +48,30 @@ UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
 
 VOID EfiKeyboardRead(lv_indev_t *Indev, lv_indev_data_t *Data) {
   (VOID) Indev;
+  // Every key is a press and then a release, read in the same turn, so that two keys queued
+  // back to back reach LVGL as two keys rather than one held key.
+  if (mKeyHeld) {
+    mKeyHeld = FALSE;
+    Data->state = LV_INDEV_STATE_RELEASED;
+    Data->continue_reading = true;
+    return;
+  }
   EFI_INPUT_KEY Key;
   if (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key))) {
     Data->state = LV_INDEV_STATE_RELEASED;
+    Data->continue_reading = false;
     return;
   }
   UINT32 LvglKey = EfiKeyToLvgl(&Key);
   // A key without meaning must not replay the previous key to LVGL.
   if (LvglKey == 0) {
     Data->state = LV_INDEV_STATE_RELEASED;
+    Data->continue_reading = true;
     return;
   }
   if (LvglKey == LV_KEY_ESC) mExitRequested = TRUE;
   Data->key = LvglKey;
   Data->state = LV_INDEV_STATE_PRESSED;
+  Data->continue_reading = true;
+  mKeyHeld = TRUE;
 }

@@ -226,6 +226,9 @@ TEST(PortKeys, TheTableAndWhatItLeavesOut) {
   EXPECT_EQ(Data.state, LV_INDEV_STATE_PRESSED);
   EXPECT_EQ(Data.key, uint32_t('q'));
   EfiKeyboardRead(nullptr, &Data);
+  EXPECT_EQ(Data.state, LV_INDEV_STATE_RELEASED) << "each key is released before the next is read";
+  EXPECT_EQ(Machine.Keys.size(), 2u);
+  EfiKeyboardRead(nullptr, &Data);
   EXPECT_EQ(Data.state, LV_INDEV_STATE_RELEASED) << "F1 must not replay the previous key";
   EXPECT_FALSE(mExitRequested);
   EfiKeyboardRead(nullptr, &Data);
@@ -233,6 +236,9 @@ TEST(PortKeys, TheTableAndWhatItLeavesOut) {
   EXPECT_TRUE(mExitRequested);
   EfiKeyboardRead(nullptr, &Data);
   EXPECT_EQ(Data.state, LV_INDEV_STATE_RELEASED);
+  EfiKeyboardRead(nullptr, &Data);
+  EXPECT_EQ(Data.state, LV_INDEV_STATE_RELEASED);
+  EXPECT_FALSE(Data.continue_reading) << "an empty queue ends the turn";
   mExitRequested = FALSE;
 }
 

@@ -1,0 +1,226 @@
+// The Update Tool on the simulated board: the graphical update of a 16 MiB image with 64
+// changed blocks beside the command-line -w of the same image, and the explorer's listing of
+// a 2,000-file directory beside a 500-file one. The simulated Stall returns at once, so the
+// times are the programs' own work. Prints ratios; it passes or fails nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "board/BoardContract.h"
+#include "frontend/Entry.h"
+#include "gui/MainWindow.h"
+#include "gui/port/LvglPort.h"
+#include "lvgl/src/lv_private.h"
+#include "sim/SimMachine.h"
+#include "tests/host/GuiSupport.h"
+#include "tools/update/FileExplorer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kFlashSize = 16u << 20;
+constexpr uint32_t kChangedBlocks = 64;
+constexpr int kRounds = 7;
+
+double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+
+struct Folder {
+  std::string Path;
+  Folder() {
+    char Template[] = "/tmp/varnolt-bench-XXXXXX";
+    Path = mkdtemp(Template);
+  }
+  ~Folder() { std::filesystem::remove_all(Path); }
+  void Write(const std::string &Name, const std::vector<uint8_t> &Bytes) const {
+    std::ofstream Out(Path + "/" + Name, std::ios::binary);
+    Out.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  }
+};
+
+// A script of clicks played between turns of the run loop.
+class Script {
+ public:
+  explicit Script(sim::Machine &Machine) : mMachine(Machine) {
+    Machine.OnStall = [this] { Tick(); };
+  }
+  void After(int Turns, std::function<void()> Action) { mSteps.push_back({Turns, std::move(Action)}); }
+  void Click(const char *Text, std::function<void()> OnRelease = nullptr) {
+    After(6, [this, Text] {
+      lv_obj_t *Label = gui_support::FindLabel(lv_layer_top(), Text);
+      if (Label == nullptr) Label = gui_support::FindLabel(lv_screen_active(), Text);
+      if (Label == nullptr) {
+        std::fprintf(stderr, "no %s on the screen\n", Text);
+        std::exit(1);
+      }
+      lv_area_t Area;
+      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+      mX = (Area.x1 + Area.x2) / 2;
+      mY = (Area.y1 + Area.y2) / 2;
+      Point(true);
+    });
+    After(4, [this, OnRelease] {
+      Point(false);
+      if (OnRelease) OnRelease();
+    });
+  }
+  void Esc() {
+    After(6, [this] { mMachine.Keys.push_back({SCAN_ESC, 0}); });
+  }
+
+ private:
+  void Point(bool Down) {
+    mMachine.AbsoluteStates.push_back({uint64_t(mX) * gui_support::kScale, uint64_t(mY) * gui_support::kScale, 0,
+                                       Down ? 1u : 0u});
+  }
+  void Tick() {
+    if (mSteps.empty() || --mSteps.front().first > 0) return;
+    auto Action = std::move(mSteps.front().second);
+    mSteps.pop_front();
+    Action();
+  }
+  sim::Machine &mMachine;
+  std::deque<std::pair<int, std::function<void()>>> mSteps;
+  int32_t mX = 0, mY = 0;
+};
+
+void SetUpBoard(sim::Machine &Machine, const Folder &Disk) {
+  Machine.InstallFlashBoard(kFlashSize);
+  Machine.InstallShell();
+  Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+  Machine.InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
+                                 gui_support::kHeight * gui_support::kScale);
+  Machine.AddVolume(Disk.Path, "DISK");
+}
+
+// The flash of the default layout and an image that differs from it in 64 blocks spread
+// over the part, none of them kept.
+std::vector<uint8_t> MakeImage(const std::vector<uint8_t> &Flash) {
+  std::vector<uint8_t> Image = Flash;
+  for (uint32_t Index = 0; Index < kChangedBlocks; ++Index) {
+    uint32_t Offset = (Index * 61 + 1) * 4096;
+    Image[Offset + 200] ^= 0x3C;
+  }
+  return Image;
+}
+
+void TearDownShell() {
+  if (!mPortInitialized) return;
+  lv_global.event_head = nullptr;  // frames the simulated reset unwound
+  LvglPortDeinit();
+  FreeMainWindow();
+}
+
+lv_obj_t *FindExplorer(lv_obj_t *Root) {
+  if (Root == nullptr) return nullptr;
+  if (lv_obj_check_type(Root, &uefi_file_explorer_class)) return Root;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
+    if (lv_obj_t *Found = FindExplorer(lv_obj_get_child(Root, static_cast<int32_t>(Index)))) return Found;
+  }
+  return nullptr;
+}
+
+double GraphicalUpdate(const Folder &Disk, const std::vector<uint8_t> &Start) {
+  sim::Machine Machine;
+  SetUpBoard(Machine, Disk);
+  Machine.Flash = Start;
+  Script Play(Machine);
+  Clock::time_point Began;
+  Play.Click("Bios Update");
+  Play.Click(LV_SYMBOL_FILE " File");
+  Play.Click("new.bin");
+  Play.Click(LV_SYMBOL_OK);
+  Play.Click(LV_SYMBOL_DOWNLOAD " Prog");
+  // From the release that confirms to the reset: the next loop turn takes the click.
+  Play.Click("Yes", [&] { Began = Clock::now(); });
+  Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+  double Spent = Ms(Clock::now() - Began);
+  if (!Machine.WasReset || Machine.Board.Count.Writes != kChangedBlocks || Machine.Flash != MakeImage(Start)) {
+    std::fprintf(stderr, "the graphical update did not run as meant (%u writes)\n", Machine.Board.Count.Writes);
+    std::exit(1);
+  }
+  TearDownShell();
+  return Spent;
+}
+
+double CommandLineUpdate(const Folder &Disk, const std::vector<uint8_t> &Start) {
+  sim::Machine Machine;
+  SetUpBoard(Machine, Disk);
+  Machine.Flash = Start;
+  Clock::time_point Began = Clock::now();
+  Machine.Run(ApplicationEntry, {"Varnolt.efi", "-w", "new.bin"});
+  double Spent = Ms(Clock::now() - Began);
+  if (Machine.Board.Count.Writes != kChangedBlocks || Machine.Flash != MakeImage(Start)) {
+    std::fprintf(stderr, "the command-line update did not run as meant (%u writes)\n", Machine.Board.Count.Writes);
+    std::exit(1);
+  }
+  return Spent;
+}
+
+// Mean time of showing each folder in the "Select File" explorer, listed Times times.
+std::pair<double, double> Listings(const Folder &Disk, const char *Small, const char *Large, int Times) {
+  sim::Machine Machine;
+  SetUpBoard(Machine, Disk);
+  Script Play(Machine);
+  double SmallMs = 0, LargeMs = 0;
+  Play.Click("Bios Update");
+  Play.Click(LV_SYMBOL_FILE " File");
+  Play.After(6, [&] {
+    lv_obj_t *Explorer = FindExplorer(lv_screen_active());
+    if (Explorer == nullptr) std::exit(1);
+    for (int Round = 0; Round < Times; ++Round) {
+      for (auto [Path, Total] : {std::pair<const char *, double *>{Small, &SmallMs}, {Large, &LargeMs}}) {
+        // Away first, so that the time does not include taking down the other listing.
+        OpenUefiFilePath(Explorer, "\\");
+        Clock::time_point Began = Clock::now();
+        OpenUefiFilePath(Explorer, Path);
+        *Total += Ms(Clock::now() - Began) / Times;
+      }
+    }
+  });
+  Play.Esc();
+  Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+  return {SmallMs, LargeMs};
+}
+
+}  // namespace
+
+int main() {
+  Folder Disk;
+  std::vector<uint8_t> Start;
+  {
+    sim::Machine Machine;
+    Machine.InstallFlashBoard(kFlashSize);
+    Start = Machine.Flash;
+  }
+  Disk.Write("new.bin", MakeImage(Start));
+  // The fastest of several rounds: the host's own noise only ever adds.
+  double Graphical = 1e9, CommandLine = 1e9;
+  for (int Round = 0; Round < kRounds; ++Round) {
+    Graphical = std::min(Graphical, GraphicalUpdate(Disk, Start));
+    CommandLine = std::min(CommandLine, CommandLineUpdate(Disk, Start));
+  }
+
+  for (auto [Name, Count] : {std::pair<const char *, int>{"files500", 500}, {"files2000", 2000}}) {
+    std::filesystem::create_directories(Disk.Path + "/" + Name);
+    for (int Index = 0; Index < Count; ++Index) {
+      char File[32];
+      std::snprintf(File, sizeof(File), "%s/f%05d.bin", Name, Index);
+      Disk.Write(File, {0});
+    }
+  }
+  auto [Small, Large] = Listings(Disk, "\\files500", "\\files2000", 5);
+
+  std::printf("Update Tool on the simulated board (1024x768, 16 MiB part)\n");
+  std::printf("  graphical update, 64 changed blocks : %9.2f ms\n", Graphical);
+  std::printf("  command-line -w of the same image   : %9.2f ms\n", CommandLine);
+  std::printf("  ratio graphical / command line      : %9.2f x   (goal <= 1.2 x)\n", Graphical / CommandLine);
+  std::printf("  explorer listing, 500 files         : %9.2f ms\n", Small);
+  std::printf("  explorer listing, 2,000 files       : %9.2f ms\n", Large);
+  std::printf("  ratio 2,000 / 500 files             : %9.2f x   (goal <= 4.5 x, linear is 4 x)\n", Large / Small);
+  return 0;
+}

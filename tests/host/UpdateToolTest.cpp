@@ -1,0 +1,949 @@
+// The Update Tool and its file explorer through the real entry point on the simulated board,
+// worked with tablet clicks and typed keys between turns of the run loop.
+#include <deque>
+#include <functional>
+#include <set>
+
+#include "GuiSupport.h"
+#include "TestSupport.h"
+#include "frontend/Entry.h"
+#include "lvgl/src/lv_private.h"
+#include "sim/SimFileSystem.h"
+#include "tools/update/FileExplorer.h"
+#include "tools/update/UpdateTool.h"
+#include "uefi/protocol/Smbios.h"
+
+namespace {
+
+using gui_support::FindLabel;
+using gui_support::kHeight;
+using gui_support::kScale;
+using gui_support::kWidth;
+
+constexpr uint32_t kBlock = 4096;
+const char kBiosVersion[] = "VNB-2.07";
+
+// An SMBIOS protocol with one type 0 record whose BIOS Version is string 2.
+struct FakeSmbios {
+  EFI_SMBIOS_PROTOCOL Protocol = {};
+  std::vector<uint8_t> Record;
+  FakeSmbios() {
+    Record = {0, 0x18, 0x00, 0x00, 1, 2};
+    Record.resize(0x18, 0);
+    for (const char *Text : {"Varnolt Labs", kBiosVersion}) Record.insert(Record.end(), Text, Text + strlen(Text) + 1);
+    Record.push_back(0);
+    Protocol.GetNext = GetNext;
+  }
+  static EFI_STATUS EFIAPI GetNext(EFI_SMBIOS_PROTOCOL *This, EFI_SMBIOS_HANDLE *Handle, EFI_SMBIOS_TYPE *Type,
+                                   EFI_SMBIOS_TABLE_HEADER **Record, EFI_HANDLE *) {
+    auto *Self = reinterpret_cast<FakeSmbios *>(This);
+    if (*Handle != SMBIOS_HANDLE_PI_RESERVED || (Type != nullptr && *Type != 0)) return EFI_NOT_FOUND;
+    *Handle = 0;
+    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Record.data());
+    return EFI_SUCCESS;
+  }
+};
+
+lv_obj_t *FindIn(lv_obj_t *Root, const std::function<bool(lv_obj_t *)> &Match) {
+  if (Root == nullptr) return nullptr;
+  if (Match(Root)) return Root;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
+    if (lv_obj_t *Found = FindIn(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Match)) return Found;
+  }
+  return nullptr;
+}
+
+// Top layer first: message boxes made without a parent live there.
+lv_obj_t *FindOnScreen(const std::function<bool(lv_obj_t *)> &Match) {
+  lv_obj_t *Found = FindIn(lv_layer_top(), Match);
+  return Found != nullptr ? Found : FindIn(lv_screen_active(), Match);
+}
+
+lv_obj_t *LabelOnScreen(const std::string &Text) {
+  return FindOnScreen([&](lv_obj_t *Obj) {
+    return lv_obj_check_type(Obj, &lv_label_class) && Text == lv_label_get_text(Obj);
+  });
+}
+
+lv_obj_t *ExplorerOnScreen() {
+  return FindOnScreen([](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &uefi_file_explorer_class); });
+}
+
+std::string StatusText() {
+  return update_tool::mStatusText != nullptr ? lv_textarea_get_text(update_tool::mStatusText) : "";
+}
+
+// The texts of an explorer's entry buttons, in order.
+std::vector<std::string> EntryNames(lv_obj_t *Explorer) {
+  std::vector<std::string> Names;
+  lv_obj_t *List = reinterpret_cast<uefi_file_explorer_t *>(Explorer)->entry_list;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(List); Index++) {
+    Names.push_back(lv_list_get_button_text(List, lv_obj_get_child(List, static_cast<int32_t>(Index))));
+  }
+  return Names;
+}
+
+class UpdateTool : public ::testing::Test {
+ public:
+  static constexpr uint32_t kFlashSize = 1u << 20;
+
+  void SetUp() override {
+    Machine.InstallFlashBoard(kFlashSize);
+    Machine.InstallShell();
+    Machine.InstallGop(kWidth, kHeight);
+    Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    Machine.OnStall = [this] { Tick(); };
+    Machine.AddVolume(Disk.Path(), "DISK");
+    Machine.AddVolume(Usb.Path(), "USB", /*Removable=*/true);
+    EFI_HANDLE SmbiosHandle = Machine.NewHandle();
+    Machine.Install(SmbiosHandle, gEfiSmbiosProtocolGuid, &Smbios.Protocol);
+    for (uint32_t Index = 0x1000; Index < kFlashSize; Index += 97) Machine.Flash[Index] = static_cast<uint8_t>(Index >> 12);
+    Original = Machine.Flash;
+    std::filesystem::create_directories(Usb.File("images/bios"));
+  }
+
+  void TearDown() override {
+    // A reset leaves the shell where the handler was; the machine would start afresh, the
+    // test process must not. The unwound event frames are gone with the stack.
+    if (mPortInitialized) {
+      lv_global.event_head = nullptr;
+      LvglPortDeinit();
+      FreeMainWindow();
+    }
+    EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
+  }
+
+  void RunShell() {
+    Machine.Board.Count = {};
+    Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+    EXPECT_TRUE(Steps.empty()) << Steps.size() << " script steps never ran";
+    EXPECT_FALSE(RanDry) << "the script ended without leaving the shell";
+  }
+
+  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  void PointAt(int32_t X, int32_t Y, bool Down) {
+    Machine.AbsoluteStates.push_back({uint64_t(X) * kScale, uint64_t(Y) * kScale, 0, Down ? 1u : 0u});
+  }
+  // Presses and releases the middle of what Find gives at that moment.
+  void Click(std::string What, std::function<lv_obj_t *()> Find, int Turns = 6) {
+    After(Turns, [this, What, Find] {
+      lv_obj_t *Obj = Find();
+      ASSERT_NE(Obj, nullptr) << What;
+      lv_area_t Area;
+      lv_obj_get_coords(Obj, &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] { PointAt(Pressed.x, Pressed.y, false); });
+  }
+  void ClickLabel(const std::string &Text) {
+    Click(Text, [Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      return Label != nullptr ? lv_obj_get_parent(Label) : nullptr;
+    });
+  }
+  void ClickCheckbox(const std::string &Text) {
+    Click(Text, [Text] {
+      return FindOnScreen([&](lv_obj_t *Obj) {
+        return lv_obj_check_type(Obj, &lv_checkbox_class) && Text == lv_checkbox_get_text(Obj);
+      });
+    });
+  }
+  // The close button of the message box on top.
+  void CloseMessageBox() {
+    Click("message box close button", [] {
+      return FindIn(lv_layer_top(), [](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &lv_msgbox_header_button_class); });
+    });
+  }
+  // One key at a time: the keypad reports a key held until a read finds none.
+  void Type(const std::string &Text) {
+    for (char Char : Text) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
+  }
+  void Check(std::function<void()> Action, int Turns = 6) { After(Turns, std::move(Action)); }
+  void PressEsc(int Turns = 6) {
+    After(Turns, [this] { Machine.Keys.push_back({SCAN_ESC, 0}); });
+  }
+
+  void OpenTool() { ClickLabel("Bios Update"); }
+  // Picks a file with the explorer: the volume, the folders down to it, the file, OK.
+  void ChooseImage(const std::string &Volume, const std::vector<std::string> &Path) {
+    ClickLabel(LV_SYMBOL_FILE " File");
+    ClickLabel(Volume);
+    for (const std::string &Part : Path) ClickLabel(Part);
+    ClickLabel(LV_SYMBOL_OK);
+  }
+  void Retain(const std::vector<std::string> &Boxes) {
+    ClickLabel(LV_SYMBOL_SETTINGS " Config");
+    for (const std::string &Box : Boxes) ClickCheckbox(Box);
+    ClickLabel("Ok");
+    CloseMessageBox();
+    ClickLabel("Cancel");
+  }
+  void Program() {
+    ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+    ClickLabel("Yes");
+  }
+
+  // The flash with some blocks of every kept region and some outside them changed, the
+  // board's identification in place.
+  std::vector<uint8_t> MakeImage() {
+    std::vector<uint8_t> Image = Original;
+    for (uint8_t Type : {board::REGION_DMI, board::REGION_NVRAM, board::REGION_PASSWORD}) {
+      uint32_t Offset = 0, Size = 0;
+      EXPECT_TRUE(Machine.Board.FindRegion(Type, &Offset, &Size));
+      Image[Offset + 5] ^= 0x5A;
+    }
+    for (uint32_t Block : {1u, 2u, 7u, 40u, 100u}) Image[Block * kBlock + 11] ^= 0xA5;
+    return Image;
+  }
+
+  bool InRegion(uint8_t Type, uint32_t Offset) {
+    uint32_t Start = 0, Size = 0;
+    return Machine.Board.FindRegion(Type, &Start, &Size) && Start <= Offset && Offset < Start + Size;
+  }
+
+  testing_support::TempDir Disk;
+  testing_support::TempDir Usb;
+  sim::Machine Machine;
+  FakeSmbios Smbios;
+  std::vector<uint8_t> Original;
+  std::deque<std::pair<int, std::function<void()>>> Steps;
+  lv_point_t Pressed = {0, 0};
+  bool RanDry = false;
+
+ private:
+  void Tick() {
+    if (Steps.empty()) {
+      if (++Idle == 300) {
+        RanDry = true;
+        Machine.Keys.push_back({SCAN_ESC, 0});
+      }
+      return;
+    }
+    if (--Steps.front().first > 0) return;
+    auto Action = std::move(Steps.front().second);
+    Steps.pop_front();
+    Action();
+  }
+  int Idle = 0;
+};
+
+struct UpdateCase {
+  const char *Name;
+  std::vector<std::string> Boxes;
+  std::set<uint8_t> Kept;
+  int FailingWrite;  // the write (counted from 0) the board refuses; -1 for none
+};
+
+class GraphicalUpdate : public UpdateTool, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(GraphicalUpdate, TheFlashHoldsTheImageOutsideTheKeptRegions) {
+  const UpdateCase &Case = GetParam();
+  std::vector<uint8_t> Image = MakeImage();
+  Usb.Write("images/bios/new.bin", Image);
+  Machine.Board.Fault.FailWritesFrom = Case.FailingWrite;
+  OpenTool();
+  Check([] { EXPECT_NE(StatusText().find(std::string(" Current BIOS Version:") + kBiosVersion), std::string::npos); });
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([] { EXPECT_NE(StatusText().find("Selected file: new.bin (1024 KB)\n"), std::string::npos) << StatusText(); });
+  if (!Case.Boxes.empty()) Retain(Case.Boxes);
+  Program();
+  if (Case.FailingWrite >= 0) {
+    Check([] {
+      EXPECT_NE(StatusText().find("do not switch off"), std::string::npos) << StatusText();
+      EXPECT_NE(LabelOnScreen("Error"), nullptr);
+      EXPECT_FALSE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+      EXPECT_EQ(lv_led_get_brightness(update_tool::mStatusLed), LV_LED_BRIGHT_MAX);
+    }, 20);
+    PressEsc();
+  }
+  RunShell();
+
+  // What each block must hold: the image unless kept, or at or past the failed write.
+  std::vector<uint8_t> Expected = Original;
+  uint32_t Writes = 0;
+  int64_t FailedBlock = -1;
+  for (uint32_t Offset = 0; Offset < kFlashSize; Offset += kBlock) {
+    bool Differs = !std::equal(Image.begin() + Offset, Image.begin() + Offset + kBlock, Original.begin() + Offset);
+    bool Kept = false;
+    for (uint8_t Type : Case.Kept) Kept = Kept || InRegion(Type, Offset);
+    if (!Differs || Kept || FailedBlock >= 0) continue;
+    if (Case.FailingWrite >= 0 && Writes == static_cast<uint32_t>(Case.FailingWrite)) {
+      FailedBlock = Offset / kBlock;
+      ++Writes;
+      continue;
+    }
+    ++Writes;
+    std::copy(Image.begin() + Offset, Image.begin() + Offset + kBlock, Expected.begin() + Offset);
+  }
+  EXPECT_TRUE(Machine.Flash == Expected) << "the flash differs from the expectation";
+  EXPECT_EQ(Machine.Board.Count.Writes, Writes) << "only differing blocks outside the kept regions are written";
+  EXPECT_EQ(Machine.WasReset, Case.FailingWrite < 0);
+  if (Case.FailingWrite >= 0) {
+    EXPECT_GE(FailedBlock, 0) << "the image has too few changed blocks for the failure";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphicalUpdate,
+    ::testing::Values(UpdateCase{"RetainDmi", {"Retain DMI"}, {board::REGION_DMI}, -1},
+                      UpdateCase{"RetainVariableAndPassword",
+                                 {"Retain Variable", "Retain BIOS Password"},
+                                 {board::REGION_NVRAM, board::REGION_PASSWORD},
+                                 -1},
+                      UpdateCase{"KeepNothing", {}, {}, -1},
+                      UpdateCase{"WriteFailsAtTheThirdWrite", {}, {}, 2}),
+    [](const ::testing::TestParamInfo<UpdateCase> &Info) { return std::string(Info.param.Name); });
+
+// ---- Backup -----------------------------------------------------------------------------
+
+struct BackupCase {
+  const char *Name;
+  const char *Typed;
+  const char *File;      // the file the backup lands in
+  uint32_t OldBytes;     // an older file of that name, 0 for none
+};
+
+class Backup : public UpdateTool, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(Backup, TheFileOnTheChosenVolumeEqualsTheFlash) {
+  const BackupCase &Case = GetParam();
+  if (Case.OldBytes != 0) Usb.Write(Case.File, std::vector<uint8_t>(Case.OldBytes, 0xEE));
+  bool SawTip = false;
+  auto Ticks = Machine.OnStall;
+  Machine.OnStall = [&] {
+    if (mPortInitialized && LabelOnScreen("Backing up BIOS. . . . . .!") != nullptr) SawTip = true;
+    Ticks();
+  };
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type(Case.Typed);
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_EQ(LabelOnScreen("Select FilePath"), nullptr) << "the window closes after the backup";
+    EXPECT_NE(StatusText().find("Read BIOS. . . . . .Success !\n"), std::string::npos) << StatusText();
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  });
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(SawTip);
+  std::ifstream In(Usb.File(Case.File), std::ios::binary);
+  std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Saved.size(), Machine.Flash.size());
+  EXPECT_TRUE(Saved == Machine.Flash) << "the backup differs from the flash";
+  EXPECT_FALSE(std::filesystem::exists(Disk.File(Case.File))) << "only the chosen volume is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Backup,
+                         ::testing::Values(BackupCase{"NamedBiosBin", "Bios.bin", "Bios.bin", 0},
+                                           BackupCase{"NoExtensionBecomesBiosBin", "backup", "Bios.bin", 0},
+                                           BackupCase{"MixedCaseExtensionBecomesBiosBin", "X.Bin", "Bios.bin", 0},
+                                           BackupCase{"AnExtensionAnywhereKeepsTheName", "x.bin.txt", "x.bin.txt", 0},
+                                           BackupCase{"OverALongerFile", "Bios.bin", "Bios.bin", 3u << 20}),
+                         [](const ::testing::TestParamInfo<BackupCase> &Info) { return std::string(Info.param.Name); });
+
+// ---- Messages -----------------------------------------------------------------------------
+
+struct MessageCase {
+  const char *Name;
+  std::function<void(UpdateTool &)> Setup;   // the board and the files
+  std::function<void(UpdateTool &)> Script;  // the clicks that lead to the box
+  const char *Title;
+  const char *Text;                          // part of the box's text
+  bool ReadsNoFlash;
+};
+
+class Messages : public UpdateTool, public ::testing::WithParamInterface<MessageCase> {};
+
+void WriteImage(UpdateTool &Test, std::vector<uint8_t> Image);
+
+TEST_P(Messages, EachFailureOrChoiceShowsItsBoxAndLeavesTheFlash) {
+  const MessageCase &Case = GetParam();
+  if (Case.Setup) Case.Setup(*this);
+  OpenTool();
+  Case.Script(*this);
+  Check([&Case] {
+    lv_obj_t *Text = FindOnScreen([&](lv_obj_t *Obj) {
+      return lv_obj_check_type(Obj, &lv_label_class) && std::strstr(lv_label_get_text(Obj), Case.Text) != nullptr &&
+             lv_obj_get_parent(Obj) != nullptr && lv_obj_check_type(lv_obj_get_parent(Obj), &lv_msgbox_content_class);
+    });
+    ASSERT_NE(Text, nullptr) << Case.Text;
+    lv_obj_t *Box = lv_obj_get_parent(lv_obj_get_parent(Text));
+    EXPECT_NE(FindIn(Box, [&](lv_obj_t *Obj) {
+                return lv_obj_check_type(Obj, &lv_label_class) && std::strcmp(lv_label_get_text(Obj), Case.Title) == 0;
+              }),
+              nullptr)
+        << Case.Title;
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_FALSE(Machine.WasReset);
+  EXPECT_TRUE(Machine.Flash == Original) << "the flash changed";
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  if (Case.ReadsNoFlash) {
+    EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Messages,
+    ::testing::Values(
+        MessageCase{"ConfigWithNothingTicked", nullptr,
+                    [](UpdateTool &T) {
+                      T.ClickLabel(LV_SYMBOL_SETTINGS " Config");
+                      T.ClickLabel("Ok");
+                    },
+                    "Tips", "The user does not choose to keep configuration updates", true},
+        MessageCase{"ConfigWithABoxTicked", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SETTINGS " Config");
+                      M.ClickCheckbox("Retain DMI");
+                      M.ClickLabel("Ok");
+                    },
+                    "Tips", "Successfully selected to retain configuration options", true},
+        MessageCase{"SelectFileWithoutAFile", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_FILE " File");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "Please select the file to be updated first", true},
+        MessageCase{"BackupWithAnEmptyName", nullptr,
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Warning", "Incorrect file name!", true},
+        MessageCase{"ProgWithoutAnImage", nullptr,
+                    [](UpdateTool &T) { T.ClickLabel(LV_SYMBOL_DOWNLOAD " Prog"); }, "Tips",
+                    "Please select BIOS image file first!", true},
+        MessageCase{"AnImageOneByteShort",
+                    [](UpdateTool &T) {
+                      std::vector<uint8_t> Image = T.MakeImage();
+                      Image.pop_back();
+                      WriteImage(T, Image);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Warning", "Attention! Rom part size and selected file size not match!", true},
+        MessageCase{"AnImageTheBoardRefuses",
+                    [](UpdateTool &T) {
+                      std::vector<uint8_t> Image = T.MakeImage();
+                      Image[board::kBoardIdOffset] ^= 1;
+                      WriteImage(T, Image);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "refused the image", true},
+        MessageCase{"AMapWithoutABiosRegion",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0xC0000, 0x10000);
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "no BIOS region", true},
+        MessageCase{"ABackupWithoutABiosRegion",
+                    [](UpdateTool &T) {
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.Type("Bios.bin");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "no BIOS region", true},
+        MessageCase{"ABackupToAWriteProtectedVolume",
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.Machine.AddVolume(M.Disk.Path(), "CDROM", /*Removable=*/true, /*ReadOnly=*/true);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ClickLabel(LV_SYMBOL_SAVE " Save");
+                      M.ClickLabel("FS2:\\");
+                      M.Type("Bios.bin");
+                      M.ClickLabel(LV_SYMBOL_OK);
+                    },
+                    "Error", "cannot be created", true}),
+    [](const ::testing::TestParamInfo<MessageCase> &Info) { return std::string(Info.param.Name); });
+
+void WriteImage(UpdateTool &Test, std::vector<uint8_t> Image) {
+  Test.Usb.Write("images/bios/new.bin", Image);
+}
+
+// ---- File explorer ------------------------------------------------------------------------
+
+std::vector<std::string> VolumeNames(lv_obj_t *Explorer) {
+  std::vector<std::string> Names;
+  lv_obj_t *List = reinterpret_cast<uefi_file_explorer_t *>(Explorer)->volume_list;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(List); Index++) {
+    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
+    if (lv_obj_check_type(Child, &lv_list_button_class)) Names.push_back(lv_list_get_button_text(List, Child));
+  }
+  return Names;
+}
+
+std::string PathLabel(lv_obj_t *Explorer) {
+  return lv_label_get_text(reinterpret_cast<uefi_file_explorer_t *>(Explorer)->path_label);
+}
+
+// The explorer of the "Select File" window.
+class Explorer : public UpdateTool {
+ protected:
+  void OpenExplorer() {
+    OpenTool();
+    ClickLabel(LV_SYMBOL_FILE " File");
+  }
+  void Inspect(std::function<void(lv_obj_t *)> Action) {
+    Check([Action] {
+      lv_obj_t *Found = ExplorerOnScreen();
+      ASSERT_NE(Found, nullptr);
+      Action(Found);
+    });
+  }
+  void Leave() {
+    PressEsc();
+    RunShell();
+  }
+};
+
+TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
+  testing_support::TempDir Broken, Unlabelled, Last;
+  Last.Write("only-here.txt", "x");
+  Disk.Write("disk.txt", "x");
+  Machine.AddVolume(Broken.Path(), "BROKEN");
+  Machine.VolumeAt(2)->FailOpenVolume = true;
+  Machine.AddVolume(Unlabelled.Path(), "NOLABEL");
+  Machine.VolumeAt(3)->AnswersLabel = false;
+  Machine.AddVolume(Last.Path(), "LAST");
+  OpenExplorer();
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(VolumeNames(Found), (std::vector<std::string>{"FS0:\\", "FS1:\\", "FS2:\\"}));
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"disk.txt"})) << "the first volume's root";
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+  });
+  ClickLabel("FS2:\\");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"only-here.txt"})); });
+  Leave();
+}
+
+TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
+  std::filesystem::create_directories(Usb.File("EFI/BOOT/deep/er"));
+  Usb.Write("EFI/a.txt", "a");
+  Usb.Write("EFI/z.txt", "z");
+  std::filesystem::create_directories(Usb.File("EFI/Tools"));
+  Usb.Write("EFI/BOOT/bootx64.efi", "b");
+  Usb.Write("top.bin", "t");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"EFI", "images", "top.bin"}));
+  });
+  ClickLabel("EFI");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "BOOT", "Tools", "a.txt", "z.txt"}));
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\");
+  });
+  ClickLabel("BOOT");
+  ClickLabel("deep");
+  ClickLabel("er");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\deep\\er\\"); });
+  ClickLabel("..");
+  ClickLabel("..");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "deep", "bootx64.efi"}));
+  });
+  ClickLabel(".");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\BOOT\\"); });
+  ClickLabel("..");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\EFI\\"); });
+  ClickLabel(LV_SYMBOL_HOME " HOME");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"EFI", "images", "top.bin"})) << "HOME is the current volume's root";
+  });
+  Leave();
+}
+
+TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
+  std::filesystem::create_directories(Usb.File("long"));
+  for (const char *Name : {"a.bin", "m.bin", "z.bin"}) Usb.Write(std::string("long/") + Name, "x");
+  std::u16string LongName(600, u'n');
+  Machine.VolumeAt(1)->ListedAs["m.bin"] = LongName;
+  ASSERT_GT(SIZE_OF_EFI_FILE_INFO + (LongName.size() + 1) * 2, size_t(EXPLORER_INFO_SIZE));
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("long");
+  Inspect([](lv_obj_t *Found) {
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "a.bin", std::string(600, 'n'), "z.bin"}));
+  });
+  Leave();
+}
+
+TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
+  Usb.Write("first.bin", "1");
+  Usb.Write("second.bin", "2");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(uefi_file_explorer_get_choose_file(Found), nullptr); });
+  ClickLabel("first.bin");
+  ClickLabel("second.bin");
+  Inspect([this](lv_obj_t *Found) {
+    auto Background = [](const char *Name) {
+      return lv_color_to_u32(lv_obj_get_style_bg_color(lv_obj_get_parent(LabelOnScreen(Name)), 0)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(Background("second.bin"), 0x0000FFu);
+    EXPECT_NE(Background("first.bin"), 0x0000FFu);
+    EFI_DEVICE_PATH_PROTOCOL *Chosen = uefi_file_explorer_get_choose_file(Found);
+    ASSERT_NE(Chosen, nullptr);
+    // The volume's own path, then the file's node.
+    const std::vector<uint8_t> &Volume = Machine.VolumeAt(1)->DevicePath;
+    const uint8_t *Bytes = reinterpret_cast<const uint8_t *>(Chosen);
+    EXPECT_EQ(std::memcmp(Bytes, Volume.data(), Volume.size() - 4), 0);
+    const uint8_t *Node = Bytes + Volume.size() - 4;
+    EXPECT_EQ(Node[0], 4);
+    EXPECT_EQ(Node[1], 4);
+    EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Node + 4)), "\\second.bin");
+  });
+  ClickLabel("images");
+  Inspect([](lv_obj_t *Found) { EXPECT_NE(uefi_file_explorer_get_choose_file(Found), nullptr); });
+  Leave();
+}
+
+TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
+  std::string Long = "\\" + std::string(199, 'p');
+  OpenExplorer();
+  Inspect([Long](lv_obj_t *Found) {
+    OpenUefiFilePath(Found, Long.c_str());
+    auto *Instance = reinterpret_cast<uefi_file_explorer_t *>(Found);
+    EXPECT_EQ(std::string(Instance->current_path), Long.substr(0, 127));
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Long);
+    EXPECT_TRUE(EntryNames(Found).empty()) << "a directory that cannot be opened shows as empty";
+  });
+  Leave();
+}
+
+TEST_F(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
+  std::filesystem::create_directories(Usb.File("sub"));
+  Usb.Write("sub/pick.bin", "picked");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("sub");
+  ClickLabel("pick.bin");
+  Inspect([this](lv_obj_t *Found) {
+    EFI_DEVICE_PATH_PROTOCOL *Remaining = uefi_file_explorer_get_choose_file(Found);
+    EFI_HANDLE Volume = nullptr;
+    ASSERT_EQ(gBS->LocateDevicePath(&gEfiSimpleFileSystemProtocolGuid, &Remaining, &Volume), EFI_SUCCESS);
+    EXPECT_EQ(Volume, Machine.VolumeAt(1)->Handle);
+    EFI_FILE_PROTOCOL *File = nullptr;
+    EFI_HANDLE Handle = nullptr;
+    CHAR16 *Walked = nullptr;
+    ASSERT_EQ(OpenFileByDevicePath(Remaining, Volume, &File, &Handle, &Walked), EFI_SUCCESS);
+    EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Walked)), "\\sub\\pick.bin");
+    char Bytes[16] = {};
+    UINTN Size = sizeof(Bytes);
+    EXPECT_EQ(File->Read(File, &Size, Bytes), EFI_SUCCESS);
+    EXPECT_EQ(std::string(Bytes, Size), "picked");
+    File->Close(File);
+    FreePool(Walked);
+    EFI_FILE_PROTOCOL *Created = CreateFileInVolume(Found, u"new.bin");
+    ASSERT_NE(Created, nullptr);
+    Created->Close(Created);
+  });
+  Leave();
+  EXPECT_TRUE(std::filesystem::exists(Usb.File("new.bin"))) << "in the root, not in the directory shown";
+}
+
+// ---- Joining paths ------------------------------------------------------------------------
+
+struct JoinCase {
+  const char16_t *Base;
+  const char16_t *Name;
+  const char *Joined;
+};
+
+class JoinPath : public ::testing::TestWithParam<JoinCase> {
+ protected:
+  void SetUp() override { InitializeUefiGlobals(nullptr, Machine.SystemTable()); }
+  sim::Machine Machine;
+};
+
+TEST_P(JoinPath, TakesOutDotStepsOncePerComponent) {
+  CHAR16 *Joined = JoinUefiPath(reinterpret_cast<const CHAR16 *>(GetParam().Base),
+                                reinterpret_cast<const CHAR16 *>(GetParam().Name));
+  ASSERT_NE(Joined, nullptr);
+  EXPECT_EQ(sim::ToUtf8(reinterpret_cast<const char16_t *>(Joined)), GetParam().Joined);
+  FreePool(Joined);
+  EXPECT_EQ(Machine.LiveAllocations(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
+                         ::testing::Values(JoinCase{u"\\", u"EFI", "\\EFI"},
+                                           JoinCase{u"", u"EFI", "\\EFI"},
+                                           JoinCase{u"\\EFI", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{u"\\EFI\\", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{u"\\EFI\\BOOT\\", u"..\\", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\BOOT\\..", u"", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\", u".\\", "\\EFI\\"},
+                                           JoinCase{u"\\EFI\\.", u"", "\\EFI\\"},
+                                           JoinCase{u"\\", u"..\\", "\\"},
+                                           JoinCase{u"\\A\\B\\", u"..\\..\\", "\\A\\..\\"},
+                                           JoinCase{u"\\EFI\\", u"..", "\\EFI\\.."}));
+
+// ---- Lifecycle ----------------------------------------------------------------------------
+
+TEST_F(UpdateTool, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  // Beside what the shell itself keeps open on the stick (the LVGL drive's root).
+  size_t Kept = 0;
+  auto OpenOnStick = [this, &Kept] { return Machine.VolumeAt(1)->OpenFiles - Kept; };
+  OpenTool();
+  Check([&] { Kept = Machine.VolumeAt(1)->OpenFiles; });
+  Retain({"Retain DMI"});
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([&] { EXPECT_EQ(OpenOnStick(), 1u) << "the chosen image stays open"; });
+  ClickLabel(LV_SYMBOL_FILE " File");
+  Check([&] {
+    EXPECT_EQ(update_tool::mSelectedFile, nullptr);
+    EXPECT_EQ(OpenOnStick(), 1u) << "File closes the image; the new explorer holds the stick's root";
+  });
+  ClickLabel(LV_SYMBOL_CLOSE);  // the "Select File" window's cancel button
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([] { EXPECT_NE(LabelOnScreen("Please select BIOS image file first!"), nullptr); });
+  ClickLabel("Ok");
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  // The window's close button: the header's second child, after the title.
+  Click("the Update Tool's close button", [] { return lv_obj_get_child(lv_win_get_header(update_tool::mUpdateWindow), 1); });
+  Check([&] {
+    EXPECT_EQ(update_tool::mUpdateWindow, nullptr);
+    EXPECT_EQ(OpenOnStick(), 0u) << "closing the window closes the image";
+    EXPECT_EQ(update_tool::mUpdateGroup, nullptr);
+  });
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SETTINGS " Config");
+  Check([] {
+    lv_obj_t *Box = FindOnScreen([](lv_obj_t *Obj) {
+      return lv_obj_check_type(Obj, &lv_checkbox_class) && std::strcmp(lv_checkbox_get_text(Obj), "Retain DMI") == 0;
+    });
+    ASSERT_NE(Box, nullptr);
+    EXPECT_FALSE(lv_obj_has_state(Box, LV_STATE_CHECKED)) << "the flags are cleared when the window opens";
+    EXPECT_FALSE(update_tool::mRetainDmi);
+  });
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+}
+
+struct SizeCase {
+  uint32_t Bytes;
+  const char *Shown;
+};
+
+class SelectedSize : public UpdateTool, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SelectedSize, IsInBytesUpTo1024AndInKilobytesAbove) {
+  Usb.Write("images/bios/new.bin", std::vector<uint8_t>(GetParam().Bytes, 0x11));
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  std::string Wanted = std::string("Selected file: new.bin ") + GetParam().Shown + "\n";
+  Check([Wanted] { EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText(); });
+  PressEsc();
+  RunShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
+                         ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
+                                           SizeCase{3 * 1024 + 1023, "(3 KB)"}));
+
+// Out of memory for the image or the backup: a box says so, the bar goes, the flash stays.
+TEST_F(UpdateTool, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([this] { Machine.FailAllocationsAbove = kFlashSize - 1; });
+  Program();
+  auto Refused = [] {
+    EXPECT_NE(LabelOnScreen("Out of memory; the flash was not touched."), nullptr);
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  };
+  Check(Refused, 20);
+  CloseMessageBox();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Out of memory; no backup was written."), nullptr);
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "no file without a backup to put in it";
+}
+
+// ---- Percentage ---------------------------------------------------------------------------
+
+struct PercentCase {
+  uint32_t Bytes;
+  uint32_t FirstBlockAt100;  // the first block after which the bar shows 100 %
+};
+
+class Percent : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(Percent, ClimbsOneStepPerBytesOver409600BlocksAndStopsAt100) {
+  const PercentCase &Case = GetParam();
+  uint32_t Blocks = Case.Bytes / kBlock, Shown = 0, Reached = Blocks;
+  for (uint32_t Index = 0; Index < Blocks; ++Index) {
+    uint32_t Next = UpdateProgressStep(Shown, Index, Case.Bytes);
+    EXPECT_GE(Next, Shown);
+    EXPECT_LE(Next, 100u);
+    Shown = Next;
+    if (Shown == 100 && Reached == Blocks) Reached = Index;
+  }
+  EXPECT_EQ(Reached, Case.FirstBlockAt100);
+}
+
+// 16 MiB: a step every 40 blocks, 100 % at block 3960. Below 409,600 bytes a step per block.
+INSTANTIATE_TEST_SUITE_P(Cases, Percent,
+                         ::testing::Values(PercentCase{16u << 20, 3960}, PercentCase{1u << 20, 198},
+                                           PercentCase{200 * 4096, 198}, PercentCase{64 * 4096, 64},
+                                           PercentCase{99 * 4096, 99}));
+
+// A flash that cannot be read: the update stops before writing and says where, without a
+// reset; the backup leaves no file behind.
+TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Check([this] { Machine.Board.Fault.FailReadsFrom = 0; });
+  Program();
+  Check([] {
+    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): 1 failed read(s), 0 failed write(s)"),
+              std::string::npos)
+        << StatusText();
+    EXPECT_NE(StatusText().find("Nothing was written"), std::string::npos);
+  }, 20);
+  CloseMessageBox();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(FindOnScreen([](lv_obj_t *Obj) {
+                return lv_obj_check_type(Obj, &lv_label_class) &&
+                       std::strstr(lv_label_get_text(Obj), "no backup was written") != nullptr;
+              }),
+              nullptr);
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_FALSE(Machine.WasReset);
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "a backup that read nothing leaves no file";
+}
+
+// ---- Out of memory -------------------------------------------------------------------------
+
+// The pool runs dry at one allocation after "Bios Update" is clicked and comes back a few turns
+// later; whatever could be built is then worked as far as it goes. Every run must leave on Esc
+// and give back every byte and file (TearDown).
+class OutOfMemory : public UpdateTool, public ::testing::WithParamInterface<int> {
+ protected:
+  // Clicks the label's parent when it is there at all.
+  void ClickIfThere(const std::string &Text) {
+    After(6, [this, Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      Down = Label != nullptr;
+      if (!Down) return;
+      lv_area_t Area;
+      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] {
+      if (Down) PointAt(Pressed.x, Pressed.y, false);
+    });
+  }
+  bool Down = false;
+};
+
+TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
+  Usb.Write("images/bios/new.bin", MakeImage());
+  Check([this] { Machine.FailAllocationAfter = GetParam(); });
+  ClickIfThere("Bios Update");
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  for (const char *Text : {LV_SYMBOL_FILE " File", "FS1:\\", "images", "bios", "new.bin", LV_SYMBOL_OK}) {
+    ClickIfThere(Text);
+  }
+  PressEsc(12);
+  RunShell();
+  EXPECT_TRUE(Machine.Flash == Original);
+}
+
+// Opening the tool takes about 300 allocations, the explorer 400 more, choosing the image 600.
+INSTANTIATE_TEST_SUITE_P(FailureAt, OutOfMemory, ::testing::Range(0, 1400, 17));
+
+// The same from the click that confirms an update (about 140 allocations to the reset) or a
+// backup (about 220), the parameter scaled down to those spans: the flash is the image or
+// untouched, the backup whole or absent.
+TEST_P(OutOfMemory, AnUpdateEndsInTheImageOrAnUntouchedFlash) {
+  std::vector<uint8_t> Image = MakeImage();
+  Usb.Write("images/bios/new.bin", Image);
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([this] { Machine.FailAllocationAfter = GetParam() / 9; });
+  ClickLabel("Yes");
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  PressEsc(12);
+  Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+  EXPECT_FALSE(RanDry);
+  if (Machine.WasReset) {
+    EXPECT_TRUE(Machine.Flash == Image) << "a reset after an update that did not finish";
+  } else {
+    EXPECT_TRUE(Machine.Flash == Original) << "a flash changed without a reset";
+  }
+}
+
+TEST_P(OutOfMemory, ABackupIsWholeOrAbsent) {
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  Check([this] { Machine.FailAllocationAfter = GetParam() / 6; });
+  ClickLabel(LV_SYMBOL_OK);
+  Check([this] { Machine.FailAllocationAfter = -1; }, 12);
+  PressEsc(12);
+  RunShell();
+  if (std::filesystem::exists(Usb.File("Bios.bin"))) {
+    std::ifstream In(Usb.File("Bios.bin"), std::ios::binary);
+    std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Saved == Machine.Flash) << "a backup file that is not the flash (" << Saved.size() << " bytes)";
+  }
+}
+
+}  // namespace

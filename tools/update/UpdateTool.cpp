@@ -1,0 +1,908 @@
+#include "tools/update/UpdateTool.h"
+
+#include "flash/FlashEngine.h"
+#include "flash/FlashService.h"
+#include "flash/RegionMap.h"
+#include "frontend/FlashCommand.h"
+#include "gui/MainWindow.h"
+#include "gui/port/LvglPort.h"
+#include "tools/update/FileExplorer.h"
+#include "uefi/protocol/DevicePath.h"
+#include "uefi/protocol/Smbios.h"
+
+namespace update_tool {
+lv_obj_t *mUpdateWindow = nullptr;
+lv_obj_t *mStatusText = nullptr;
+lv_obj_t *mProgressBar = nullptr;
+lv_obj_t *mProgressLabel = nullptr;
+lv_obj_t *mStatusLed = nullptr;
+lv_obj_t *mFileNameInput = nullptr;
+lv_group_t *mUpdateGroup = nullptr;
+EFI_FILE_PROTOCOL *mSelectedFile = nullptr;
+UINT32 mRomPartSize = 0;
+UINT32 mBiosBase = 0;
+UINT32 mDmiOffset = 0;
+UINT32 mDmiSize = 0;
+UINT32 mNvramOffset = 0;
+UINT32 mNvramSize = 0;
+UINT32 mPasswordOffset = 0;
+UINT32 mPasswordSize = 0;
+BOOLEAN mRetainDmi = FALSE;
+BOOLEAN mRetainVariable = FALSE;
+BOOLEAN mRetainPassword = FALSE;
+}  // namespace update_tool
+
+using namespace update_tool;
+
+namespace {
+
+#define BYTES_PER_PERCENT_STEP 409600u
+#define BACKUP_NAME_CHARS 20
+#define DEFAULT_ROM_PART_SIZE 0x1000000u
+
+const char kFileLabel[] = LV_SYMBOL_FILE " File";
+const char kSaveLabel[] = LV_SYMBOL_SAVE " Save";
+const char kProgLabel[] = LV_SYMBOL_DOWNLOAD " Prog";
+const char kConfigLabel[] = LV_SYMBOL_SETTINGS " Config";
+
+// Why the flash may not be touched, found when the window opens; null when it may.
+const char *mFlashRefusal = nullptr;
+// The BIOS region's size, so an image never reaches past it.
+UINT32 mBiosSize = 0;
+lv_obj_t *mBackupTip = nullptr;
+
+VOID AppendStatus(const char *Text) {
+  if (mStatusText != nullptr) lv_textarea_add_text(mStatusText, Text);
+}
+
+VOID Refresh() { lv_refr_now(nullptr); }
+
+VOID ShowBar(BOOLEAN Shown) {
+  if (mProgressBar == nullptr) return;
+  if (Shown) {
+    lv_obj_remove_flag(mProgressBar, LV_OBJ_FLAG_HIDDEN);
+  } else {
+    lv_obj_add_flag(mProgressBar, LV_OBJ_FLAG_HIDDEN);
+  }
+}
+
+// Setting the same value again would redraw the bar and its label for nothing at every block.
+// TRUE when the bar changed.
+BOOLEAN ShowPercent(UINT32 Percent, UINT32 *Shown) {
+  if (*Shown == Percent || mProgressBar == nullptr) return FALSE;
+  *Shown = Percent;
+  lv_bar_set_value(mProgressBar, static_cast<int32_t>(Percent), LV_ANIM_ON);
+  lv_label_set_text_fmt(mProgressLabel, "%d%%", static_cast<int>(Percent));
+  return TRUE;
+}
+
+// Out of memory the window may lack its LED; the widget's own calls do not take null.
+VOID SetLed(BOOLEAN On) {
+  if (mStatusLed == nullptr) return;
+  if (On) {
+    lv_led_on(mStatusLed);
+  } else {
+    lv_led_off(mStatusLed);
+  }
+}
+
+// A failure the user must hear of; the bar goes, since nothing runs any more.
+VOID Refuse(const char *Title, const char *Text) {
+  ShowBar(FALSE);
+  ShowMessageBox(Title, Text);
+}
+
+VOID CloseSelectedFile() {
+  if (mSelectedFile != nullptr) mSelectedFile->Close(mSelectedFile);
+  mSelectedFile = nullptr;
+}
+
+lv_obj_t *LastLabel(lv_obj_t *Button) {
+  uint32_t Count = lv_obj_get_child_count(Button);
+  lv_obj_t *Last = Count > 0 ? lv_obj_get_child(Button, static_cast<int32_t>(Count) - 1) : nullptr;
+  return Last != nullptr && lv_obj_check_type(Last, &lv_label_class) ? Last : nullptr;
+}
+
+lv_obj_t *FindExplorer(lv_obj_t *Window) {
+  for (uint32_t Child = 0; Window != nullptr && Child < lv_obj_get_child_count(Window); ++Child) {
+    lv_obj_t *Parent = lv_obj_get_child(Window, static_cast<int32_t>(Child));
+    for (uint32_t Grand = 0; Grand < lv_obj_get_child_count(Parent); ++Grand) {
+      lv_obj_t *Candidate = lv_obj_get_child(Parent, static_cast<int32_t>(Grand));
+      if (lv_obj_check_type(Candidate, &uefi_file_explorer_class)) return Candidate;
+    }
+  }
+  return nullptr;
+}
+
+VOID SetKeypadGroup(lv_group_t *Group) {
+  for (lv_indev_t *Device = lv_indev_get_next(nullptr); Device != nullptr; Device = lv_indev_get_next(Device)) {
+    if (lv_indev_get_type(Device) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Device, Group);
+  }
+}
+
+void on_delete_window(lv_event_t *Event) {
+  lv_obj_delete(static_cast<lv_obj_t *>(lv_event_get_user_data(Event)));
+}
+
+// A dialog window of the tool: 90 % of the screen with its title and a close button.
+lv_obj_t *CreateDialogWindow(const char *Title, lv_obj_t **Content) {
+  *Content = nullptr;
+  lv_obj_t *Window = lv_win_create(lv_screen_active());
+  if (Window == nullptr) return nullptr;
+  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
+  lv_obj_set_height(lv_win_get_header(Window), 40);
+  lv_win_add_title(Window, Title);
+  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
+  lv_obj_add_event_cb(Close, on_delete_window, LV_EVENT_CLICKED, Window);
+  lv_obj_center(Window);
+  *Content = lv_win_get_content(Window);
+  lv_obj_set_size(*Content, lv_pct(100), lv_pct(100));
+  lv_obj_set_style_pad_all(*Content, 0, 0);
+  return Window;
+}
+
+VOID StyleDialogButton(lv_obj_t *Button) {
+  lv_obj_set_style_border_width(Button, 1, 0);
+  lv_obj_set_style_radius(Button, 0, 0);
+  lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
+  lv_obj_set_style_text_color(Button, lv_color_hex(0xFF6F00), 0);
+}
+
+lv_obj_t *AddBarButton(lv_obj_t *Bar, const char *Text, int32_t X) {
+  lv_obj_t *Button = Bar != nullptr ? lv_button_create(Bar) : nullptr;
+  if (Button == nullptr) return nullptr;
+  lv_obj_set_size(Button, 80, lv_pct(100));
+  lv_obj_align(Button, LV_ALIGN_RIGHT_MID, X, 0);
+  StyleDialogButton(Button);
+  if (lv_obj_t *Label = lv_label_create(Button)) {
+    lv_label_set_text(Label, Text);
+    lv_obj_center(Label);
+  }
+  return Button;
+}
+
+lv_obj_t *CreateBottomBar(lv_obj_t *Content) {
+  lv_obj_t *Bar = Content != nullptr ? lv_obj_create(Content) : nullptr;
+  if (Bar == nullptr) return nullptr;
+  lv_obj_align(Bar, LV_ALIGN_BOTTOM_MID, 0, 0);
+  lv_obj_set_size(Bar, lv_pct(100), 40);
+  lv_obj_set_style_pad_all(Bar, 0, 0);
+  lv_obj_set_style_border_width(Bar, 0, 0);
+  lv_obj_set_style_radius(Bar, 0, 0);
+  return Bar;
+}
+
+// An explorer at the top of a dialog, leaving 40 pixels for the bottom bar.
+lv_obj_t *CreateDialogExplorer(lv_obj_t *Content) {
+  lv_obj_t *Explorer = lv_obj_class_create_obj(&uefi_file_explorer_class, Content);
+  if (Explorer == nullptr) return nullptr;
+  lv_obj_class_init_obj(Explorer);
+  lv_obj_align(Explorer, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_style_border_width(Explorer, 0, 0);
+  lv_obj_set_style_radius(Explorer, 0, 0);
+  lv_obj_set_style_bg_opa(Explorer, LV_OPA_TRANSP, 0);
+  return Explorer;
+}
+
+VOID SizeDialogExplorer(lv_obj_t *Content, lv_obj_t *Explorer) {
+  if (Content == nullptr || Explorer == nullptr) return;
+  lv_obj_update_layout(Content);
+  lv_obj_set_size(Explorer, lv_pct(100), lv_obj_get_content_height(Content) - 40);
+}
+
+// ---- Config Settings ------------------------------------------------------------------
+
+void on_config_ok_handler(lv_event_t *Event) {
+  lv_obj_t *Column = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  UINTN Ticked = 0;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Column); ++Index) {
+    lv_obj_t *Box = lv_obj_get_child(Column, static_cast<int32_t>(Index));
+    BOOLEAN *Flag = static_cast<BOOLEAN *>(lv_obj_get_user_data(Box));
+    if (Flag == nullptr) continue;
+    *Flag = lv_obj_has_state(Box, LV_STATE_CHECKED) ? 1 : 0;
+    Ticked += *Flag;
+  }
+  ShowMessageBox("Tips", Ticked != 0 ? "Successfully selected to retain configuration options"
+                                     : "The user does not choose to keep configuration updates");
+}
+
+VOID config_settings_create_window() {
+  lv_obj_t *Content = nullptr;
+  lv_obj_t *Window = CreateDialogWindow("Config Settings", &Content);
+  if (Window == nullptr) return;
+  lv_obj_t *Column = lv_obj_create(Content);
+  if (Column == nullptr) return;
+  lv_obj_set_flex_flow(Column, LV_FLEX_FLOW_COLUMN);
+  lv_obj_set_style_pad_all(Column, 0, 0);
+  lv_obj_align(Column, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_style_bg_opa(Column, LV_OPA_TRANSP, 0);
+  lv_obj_set_style_border_width(Column, 0, 0);
+  lv_obj_set_style_radius(Column, 0, 0);
+  lv_obj_set_size(Column, lv_pct(100), LV_SIZE_CONTENT);
+  struct Choice {
+    const char *Text;
+    BOOLEAN *Flag;
+  };
+  const Choice Choices[] = {{"Retain DMI", &mRetainDmi},
+                            {"Retain Variable", &mRetainVariable},
+                            {"Retain BIOS Password", &mRetainPassword}};
+  for (const Choice &Item : Choices) {
+    lv_obj_t *Box = lv_checkbox_create(Column);
+    if (Box == nullptr) continue;
+    lv_checkbox_set_text(Box, Item.Text);
+    lv_obj_set_user_data(Box, Item.Flag);
+    if (*Item.Flag) {
+      lv_obj_add_state(Box, LV_STATE_CHECKED);
+    } else {
+      lv_obj_remove_state(Box, LV_STATE_CHECKED);
+    }
+  }
+  lv_obj_t *Bar = CreateBottomBar(Content);
+  lv_obj_t *Ok = AddBarButton(Bar, "Ok", 0);
+  lv_obj_add_event_cb(Ok, on_config_ok_handler, LV_EVENT_CLICKED, Column);
+  lv_obj_t *Cancel = AddBarButton(Bar, "Cancel", -82);
+  lv_obj_add_event_cb(Cancel, on_delete_window, LV_EVENT_CLICKED, Window);
+}
+
+// ---- Select File ----------------------------------------------------------------------
+
+void on_select_file_ok_handler(lv_event_t *Event) {
+  lv_obj_t *Window = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  EFI_DEVICE_PATH_PROTOCOL *Chosen = uefi_file_explorer_get_choose_file(FindExplorer(Window));
+  CloseSelectedFile();
+  EFI_DEVICE_PATH_PROTOCOL *Remaining = Chosen;
+  EFI_HANDLE Volume = nullptr;
+  EFI_FILE_PROTOCOL *File = nullptr;
+  CHAR16 *Walked = nullptr;
+  EFI_STATUS Status = EFI_NOT_FOUND;
+  if (Chosen != nullptr) Status = gBS->LocateDevicePath(&gEfiSimpleFileSystemProtocolGuid, &Remaining, &Volume);
+  if (!EFI_ERROR(Status)) {
+    EFI_HANDLE Handle = nullptr;
+    Status = OpenFileByDevicePath(Remaining, Volume, &File, &Handle, &Walked);
+  }
+  PoolBuffer<CHAR16> WalkedText(Walked);
+  if (EFI_ERROR(Status) || File == nullptr || !WalkedText) {
+    if (File != nullptr) File->Close(File);
+    ShowMessageBox("Error", "Please select the file to be updated first");
+    return;
+  }
+  mSelectedFile = File;
+  UINTN InfoSize = 0;
+  PoolBuffer<EFI_FILE_INFO> Info;
+  if (File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr) == EFI_BUFFER_TOO_SMALL) {
+    Info.Reset(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)));
+    if (Info && EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get()))) Info.Reset(nullptr);
+  }
+  if (Info) {
+    CHAR8 Name[100];
+    UINTN Index = 0;
+    for (; Info->FileName[Index] != 0 && Index + 1 < sizeof(Name); ++Index) {
+      Name[Index] = Info->FileName[Index] < 0x80 ? static_cast<CHAR8>(Info->FileName[Index]) : '?';
+    }
+    Name[Index] = 0;
+    char Line[200];
+    if (Info->FileSize > 1024) {
+      lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu KB)\n", Name,
+                  static_cast<unsigned long>(Info->FileSize >> 10));
+    } else {
+      lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu Bytes)\n", Name,
+                  static_cast<unsigned long>(Info->FileSize));
+    }
+    AppendStatus(Line);
+  }
+  lv_obj_delete(Window);
+}
+
+VOID select_file_create_window() {
+  lv_obj_t *Content = nullptr;
+  lv_obj_t *Window = CreateDialogWindow("Select File", &Content);
+  if (Window == nullptr) return;
+  lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_pad_all(Content, 1, 0);
+  lv_obj_t *Explorer = CreateDialogExplorer(Content);
+  lv_obj_t *Bar = CreateBottomBar(Content);
+  lv_obj_t *Ok = AddBarButton(Bar, LV_SYMBOL_OK, 0);
+  lv_obj_add_event_cb(Ok, on_select_file_ok_handler, LV_EVENT_CLICKED, Window);
+  lv_obj_t *Cancel = AddBarButton(Bar, LV_SYMBOL_CLOSE, -82);
+  lv_obj_add_event_cb(Cancel, on_delete_window, LV_EVENT_CLICKED, Window);
+  SizeDialogExplorer(Content, Explorer);
+}
+
+// ---- Progress -------------------------------------------------------------------------
+
+struct Progress {
+  UINT32 Percent;
+  UINT32 Shown;  // what the bar shows; ~0 before the first block
+  UINT32 FailedReads;
+  UINT32 FailedWrites;
+  CONST FlashEvent *Failure;
+  FlashEvent Failed;
+};
+
+VOID CountFailure(Progress *State, CONST FlashEvent *Event) {
+  if (Event->Step == FlashStepWrite ||
+      (Event->Step == FlashStepReadBack && Event->FirmwareStatus == FLASH_STATUS_SUCCESS)) {
+    State->FailedWrites++;
+  } else {
+    State->FailedReads++;
+  }
+  State->Failed = *Event;
+  State->Failure = &State->Failed;
+}
+
+// Shown before it is advanced: the first block of a backup shows 0 %.
+VOID OnBackupStep(VOID *Context, CONST FlashEvent *Event) {
+  auto *State = static_cast<Progress *>(Context);
+  if (EFI_ERROR(Event->Status)) {
+    CountFailure(State, Event);
+    return;
+  }
+  if (ShowPercent(State->Percent, &State->Shown)) Refresh();
+  State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
+}
+
+// Advanced before it is shown: the first block of an update shows 1 %.
+VOID OnUpdateStep(VOID *Context, CONST FlashEvent *Event) {
+  auto *State = static_cast<Progress *>(Context);
+  if (EFI_ERROR(Event->Status)) {
+    CountFailure(State, Event);
+    return;
+  }
+  if (Event->Step != FlashStepRead) return;
+  SetLed(TRUE);
+  State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
+  // The screen is redrawn when it has something new to show: a refresh of an unchanged screen
+  // at each of the 4096 blocks of a 16 MiB part cost a third of the write pass.
+  if (ShowPercent(State->Percent, &State->Shown)) Refresh();
+}
+
+BOOLEAN InWindow(UINT32 Offset, UINT32 Start, UINT32 Size) { return Start <= Offset && Offset < Start + Size; }
+
+BOOLEAN IsRetained(VOID *Context, UINT32 Offset) {
+  (VOID) Context;
+  return (mRetainDmi && InWindow(Offset, mDmiOffset, mDmiSize)) ||
+         (mRetainVariable && InWindow(Offset, mNvramOffset, mNvramSize)) ||
+         (mRetainPassword && InWindow(Offset, mPasswordOffset, mPasswordSize));
+}
+
+// The flash service and a map that can steer it; tells the user when either is missing.
+BOOLEAN FlashUsable(UINT32 *Port) {
+  *Port = GetSmiCommandPort();
+  SmiCallRecord *Record = nullptr;
+  UINT32 RecordSize = 0;
+  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize)) || !IsSmiPortUsable(*Port)) {
+    Refuse("Error", "The board firmware offers no flash service; the flash was not touched.");
+    return FALSE;
+  }
+  if (mFlashRefusal != nullptr) {
+    Refuse("Error", mFlashRefusal);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// ---- Backup ---------------------------------------------------------------------------
+
+BOOLEAN HasBackupExtension(CONST CHAR16 *Name) {
+  static CONST CHAR16 *CONST Extensions[] = {u".bin", u".BIN", u".fd", u".FD"};
+  for (CONST CHAR16 *Extension : Extensions) {
+    UINTN Length = StrLen(Extension);
+    for (CONST CHAR16 *Scan = Name; *Scan != 0; ++Scan) {
+      if (StrnCmp(Scan, Extension, Length) == 0) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+VOID CloseBackupTip() {
+  if (mBackupTip != nullptr) lv_msgbox_close(mBackupTip);
+  mBackupTip = nullptr;
+}
+
+void on_backup_tip_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  mBackupTip = nullptr;
+}
+
+void on_backup_ok_handler(lv_event_t *Event) {
+  lv_obj_t *Window = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  lv_obj_t *Explorer = FindExplorer(Window);
+  ShowBar(TRUE);
+  CHAR16 Name[32] = {0};
+  const char *Typed = mFileNameInput != nullptr ? lv_textarea_get_text(mFileNameInput) : "";
+  for (UINTN Index = 0; Typed[Index] != 0 && Index < BACKUP_NAME_CHARS; ++Index) {
+    Name[Index] = static_cast<UINT8>(Typed[Index]);
+  }
+  if (Name[0] == 0) {
+    ShowMessageBox("Warning", "Incorrect file name!");
+    return;
+  }
+  if (!HasBackupExtension(Name)) StrCpyS(Name, ARRAY_SIZE(Name), u"Bios.bin");
+  UINT32 Port = 0;
+  if (!FlashUsable(&Port)) return;
+  // Both buffers before the file: running out of memory leaves the volume as it was.
+  PoolBuffer<UINT8> Image(static_cast<UINT8 *>(AllocatePool(mRomPartSize)));
+  UINTN InfoCapacity = sizeof(EFI_FILE_INFO) + sizeof(Name);
+  PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity)));
+  if (!Image || !Info) {
+    Refuse("Error", "Out of memory; no backup was written.");
+    return;
+  }
+  EFI_FILE_PROTOCOL *File = CreateFileInVolume(Explorer, Name);
+  if (File == nullptr) {
+    Refuse("Error", "The backup file cannot be created on this volume (none chosen, or it is write-protected).");
+    return;
+  }
+  // A file this backup made and never filled is taken away again; an older one stays.
+  UINTN InfoSize = InfoCapacity;
+  BOOLEAN Created = !EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get())) && Info->FileSize == 0;
+  AppendStatus("Read BIOS. . . . . .");
+  gBS->Stall(1000000);
+  Refresh();
+  mBackupTip = ShowMessageBox("Tip", "Backing up BIOS. . . . . .!");
+  lv_obj_add_event_cb(mBackupTip, on_backup_tip_deleted, LV_EVENT_DELETE, nullptr);
+  Progress State = {};
+  State.Shown = ~0u;
+  FlashEngine Engine = {Port, OnBackupStep, &State, nullptr, nullptr};
+  EFI_STATUS Status = FlashEngineBackup(&Engine, Image.Get(), mRomPartSize);
+  if (EFI_ERROR(Status)) {
+    if (Created) {
+      File->Delete(File);
+    } else {
+      File->Close(File);
+    }
+    CloseBackupTip();
+    char Text[160];
+    if (State.Failure != nullptr) {
+      lv_snprintf(Text, sizeof(Text), "Reading the flash failed at offset 0x%08X (firmware status 0x%02X); no backup was written.",
+                  static_cast<unsigned>(State.Failure->Offset), static_cast<unsigned>(State.Failure->FirmwareStatus));
+    } else {
+      lv_snprintf(Text, sizeof(Text), "Out of memory; no backup was written.");
+    }
+    Refuse("Error", Text);
+    return;
+  }
+  Status = WriteWholeFile(File, Image.Get(), mRomPartSize, Info.Get(), InfoCapacity);
+  if (!EFI_ERROR(Status)) Status = File->Flush(File);
+  if (EFI_ERROR(Status)) {
+    // A backup cut short must not be mistaken for one later.
+    File->Delete(File);
+    CloseBackupTip();
+    Refuse("Error", "Writing the backup file failed; it was deleted.");
+    return;
+  }
+  File->Close(File);
+  AppendStatus("Success !\n");
+  Refresh();
+  gBS->Stall(1000000);
+  ShowBar(FALSE);
+  CloseBackupTip();
+  lv_obj_delete(Window);
+  Refresh();
+}
+
+void on_select_path_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  mFileNameInput = nullptr;
+}
+
+VOID select_path_create_window() {
+  lv_obj_t *Content = nullptr;
+  lv_obj_t *Window = CreateDialogWindow("Select FilePath", &Content);
+  if (Window == nullptr) return;
+  lv_obj_add_event_cb(Window, on_select_path_deleted, LV_EVENT_DELETE, nullptr);
+  lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_pad_all(Content, 1, 0);
+  lv_obj_t *Explorer = CreateDialogExplorer(Content);
+  lv_obj_t *Bar = CreateBottomBar(Content);
+  if (Bar != nullptr) {
+    lv_obj_set_scrollbar_mode(Bar, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_set_style_pad_all(Bar, 1, 0);
+    if (lv_obj_t *Label = lv_label_create(Bar)) {
+      lv_obj_set_size(Label, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+      lv_label_set_recolor(Label, true);
+      lv_label_set_text(Label, "#0000ff File name: #");
+      lv_obj_set_style_pad_all(Label, 0, 0);
+      lv_obj_set_style_text_align(Label, LV_TEXT_ALIGN_LEFT, 0);
+      lv_obj_align(Label, LV_ALIGN_LEFT_MID, 0, 0);
+    }
+    mFileNameInput = lv_textarea_create(Bar);
+    if (mFileNameInput != nullptr) {
+      lv_textarea_set_one_line(mFileNameInput, true);
+      lv_textarea_set_password_mode(mFileNameInput, false);
+      lv_textarea_set_text(mFileNameInput, "");
+      lv_textarea_set_max_length(mFileNameInput, BACKUP_NAME_CHARS);
+      lv_obj_set_width(mFileNameInput, 500);
+      lv_obj_add_state(mFileNameInput, LV_STATE_FOCUSED);
+      lv_obj_align(mFileNameInput, LV_ALIGN_LEFT_MID, 100, 0);
+      lv_obj_set_style_border_width(mFileNameInput, 1, 0);
+      lv_obj_set_style_radius(mFileNameInput, 0, 0);
+      if (mUpdateGroup != nullptr) lv_group_add_obj(mUpdateGroup, mFileNameInput);
+    }
+  }
+  lv_obj_t *Ok = AddBarButton(Bar, LV_SYMBOL_OK, 0);
+  lv_obj_add_event_cb(Ok, on_backup_ok_handler, LV_EVENT_CLICKED, Window);
+  lv_obj_t *Cancel = AddBarButton(Bar, LV_SYMBOL_CLOSE, -82);
+  lv_obj_add_event_cb(Cancel, on_delete_window, LV_EVENT_CLICKED, Window);
+  SizeDialogExplorer(Content, Explorer);
+}
+
+// ---- Update ---------------------------------------------------------------------------
+
+VOID ReportWriteFailure(CONST Progress *State) {
+  char Text[400];
+  UINT32 Offset = State->Failure != nullptr ? State->Failure->Offset : 0;
+  BOOLEAN Untouched = State->Failure != nullptr && State->Failure->BlocksWritten == 0 &&
+                      State->Failure->Step == FlashStepRead;
+  lv_snprintf(Text, sizeof(Text), "\nUpdate failed at block %u (offset 0x%08X): %u failed read(s), %u failed write(s).\n%s",
+              static_cast<unsigned>(Offset / FLASH_BLOCK_SIZE), static_cast<unsigned>(Offset),
+              static_cast<unsigned>(State->FailedReads), static_cast<unsigned>(State->FailedWrites),
+              Untouched ? "Nothing was written; the flash is as it was.\n"
+                        : "The flash is incomplete: do not switch off the machine; run the update again.\n");
+  AppendStatus(Text);
+  ShowMessageBox("Error", Text + 1);
+}
+
+void on_update_yes_handler(lv_event_t *Event) {
+  if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
+  lv_obj_t *Box = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  lv_msgbox_close(Box);
+  Refresh();
+  ShowBar(TRUE);
+  if (mSelectedFile == nullptr) {
+    Refuse("Tips", "Please select BIOS image file first!");
+    return;
+  }
+  UINT32 Port = 0;
+  if (!FlashUsable(&Port)) return;
+  EFI_FILE_PROTOCOL *File = mSelectedFile;
+  File->SetPosition(File, 0);
+  UINTN InfoSize = 0;
+  PoolBuffer<EFI_FILE_INFO> Info;
+  EFI_STATUS Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr);
+  if (Status == EFI_BUFFER_TOO_SMALL) {
+    Info.Reset(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)));
+    if (!Info) {
+      Refuse("Error", "Out of memory; the flash was not touched.");
+      return;
+    }
+    Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get());
+  }
+  if (EFI_ERROR(Status) || !Info) {
+    Refuse("Error", "The image file cannot be read; the flash was not touched.");
+    return;
+  }
+  if (Info->FileSize != mRomPartSize) {
+    ShowMessageBox("Warning", "Attention! Rom part size and selected file size not match!");
+    return;
+  }
+  if (mRomPartSize > mBiosSize) {
+    Refuse("Error", "The image is larger than the BIOS region of the flash map; the flash was not touched.");
+    return;
+  }
+  lv_obj_set_style_text_color(mStatusText, lv_color_make(0, 0, 0), 0);
+  AppendStatus("Warning : Updating firmware, \nplease do not power off or shut down !");
+  AppendStatus("VerifyBios . . . . .");
+  gBS->Stall(1000000);
+  Refresh();
+  UINT8 *Data = nullptr;
+  UINT32 Size = 0;
+  Status = ReadImageFile(File, &Data, &Size);
+  PoolBuffer<UINT8> Image(Data);
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    Refuse("Error", "Out of memory; the flash was not touched.");
+    return;
+  }
+  if (EFI_ERROR(Status) || Size != mRomPartSize) {
+    Refuse("Error", "The image file cannot be read; the flash was not touched.");
+    return;
+  }
+  FlashEngine Engine = {Port, nullptr, nullptr, nullptr, nullptr};
+  Status = FlashEngineVerify(&Engine, Image.Get(), Size);
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    Refuse("Error", "Out of memory; the flash was not touched.");
+    return;
+  }
+  if (EFI_ERROR(Status)) {
+    Refuse("Error", "The board firmware refused the image: it is not a BIOS image for this board. "
+                    "The flash was not touched.");
+    return;
+  }
+  AppendStatus("Success!\n");
+  Refresh();
+
+  Progress State = {};
+  State.Shown = ~0u;
+  Engine = {Port, OnUpdateStep, &State, IsRetained, nullptr};
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
+  SetLed(TRUE);
+  Status = FlashEngineWrite(&Engine, Image.Get(), Size, nullptr);
+  if (EFI_ERROR(Status)) {
+    gBS->RestoreTPL(OldTpl);
+    if (State.Failure == nullptr) {
+      // Nothing was read or written: the engine could not start.
+      SetLed(FALSE);
+      Refuse("Error", "Out of memory; the flash was not touched.");
+      return;
+    }
+    // The LED and the bar stay as they are: the flash is not what it was nor the image.
+    ReportWriteFailure(&State);
+    Refresh();
+    return;
+  }
+  SetLed(FALSE);
+  Info.Reset(nullptr);
+  Image.Reset(nullptr);
+  AppendStatus("UpdateBios Success!\n");
+  Refresh();
+  gBS->Stall(1000000);
+  ShowBar(FALSE);
+  gBS->RestoreTPL(OldTpl);
+  gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+}
+
+void on_msgbox_close(lv_event_t *Event) {
+  lv_msgbox_close(static_cast<lv_obj_t *>(lv_event_get_user_data(Event)));
+}
+
+VOID update_confirm_dialog() {
+  lv_obj_t *Box = lv_msgbox_create(lv_screen_active());
+  if (Box == nullptr) return;
+  lv_msgbox_add_title(Box, "Tips");
+  if (mSelectedFile != nullptr) {
+    lv_msgbox_add_text(Box, "Do you want to update firmware ?");
+    lv_obj_t *Yes = lv_msgbox_add_footer_button(Box, "Yes");
+    lv_obj_t *Cancel = lv_msgbox_add_footer_button(Box, "Cancel");
+    lv_obj_t *const Buttons[] = {Yes, Cancel};
+    for (lv_obj_t *Button : Buttons) {
+      if (Button == nullptr) continue;
+      lv_obj_set_flex_grow(Button, 1);
+      lv_obj_remove_flag(Button, LV_OBJ_FLAG_PRESS_LOCK);
+    }
+    lv_obj_add_event_cb(Yes, on_update_yes_handler, LV_EVENT_ALL, Box);
+    lv_obj_add_event_cb(Cancel, on_msgbox_close, LV_EVENT_CLICKED, Box);
+  } else {
+    lv_msgbox_add_text(Box, "Please select BIOS image file first!");
+    lv_obj_t *Ok = lv_msgbox_add_footer_button(Box, "Ok");
+    lv_obj_add_event_cb(Ok, on_msgbox_close, LV_EVENT_CLICKED, Box);
+  }
+}
+
+// ---- The window -----------------------------------------------------------------------
+
+void on_toolbar_handler(lv_event_t *Event) {
+  if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
+  lv_obj_t *Label = LastLabel(static_cast<lv_obj_t *>(lv_event_get_current_target(Event)));
+  if (Label == nullptr) return;
+  const char *Text = lv_label_get_text(Label);
+  if (lv_strcmp(Text, kConfigLabel) == 0) {
+    config_settings_create_window();
+  } else if (lv_strcmp(Text, kFileLabel) == 0) {
+    CloseSelectedFile();
+    select_file_create_window();
+  } else if (lv_strcmp(Text, kSaveLabel) == 0) {
+    select_path_create_window();
+  } else if (lv_strcmp(Text, kProgLabel) == 0) {
+    update_confirm_dialog();
+  }
+}
+
+// Closing the window, or leaving the shell with it open, gives everything back.
+void on_update_window_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  CloseSelectedFile();
+  SetKeypadGroup(mInputGroup);
+  if (mUpdateGroup != nullptr) lv_group_delete(mUpdateGroup);
+  mUpdateGroup = nullptr;
+  mUpdateWindow = nullptr;
+  mStatusText = nullptr;
+  mProgressBar = nullptr;
+  mProgressLabel = nullptr;
+  mStatusLed = nullptr;
+  mFlashRefusal = nullptr;
+}
+
+VOID update_tool_create_window() {
+  mUpdateWindow = lv_win_create(lv_screen_active());
+  if (mUpdateWindow == nullptr) return;
+  lv_obj_add_event_cb(mUpdateWindow, on_update_window_deleted, LV_EVENT_DELETE, nullptr);
+  lv_obj_set_size(mUpdateWindow, lv_pct(90), lv_pct(90));
+  lv_obj_set_height(lv_win_get_header(mUpdateWindow), 40);
+  lv_win_add_title(mUpdateWindow, "Update Tool");
+  lv_obj_t *Close = lv_win_add_button(mUpdateWindow, LV_SYMBOL_CLOSE, 40);
+  lv_obj_add_event_cb(Close, on_delete_window, LV_EVENT_CLICKED, mUpdateWindow);
+  lv_obj_center(mUpdateWindow);
+
+  lv_obj_t *Content = lv_win_get_content(mUpdateWindow);
+  if (Content == nullptr) return;
+  lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_size(Content, lv_pct(100), lv_pct(100));
+  lv_obj_set_style_pad_all(Content, 0, 0);
+
+  lv_obj_t *Toolbar = lv_obj_create(Content);
+  if (Toolbar != nullptr) {
+    lv_obj_set_size(Toolbar, lv_pct(100), 50);
+    lv_obj_align(Toolbar, LV_ALIGN_TOP_MID, 0, 0);
+    lv_obj_set_style_bg_color(Toolbar, lv_color_hex(0xF0F0F0), 0);
+    lv_obj_set_style_border_width(Toolbar, 0, 0);
+    lv_obj_set_style_radius(Toolbar, 0, 0);
+    lv_obj_set_style_pad_all(Toolbar, 0, 0);
+    const char *const Labels[] = {kFileLabel, kSaveLabel, kProgLabel, kConfigLabel};
+    for (int Index = 0; Index < 4; ++Index) {
+      lv_obj_t *Button = lv_button_create(Toolbar);
+      if (Button == nullptr) continue;
+      lv_obj_align(Button, LV_ALIGN_LEFT_MID, Index * 80, 0);
+      lv_obj_set_size(Button, 80, lv_pct(100));
+      lv_obj_set_style_border_width(Button, 0, 0);
+      lv_obj_set_style_radius(Button, 0, 0);
+      lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
+      lv_obj_set_style_text_color(Button, lv_color_hex(0xFF6F00), 0);
+      if (lv_obj_t *Label = lv_label_create(Button)) {
+        lv_label_set_text(Label, Labels[Index]);
+        lv_obj_center(Label);
+      }
+      lv_obj_add_event_cb(Button, on_toolbar_handler, LV_EVENT_ALL, mUpdateWindow);
+    }
+  }
+
+  lv_obj_t *Status = lv_obj_create(Content);
+  if (Status != nullptr) {
+    lv_obj_set_flex_flow(Status, LV_FLEX_FLOW_ROW);
+    lv_obj_set_scrollbar_mode(Status, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_set_style_pad_all(Status, 0, 0);
+    lv_obj_center(Status);
+    lv_obj_set_style_border_width(Status, 0, 0);
+    lv_obj_set_style_radius(Status, 0, 0);
+    mStatusText = lv_textarea_create(Status);
+    if (mStatusText != nullptr) {
+      lv_textarea_set_one_line(mStatusText, false);
+      lv_obj_add_state(mStatusText, LV_STATE_FOCUSED);
+      lv_obj_set_size(mStatusText, lv_pct(100), lv_pct(100));
+      lv_textarea_set_text(mStatusText, " ");
+      lv_obj_set_style_border_width(mStatusText, 1, 0);
+      lv_obj_set_style_radius(mStatusText, 0, 0);
+    }
+  }
+
+  lv_obj_t *Bottom = lv_obj_create(Content);
+  if (Bottom != nullptr) {
+    lv_obj_set_scrollbar_mode(Bottom, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_align(Bottom, LV_ALIGN_BOTTOM_MID, 0, 0);
+    lv_obj_set_flex_grow(Bottom, 1);
+    lv_obj_set_size(Bottom, lv_pct(100), 50);
+    lv_obj_set_style_border_width(Bottom, 1, 0);
+    lv_obj_set_style_radius(Bottom, 0, 0);
+    lv_obj_set_style_pad_all(Bottom, 1, 0);
+    mStatusLed = lv_led_create(Bottom);
+    if (mStatusLed != nullptr) {
+      lv_obj_align(mStatusLed, LV_ALIGN_RIGHT_MID, 0, 0);
+      lv_led_set_color(mStatusLed, lv_color_hex(0xFF0000));
+      lv_led_off(mStatusLed);
+      lv_obj_set_size(mStatusLed, 30, 30);
+    }
+    mProgressBar = lv_bar_create(Bottom);
+    if (mProgressBar != nullptr) {
+      lv_obj_align(mProgressBar, LV_ALIGN_LEFT_MID, 0, 0);
+      lv_bar_set_range(mProgressBar, 0, 100);
+      lv_bar_set_value(mProgressBar, 0, LV_ANIM_OFF);
+      lv_obj_add_flag(mProgressBar, LV_OBJ_FLAG_HIDDEN);
+      lv_obj_set_style_border_color(mProgressBar, lv_palette_main(LV_PALETTE_BLUE_GREY), 0);
+      lv_obj_set_style_border_width(mProgressBar, 2, 0);
+      lv_obj_set_style_pad_all(mProgressBar, 6, 0);
+      lv_obj_set_style_radius(mProgressBar, 0, 0);
+      lv_obj_set_style_anim_duration(mProgressBar, 1000, 0);
+      lv_obj_set_style_bg_opa(mProgressBar, LV_OPA_COVER, LV_PART_INDICATOR);
+      lv_obj_set_style_bg_color(mProgressBar, lv_palette_main(LV_PALETTE_BLUE_GREY), LV_PART_INDICATOR);
+      lv_obj_set_style_radius(mProgressBar, 0, LV_PART_INDICATOR);
+      mProgressLabel = lv_label_create(mProgressBar);
+      lv_obj_center(mProgressLabel);
+      lv_obj_set_style_text_color(mProgressLabel, lv_color_hex(0x00FF00), 0);
+    }
+  }
+
+  lv_obj_update_layout(mUpdateWindow);
+  if (Status != nullptr) lv_obj_set_size(Status, lv_pct(100), lv_obj_get_content_height(Content) - 100);
+  if (Bottom != nullptr && mProgressBar != nullptr) lv_obj_set_size(mProgressBar, lv_obj_get_width(Bottom) - 60, 30);
+}
+
+// String number Index of the set after a record's formatted area; empty when the set has none.
+VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 *Out, UINTN OutSize) {
+  Out[0] = 0;
+  if (Index == 0) return;
+  CONST CHAR8 *Text = reinterpret_cast<CONST CHAR8 *>(Record) + Record->Length;
+  for (UINT8 Number = 1; *Text != 0; ++Number) {
+    if (Number == Index) {
+      AsciiSPrint(Out, OutSize, "%a", Text);
+      return;
+    }
+    Text += AsciiStrLen(Text) + 1;
+  }
+}
+
+VOID update_tool_show_rom_info() {
+  UINT32 Port = GetSmiCommandPort();
+  UINT8 MapStatus = 0;
+  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
+  UINT32 PartSize = QueryFlashPartSize(Port);
+
+  CHAR8 Version[80] = {0};
+  EFI_SMBIOS_PROTOCOL *Smbios = nullptr;
+  if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmbiosProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Smbios))) &&
+      Smbios != nullptr) {
+    EFI_SMBIOS_HANDLE Handle = SMBIOS_HANDLE_PI_RESERVED;
+    EFI_SMBIOS_TYPE Type = 0;
+    EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
+    if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
+        Record->Length > 5) {
+      FindSmbiosString(Record, reinterpret_cast<CONST UINT8 *>(Record)[5], Version, sizeof(Version));
+    }
+  }
+  char VersionLine[100];
+  lv_snprintf(VersionLine, sizeof(VersionLine), "%s \n", Version);
+
+  mRomPartSize = PartSize != 0 ? PartSize : DEFAULT_ROM_PART_SIZE;
+  mBiosBase = mDmiOffset = mDmiSize = mNvramOffset = mNvramSize = mPasswordOffset = mPasswordSize = 0;
+  mBiosSize = 0;
+  mFlashRefusal = "Out of memory; the flash region map cannot be read. The flash was not touched.";
+  if (Map) {
+    FlashLayout Layout;
+    FlashMapFault Fault = FlashMapGood;
+    UINTN BadEntry = 0;
+    EFI_STATUS Status = CheckFlashRegionMap(Map.Get(), FLASH_MAP_SMALL_CAPACITY, mRomPartSize, &Layout, &Fault, &BadEntry);
+    if (Fault == FlashMapNoBios) {
+      mFlashRefusal = "The flash region map has no BIOS region; the flash was not touched.";
+    } else if (EFI_ERROR(Status)) {
+      mFlashRefusal = "The flash region map does not fit the flash part; the flash was not touched.";
+    } else {
+      mFlashRefusal = nullptr;
+      mBiosSize = Layout.BiosSize;
+    }
+    FindBiosBase(Map.Get(), FLASH_MAP_SMALL_CAPACITY, &mBiosBase);
+    for (UINTN Index = 0; Index < FLASH_MAP_SMALL_CAPACITY && Map[Index].Type != FLASH_REGION_END; ++Index) {
+      CONST FlashRegionEntry &Entry = Map[Index];
+      if (Entry.Size == 0) continue;
+      if (Entry.Type == FLASH_REGION_DMI) {
+        mDmiOffset = Entry.Base - mBiosBase;
+        mDmiSize = Entry.Size;
+      } else if (Entry.Type == FLASH_REGION_NVRAM) {
+        mNvramOffset = Entry.Base - mBiosBase;
+        mNvramSize = Entry.Size;
+      } else if (Entry.Type == FLASH_REGION_PASSWORD) {
+        mPasswordOffset = Entry.Base - mBiosBase;
+        mPasswordSize = Entry.Size;
+      }
+    }
+  }
+  char Line[100];
+  AppendStatus("Current rom part size:");
+  lv_snprintf(Line, sizeof(Line), "0x%08x \n", static_cast<unsigned>(mRomPartSize));
+  AppendStatus(Line);
+  AppendStatus(" Current BIOS Version:");
+  AppendStatus(VersionLine);
+  mRetainDmi = mRetainVariable = mRetainPassword = FALSE;
+}
+
+}  // namespace
+
+UINT32 UpdateProgressStep(UINT32 Percent, UINT32 Index, UINT32 Bytes) {
+  UINT32 PerStep = Bytes / BYTES_PER_PERCENT_STEP;
+  if (PerStep == 0 || Index % PerStep == 0) ++Percent;
+  return Percent > 100 ? 100 : Percent;
+}
+
+EFI_STATUS update_tool_open(lv_obj_t *Button) {
+  (VOID) Button;
+  if (mUpdateWindow != nullptr) return EFI_SUCCESS;
+  mUpdateGroup = lv_group_create();
+  if (mUpdateGroup != nullptr) SetKeypadGroup(mUpdateGroup);
+  update_tool_create_window();
+  if (mUpdateWindow == nullptr) {
+    SetKeypadGroup(mInputGroup);
+    if (mUpdateGroup != nullptr) lv_group_delete(mUpdateGroup);
+    mUpdateGroup = nullptr;
+    ShowMessageBox("Error", "Out of memory; the Update Tool cannot open.");
+    return EFI_SUCCESS;
+  }
+  update_tool_show_rom_info();
+  return EFI_SUCCESS;
+}
