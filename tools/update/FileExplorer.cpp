@@ -120,6 +120,17 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       continue;
     }
     if (EFI_ERROR(Status) || Size == 0) return EFI_SUCCESS;
+    // A record too short for its header and one character names nothing. A name the firmware
+    // did not end ends with the record, or with the buffer, so that no read runs past them.
+    UINTN Held = Size < *InfoCapacity ? Size : *InfoCapacity;
+    if (Held < SIZE_OF_EFI_FILE_INFO + sizeof(CHAR16)) continue;
+    UINTN Chars = (Held - SIZE_OF_EFI_FILE_INFO) / sizeof(CHAR16);
+    UINTN Ends = 0;
+    while (Ends < Chars && (*Info)->FileName[Ends] != 0) ++Ends;
+    if (Ends == Chars) {
+      BOOLEAN Room = SIZE_OF_EFI_FILE_INFO + (Chars + 1) * sizeof(CHAR16) <= *InfoCapacity;
+      (*Info)->FileName[Room ? Chars : Chars - 1] = 0;
+    }
     BOOLEAN IsDirectory = ((*Info)->Attribute & EFI_FILE_DIRECTORY) != 0;
     if (IsDirectory != Directories) continue;
     FileEntry *Entry = static_cast<FileEntry *>(AllocateZeroPool(sizeof(FileEntry)));
