@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "gui/port/LvglPort.h"
+#include "tools/io/IoTool.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -20,7 +21,7 @@ EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
 // Tools built by later work; until then they say so.
 EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
 EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
-EFI_STATUS OpenIoTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenIoTool(lv_obj_t *Button) { return io_tool_open(Button); }
 EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
 
 void on_tool_button_clicked(lv_event_t *Event) {
