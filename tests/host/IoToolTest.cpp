@@ -329,3 +329,282 @@ TEST(IoPci, ClassTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Warnings ---------------------------------------------------------------------
+
+TEST_F(IoTool, MissingInputsWarnAndTouchNothing) {
+  enum Action { GO, PAGE_DOWN, COLUMN, CELL };
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Inputs;
+    Action What;
+    const char *Says;
+  } Cases[] = {
+      {IO_TOOL_MMIO, {""}, CELL, "Please Input Mmio Address !"},
+      {IO_TOOL_INDEX_IO, {"70", ""}, GO, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"", "71"}, CELL, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"70", ""}, COLUMN, "Please Input Index IO Addr !"},
+      {IO_TOOL_INDEX_IO, {"70", "71"}, PAGE_DOWN,
+       "The index port takes one byte: Index I/O shows registers 00 to FF only !"},
+      {IO_TOOL_IO_SPACE, {""}, CELL, "Please Input IO Address !"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", ""}, PAGE_DOWN, "Please Input Super IO Addr !!"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, PAGE_DOWN,
+       "The index port takes one byte: Super IO shows registers 00 to FF only !"},
+      // Silent: the Super I/O cell write without ports, a one-digit cell, a column button.
+      {IO_TOOL_SUPER_IO, {"", "2F", "87 87"}, CELL, ""},
+      {IO_TOOL_IO_SPACE, {"80"}, COLUMN, ""},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Says);
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    ClearLogs();
+    switch (Case.What) {
+      case GO: Go(Case.Kind); break;
+      case PAGE_DOWN: PageButton(Case.Kind, 1); break;
+      case COLUMN: PageButton(Case.Kind, 9); break;
+      case CELL: EnterCell(Case.Kind, 3, "12"); break;
+    }
+    EXPECT_EQ(Warning(), Case.Says);
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    EXPECT_EQ(RowLabels(Case.Kind), Labels(0));
+    CloseWarnings();
+  }
+}
+
+TEST_F(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
+  Open(IO_TOOL_IO_SPACE);
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
+  Go(IO_TOOL_IO_SPACE);
+  ClearLogs();
+  EnterCell(IO_TOOL_IO_SPACE, 0, "5");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{}) << "one digit writes nothing";
+  PageButton(IO_TOOL_IO_SPACE, 0);
+  EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0)) << "up on page 0 stays there";
+  EXPECT_EQ(Accesses().size(), 256u) << "and re-reads it";
+  for (int Step = 0; Step < 17; Step++) PageButton(IO_TOOL_IO_SPACE, 1);
+  EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0xF00));
+  ClearLogs();
+  EnterCell(IO_TOOL_IO_SPACE, 0xFF, "A1");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{"out1 107F A1"}) << "0x80 + 0xF00 + 0xFF";
+}
+
+// ---- Grid contents and colours -------------------------------------------------------
+
+TEST_F(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
+  Open(IO_TOOL_IO_SPACE);
+  EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, 0)) << "built without a source: grey FF";
+  for (unsigned Port = 0x300; Port < 0x400; Port++) Board.Ports[uint16_t(Port)] = uint8_t(Port % 251);
+  Board.Ports[0x305] = 0xFF;
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "300");
+  Go(IO_TOOL_IO_SPACE);
+  for (unsigned K = 0; K < 256; K++) {
+    ASSERT_EQ(CellText(IO_TOOL_IO_SPACE, K), Fmt("%02X", Board.Ports[uint16_t(0x300 + K)])) << K;
+    EXPECT_EQ(CellGrey(IO_TOOL_IO_SPACE, K), K == 5) << K;
+  }
+  Board.Ports[0x305] = 0x12;
+  Board.Ports[0x306] = 0xFF;
+  mCurrentIoTool = IO_TOOL_IO_SPACE;
+  lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
+  Click(Refresh);
+  Wait(1);
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 5), "12");
+  EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, 5)) << "grey from the build stays";
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 6), "FF");
+  EXPECT_FALSE(CellGrey(IO_TOOL_IO_SPACE, 6)) << "black from the build stays";
+}
+
+// ---- Auto refresh, tabs and the window ---------------------------------------------
+
+TEST_F(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "2000");
+  Open(IO_TOOL_IO_SPACE);
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
+  lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+  auto TimerCount = [] {
+    int Count = 0;
+    for (lv_timer_t *Timer = lv_timer_get_next(nullptr); Timer != nullptr; Timer = lv_timer_get_next(Timer))
+      Count += lv_timer_get_user_data(Timer) == nullptr && Timer == mIoRefreshTimer;
+    return Count;
+  };
+  // Off and on again within a second: still one timer.
+  Click(Refresh);
+  Click(Refresh);
+  Click(Refresh);
+  EXPECT_TRUE(mIoAutoRefresh);
+  EXPECT_EQ(TimerCount(), 1);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0)) << "one refresh of the I/O tab";
+
+  Click(lv_obj_get_child(Bar, 0));  // the MMIO tab by the tab bar
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 0u);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", 0x2000 + K); }, 0));
+
+  // Closing the tab under refresh: the I/O tab is shown and re-read; nothing reads the closed one.
+  lv_obj_t *MmioClose = lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class);
+  Click(MmioClose);
+  EXPECT_EQ(mIoViews[IO_TOOL_MMIO], nullptr);
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_IO_SPACE);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0));
+
+  // The window with the refresh on: timer and all go with it.
+  Click(lv_obj_get_child(lv_win_get_header(mIoWindow), -1));
+  EXPECT_EQ(mIoWindow, nullptr);
+  EXPECT_EQ(mIoRefreshTimer, nullptr);
+  EXPECT_FALSE(mIoAutoRefresh);
+  ClearLogs();
+  Wait(3);
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+}
+
+TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
+  Open(IO_TOOL_MMIO);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 1u) << "a new tab is the active one";
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_PCI);
+  Open(IO_TOOL_MMIO);
+  EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 2u) << "no second MMIO tab";
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 1u) << "and no switch";
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_MMIO) << "only the refresh target changes";
+
+  Type(Fields(IO_TOOL_MMIO)[0], "4000");
+  Go(IO_TOOL_MMIO);
+  PageButton(IO_TOOL_MMIO, 1);
+  lv_obj_t *Old = mIoViews[IO_TOOL_MMIO];
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+  Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class));
+  EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 1u);
+  Open(IO_TOOL_MMIO);
+  ASSERT_NE(mIoViews[IO_TOOL_MMIO], nullptr);
+  EXPECT_EQ(lv_obj_get_index(mIoViews[IO_TOOL_MMIO]), 1) << "the new tab is the last";
+  EXPECT_EQ(std::string(lv_textarea_get_text(Fields(IO_TOOL_MMIO)[0])), "");
+  EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0));
+  EXPECT_TRUE(CellGrey(IO_TOOL_MMIO, 0));
+  (void)Old;
+}
+
+// ---- Tool specifics ---------------------------------------------------------------
+
+TEST_F(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_SUPER_IO], &lv_dropdown_class);
+  EXPECT_EQ(lv_dropdown_get_option_count(Dropdown), 32u);
+  Go(IO_TOOL_SUPER_IO);
+  ClearLogs();
+  lv_dropdown_set_selected(Dropdown, 5);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  std::vector<std::string> Want = {"out1 002E 87", "out1 002E 87", "out1 002E 07", "out1 002F 05",
+                                   "out1 002E 87", "out1 002E 87"};
+  Want = Prefixed(Want, Repeat([](unsigned K) { return Fmt("out1 002E %02X|in1 002F", K); }, 0));
+  EXPECT_EQ(Accesses(), Want);
+  EXPECT_EQ(Board.SioGlobal[0x07], 5);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), Fmt("%02X", Board.SioGlobal[0x20])) << "chip ID";
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x30), Fmt("%02X", Board.SioDevices[5][0x30]));
+  // The refresh's index 0xAA took this chip out of configuration mode; the cell write sends the
+  // key of the grid's build first.
+  EXPECT_FALSE(Board.SioConfigMode);
+  EnterCell(IO_TOOL_SUPER_IO, 0x60, "03");
+  EXPECT_EQ(Board.SioDevices[5][0x60], 3);
+  EXPECT_TRUE(Board.SioConfigMode) << "the tool never leaves configuration mode itself";
+
+  // Without the key the chip does not answer.
+  Board.SioConfigMode = false;
+  Type(Inputs[2], "55");
+  Go(IO_TOOL_SUPER_IO);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), "FF");
+}
+
+TEST_F(IoTool, PciListsEveryFunctionAndAFailedReadShowsAGreyFF) {
+  Open(IO_TOOL_PCI);
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class);
+  ASSERT_EQ(lv_dropdown_get_option_count(Dropdown), Pci.Functions.size());
+  std::string Options = lv_dropdown_get_options(Dropdown);
+  std::string Want;
+  for (const auto &Function : Pci.Functions) {
+    CHAR16 Class[40];
+    PciClassText(Function->Config[0x0B], Function->Config[0x0A], Function->Config[0x09], Class, 40);
+    char Ascii[40];
+    UnicodeStrToAsciiStrS(Class, Ascii, sizeof(Ascii));
+    char Line[100];
+    std::snprintf(Line, sizeof(Line), "%s Bus %02x   Dev %02x   Func %02x", Ascii, Function->Bus, Function->Device,
+                  Function->Function);
+    Want += (Want.empty() ? "" : "\n") + std::string(Line);
+  }
+  EXPECT_EQ(Options, Want);
+  EXPECT_NE(Options.find("USB-XHCI                Bus 00   Dev 02   Func 00"), std::string::npos);
+  EXPECT_NE(Options.find("\nUNKNOW Bus 00   Dev 03   Func 00"), std::string::npos);
+
+  // The first function, the host bridge, has no extended space: page 1 fails on every byte.
+  sim::PciFunction &Host = *Pci.Functions[0];
+  for (unsigned K = 0; K < 256; K++) ASSERT_EQ(CellText(IO_TOOL_PCI, K), Fmt("%02X", Host.Config[K])) << K;
+  PageButton(IO_TOOL_PCI, 1);
+  for (unsigned K = 0; K < 256; K++) {
+    ASSERT_EQ(CellText(IO_TOOL_PCI, K), "FF") << K;
+    ASSERT_TRUE(CellGrey(IO_TOOL_PCI, K)) << K;
+  }
+  PageButton(IO_TOOL_PCI, 0);
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0), Fmt("%02X", Host.Config[0]));
+  EXPECT_FALSE(CellGrey(IO_TOOL_PCI, 0)) << "a good read again shows its build colour";
+
+  // The detail table decodes the header of the function shown.
+  lv_obj_t *Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  ASSERT_NE(Table, nullptr);
+  EXPECT_EQ(lv_table_get_row_count(Table), 18u);
+  auto Value = [&](uint32_t Row) { return std::string(lv_table_get_cell_value(Table, Row, 1)); };
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 15, 0)), "Rom Bar");
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 17, 0)), "InterruptPin");
+  EXPECT_EQ(Value(1), Fmt("0x%04X", Host.Config[0] | Host.Config[1] << 8));
+  EXPECT_EQ(Value(2), Fmt("0x%04X", Host.Config[2] | Host.Config[3] << 8));
+  EXPECT_EQ(Value(6), "0x" + Fmt("%02X", Host.Config[9]) + " 0x" + Fmt("%02X", Host.Config[10]) + " 0x" +
+                          Fmt("%02X", Host.Config[11]));
+  uint32_t Bar0;
+  std::memcpy(&Bar0, &Host.Config[0x10], 4);
+  EXPECT_EQ(Value(7), Fmt("0x%08X", Bar0));
+  EXPECT_EQ(Value(17), Fmt("0x%02X", Host.Config[0x3D]));
+
+  // Another function: page 0 again, its own table.
+  lv_dropdown_set_selected(Dropdown, 4);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  sim::PciFunction &Nvme = *Pci.Functions[4];
+  EXPECT_EQ(Value(2), Fmt("0x%04X", Nvme.Config[2] | Nvme.Config[3] << 8));
+  EXPECT_EQ(RowLabels(IO_TOOL_PCI), Labels(0));
+  PageButton(IO_TOOL_PCI, 1);
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0), Fmt("%02X", Nvme.Config[0x100])) << "extended space reads";
+  EnterCell(IO_TOOL_PCI, 4, "01");
+  EXPECT_EQ(Nvme.Config[0x104], 1);
+}
+
+TEST_F(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
+  // A second window on a board whose PCI I/O handles are gone.
+  lv_obj_delete(mIoWindow);
+  for (const auto &Function : Pci.Functions) Machine.Uninstall(Function->Handle, gEfiPciIoProtocolGuid);
+  ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_dropdown_get_option_count(FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class)), 0u);
+  EXPECT_TRUE(CellGrey(IO_TOOL_PCI, 0));
+  lv_obj_t *Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 1, 1)), "0xFFFF");
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 15, 1)), "0x00");
+  ClearLogs();
+  PageButton(IO_TOOL_PCI, 1);
+  EnterCell(IO_TOOL_PCI, 0, "12");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 1), "FF");
+}
+
+}  // namespace
