@@ -457,8 +457,16 @@ TEST_F(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
   Wait(1);
   EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0));
 
-  // The window with the refresh on: timer and all go with it.
+  // The window with the refresh on: timer and all go with it; the keypad gets its group back.
+  lv_indev_t *Keypad = nullptr;
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) Keypad = Indev;
+  }
+  ASSERT_NE(Keypad, nullptr);
+  EXPECT_EQ(lv_indev_get_group(Keypad), mIoGroup);
   Click(lv_obj_get_child(lv_win_get_header(mIoWindow), -1));
+  ASSERT_NE(mInputGroup, nullptr);
+  EXPECT_EQ(lv_indev_get_group(Keypad), mInputGroup);
   EXPECT_EQ(mIoWindow, nullptr);
   EXPECT_EQ(mIoRefreshTimer, nullptr);
   EXPECT_FALSE(mIoAutoRefresh);

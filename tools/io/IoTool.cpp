@@ -29,6 +29,8 @@ const IoToolOps mIoTools[IO_TOOL_COUNT] = {
 };
 
 lv_style_t mTopBarStyle;
+// The keypads' group before the window took them; they go back to it when the window goes.
+lv_group_t *mIoPreviousGroup = nullptr;
 lv_style_t mTopBarChildStyle;
 
 IoToolKind KindOfView(lv_obj_t *Page) {
@@ -48,6 +50,10 @@ void on_io_window_delete(lv_event_t *Event) {
   (VOID) Event;
   mIoAutoRefresh = FALSE;
   StopRefreshTimer();
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (mIoGroup != nullptr && lv_indev_get_group(Indev) == mIoGroup) lv_indev_set_group(Indev, mIoPreviousGroup);
+  }
+  mIoPreviousGroup = nullptr;
   if (mIoGroup != nullptr) lv_group_delete(mIoGroup);
   mIoGroup = nullptr;
   register_grid_styles_reset();
@@ -233,13 +239,16 @@ EFI_STATUS io_tool_open(lv_obj_t *Button) {
   }
   mCurrentIoTool = IO_TOOL_NONE;
   mIoAutoRefresh = FALSE;
+  mIoPreviousGroup = nullptr;
   mIoGroup = lv_group_create();
   if (mIoGroup == nullptr) {
     ShowMessageBox("Warning", "Not enough memory for the IO tool.");
     return EFI_OUT_OF_RESOURCES;
   }
   for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mIoGroup);
+    if (lv_indev_get_type(Indev) != LV_INDEV_TYPE_KEYPAD) continue;
+    if (mIoPreviousGroup == nullptr) mIoPreviousGroup = lv_indev_get_group(Indev);
+    lv_indev_set_group(Indev, mIoGroup);
   }
   io_tool_create_window();
   return EFI_SUCCESS;
