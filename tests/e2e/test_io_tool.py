@@ -97,7 +97,7 @@ class IoToolTest(unittest.TestCase):
             click(INDEX_GO), "wait 3",
             *enter_cell(INDEX_CELL_40, "%02X" % CMOS_VALUE),
             "screenshot index.png",
-            "key esc", "wait 4",
+            "key esc",
         ]
         for line in script:
             if line.startswith("screenshot "):
@@ -114,7 +114,7 @@ class IoToolTest(unittest.TestCase):
                 f"mm {SCRATCH + 0x10:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n",
                 cmos, "mm 71 -IO -w 1 -n",
                 "pci", "mm 0000003C -PCI -w 1 -n",
-                "stall 2000000", files=files, gui=gui, timeout=400)
+                "stall 6000000", files=files, gui=gui, timeout=400)
         (ARTEFACTS / "transcript.txt").write_text(transcript)
         self.assertEqual(code, 0, transcript)
         self.assertEqual(output_of(transcript, "ScratchPage.efi"), [f"scratch: page {SCRATCH:x} ready"])

@@ -488,7 +488,6 @@ TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
   Type(Fields(IO_TOOL_MMIO)[0], "4000");
   Go(IO_TOOL_MMIO);
   PageButton(IO_TOOL_MMIO, 1);
-  lv_obj_t *Old = mIoViews[IO_TOOL_MMIO];
   lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
   Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class));
   EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 1u);
@@ -498,7 +497,15 @@ TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
   EXPECT_EQ(std::string(lv_textarea_get_text(Fields(IO_TOOL_MMIO)[0])), "");
   EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0));
   EXPECT_TRUE(CellGrey(IO_TOOL_MMIO, 0));
-  (void)Old;
+
+  // The PCI tab's records go with it and come back with the next one.
+  ASSERT_FALSE(IsListEmpty(&mPciDeviceList));
+  Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class));
+  EXPECT_EQ(mIoViews[IO_TOOL_PCI], nullptr);
+  EXPECT_TRUE(IsListEmpty(&mPciDeviceList));
+  EXPECT_EQ(mCurrentPciDevice, nullptr);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_dropdown_get_option_count(FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class)), Pci.Functions.size());
 }
 
 // ---- Tool specifics ---------------------------------------------------------------

@@ -128,14 +128,17 @@ void on_io_menu_handler(lv_event_t *Event) {
 }
 
 void on_io_refresh_toggle(lv_event_t *Event) {
-  (VOID) Event;
   mIoAutoRefresh = !mIoAutoRefresh;
   // One timer at most: off stops it at once, on starts it only when none runs.
   if (!mIoAutoRefresh) {
     StopRefreshTimer();
   } else if (mIoRefreshTimer == nullptr) {
     mIoRefreshTimer = lv_timer_create(io_refresh_timer_cb, 1000, nullptr);
-    if (mIoRefreshTimer == nullptr) mIoAutoRefresh = FALSE;
+    if (mIoRefreshTimer == nullptr) {
+      // No timer, no refresh: the button must not look switched on.
+      mIoAutoRefresh = FALSE;
+      lv_obj_remove_state(static_cast<lv_obj_t *>(lv_event_get_target(Event)), LV_STATE_CHECKED);
+    }
   }
 }
 
