@@ -23,10 +23,13 @@ SCREEN = (1280, 800)
 # from the widget tree): the main window's Debug tab and its first tool button, the IO window's
 # list entries, and per tool its fields, "Go" and the cells written.
 DEBUG_TAB, IO_TOOL = (114, 419), (689, 102)
-LIST = {"PCI": (99, 116), "Memory": (99, 156), "Index I/O": (99, 196)}
+LIST = {"PCI": (99, 116), "Memory": (99, 156), "Index I/O": (99, 196), "IO Space": (99, 236),
+        "Super IO": (99, 276)}
 PCI_DROPDOWN, PCI_CELL_3C = (690, 145), (643, 302)
 MMIO_FIELD, MMIO_GO, MMIO_CELL_10 = (324, 158), (469, 158), (281, 255)
 INDEX_FIELD, DATA_FIELD, INDEX_GO, INDEX_CELL_40 = (351, 156), (529, 156), (604, 156), (299, 350)
+PORT_FIELD, PORT_GO = (420, 158), (696, 158)
+SIO_INDEX, SIO_DATA, SIO_KEY, SIO_GO = (315, 147), (453, 146), (614, 145), (904, 145)
 
 SCRATCH = 0x10000000
 CMOS_INDEX = 0x40          # CMOS RAM, past the clock's registers 0x00-0x0D
@@ -97,6 +100,18 @@ class IoToolTest(unittest.TestCase):
             click(INDEX_GO), "wait 3",
             *enter_cell(INDEX_CELL_40, "%02X" % CMOS_VALUE),
             "screenshot index.png",
+            # Read only: the ports from 0x80 (POST code, DMA pages, PICs), and the Super I/O
+            # configuration at 0x2E/0x2F, where q35 has no chip, so everything reads FF.
+            click(LIST["IO Space"]), "wait 3",
+            click(PORT_FIELD), "wait 1", "type 80",
+            click(PORT_GO), "wait 3",
+            "screenshot io_space.png",
+            click(LIST["Super IO"]), "wait 3",
+            click(SIO_INDEX), "wait 1", "type 2E",
+            click(SIO_DATA), "wait 1", "type 2F",
+            click(SIO_KEY), "wait 1", "type 87 87",
+            click(SIO_GO), "wait 3",
+            "screenshot super_io.png",
             "key esc",
         ]
         for line in script:
@@ -130,7 +145,7 @@ class IoToolTest(unittest.TestCase):
         self.assertEqual(functions[0][:3], (0, 0, 0))
         self.assertEqual(mm_value(output_of(transcript, "mm 0000003C -PCI -w 1 -n")), PCI_VALUE)
 
-        for name in ("io.png", "pci.png", "pci_list.png", "mmio.png", "index.png"):
+        for name in ("io.png", "pci.png", "pci_list.png", "mmio.png", "index.png", "io_space.png", "super_io.png"):
             image = read_png(ARTEFACTS / name)
             self.assertEqual((image.width, image.height), SCREEN, name)
 

@@ -133,6 +133,26 @@ TEST_F(IoShell, AClickedCellTakesTypedDigitsAndEnterWritesThem) {
   ClickAt([] { return Centre(CellIn(mIoViews[IO_TOOL_PCI], 0x3C)); }, "pci cell 3C");
   Keys(">>\b\b5A\n");
   After(3, [this] { EXPECT_EQ(Pci.Functions[0]->Config[0x3C], 0x5A) << "the first function listed"; });
+  ClickAt([] { return Centre(mIoMenuButtons[IO_TOOL_IO_SPACE]); }, "IO Space");
+  ClickAt([] { return Centre(TextAreaIn(mIoViews[IO_TOOL_IO_SPACE], 0)); }, "io field");
+  Keys("80");
+  ClickAt([] { return Centre(lv_obj_get_parent(FindLabel(mIoViews[IO_TOOL_IO_SPACE], "Go"))); }, "io Go");
+  After(3, [this] { EXPECT_EQ(std::string(lv_textarea_get_text(CellIn(mIoViews[IO_TOOL_IO_SPACE], 0x10))), "FF"); });
+  ClickAt([] { return Centre(mIoMenuButtons[IO_TOOL_SUPER_IO]); }, "Super IO");
+  ClickAt([] { return Centre(TextAreaIn(mIoViews[IO_TOOL_SUPER_IO], 0)); }, "sio index field");
+  Keys("2E");
+  ClickAt([] { return Centre(TextAreaIn(mIoViews[IO_TOOL_SUPER_IO], 1)); }, "sio data field");
+  Keys("2F");
+  ClickAt([] { return Centre(TextAreaIn(mIoViews[IO_TOOL_SUPER_IO], 2)); }, "sio key field");
+  Keys("87 87");
+  ClickAt([] { return Centre(lv_obj_get_parent(FindLabel(mIoViews[IO_TOOL_SUPER_IO], "Go"))); }, "sio Go");
+  After(3, [this] {
+    char Id[3];
+    std::snprintf(Id, sizeof(Id), "%02X", Board.SioGlobal[0x20]);
+    EXPECT_EQ(std::string(lv_textarea_get_text(CellIn(mIoViews[IO_TOOL_SUPER_IO], 0x20))), Id) << "the chip's ID";
+  });
+  // A list click on an existing tab does not switch to it; its tab button does.
+  ClickAt([] { return Centre(lv_obj_get_parent(FindLabel(lv_tabview_get_tab_bar(mIoTabView), "PCI"))); }, "PCI tab");
   ClickAt([] { return Centre(FindOfTypeDropdown()); }, "pci dropdown");
   After(3, [this] {
     std::string Dir = frames::OutputDirFrom("VARNOLT_TEST_OUTPUT");
