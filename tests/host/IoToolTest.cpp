@@ -623,3 +623,35 @@ TEST_F(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Inputs;
+  } Cases[] = {{IO_TOOL_MMIO, {""}},          {IO_TOOL_MMIO, {"100000000"}},  // only the last eight digits count
+               {IO_TOOL_IO_SPACE, {"0000"}}, {IO_TOOL_INDEX_IO, {"70", "0"}},
+               {IO_TOOL_SUPER_IO, {"2E", "", "87 87"}}};
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Inputs[0]);
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    ClearLogs();
+    Go(Case.Kind);
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    EXPECT_EQ(Warning(), "");
+    for (unsigned K = 0; K < 256; K += 51) {
+      EXPECT_EQ(CellText(Case.Kind, K), "FF");
+      EXPECT_TRUE(CellGrey(Case.Kind, K));
+    }
+  }
+  // The MMIO page step has no such check: an empty field reads from 0 plus the page.
+  Type(Fields(IO_TOOL_MMIO)[0], "");
+  ClearLogs();
+  PageButton(IO_TOOL_MMIO, 1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", K); }, 0x100));
+}
+
+}  // namespace
