@@ -22,9 +22,6 @@ using sim::IoAccess;
 using sim::MmioAccess;
 using sim::PciAccess;
 
-IoAccess Out(uint16_t Port, uint8_t Value) { return {true, Port, 1, Value}; }
-IoAccess In(uint16_t Port, uint8_t Value) { return {false, Port, 1, Value}; }
-
 std::vector<lv_obj_t *> ChildrenOfType(lv_obj_t *Parent, const lv_obj_class_t *Class) {
   std::vector<lv_obj_t *> Out;
   for (uint32_t Index = 0; Parent != nullptr && Index < lv_obj_get_child_count(Parent); Index++) {
