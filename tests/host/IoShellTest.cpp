@@ -158,6 +158,26 @@ TEST_F(IoShell, AClickedCellTakesTypedDigitsAndEnterWritesThem) {
     std::string Dir = frames::OutputDirFrom("VARNOLT_TEST_OUTPUT");
     if (!Dir.empty()) sim::WritePng(Dir + "/io_pci_dropdown.png", Machine.Screen.data(), kWide, kHigh, kWide);
   });
+  ClickAt([] { return Centre(FindOfTypeDropdown()); }, "pci dropdown shut");
+  // Closing a tab and then the window with the auto refresh on, by the pointer.
+  ClickAt([] { return Centre(lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0)); }, "refresh");
+  After(150, [] { EXPECT_TRUE(mIoAutoRefresh); });
+  ClickAt(
+      [] {
+        lv_obj_t *TabButton = lv_obj_get_parent(FindLabel(lv_tabview_get_tab_bar(mIoTabView), "PCI"));
+        return Centre(lv_obj_get_child_by_type(TabButton, 0, &lv_button_class));
+      },
+      "PCI tab close");
+  After(120, [] {
+    EXPECT_EQ(mIoViews[IO_TOOL_PCI], nullptr);
+    EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 4u);
+  });
+  ClickAt([] { return Centre(lv_obj_get_child(lv_win_get_header(mIoWindow), -1)); }, "window close");
+  After(120, [] {
+    EXPECT_EQ(mIoWindow, nullptr);
+    EXPECT_EQ(mIoRefreshTimer, nullptr);
+    EXPECT_NE(FindLabel(lv_screen_active(), "IO Tool"), nullptr) << "the main window is back";
+  });
   EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
   EXPECT_TRUE(Steps.empty());
   EXPECT_EQ(Machine.LiveAllocations(), 0u) << "Esc with the IO window open gives back every byte";
