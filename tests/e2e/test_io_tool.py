@@ -1,8 +1,10 @@
 """The IO tool on real firmware, driven through the runner's --gui script and cross-checked
 with the UEFI shell's own `pci` and `mm` in the same boot: a PCI configuration byte, a CMOS
 RAM byte through the 0x70/0x71 index/data pair and a byte of a scratch page, each written by
-clicking a cell and typing, then read back by the shell. The screenshots stay in the build
-directory for a person to see."""
+clicking a cell and typing, then read back by the shell; and what the grids show, read back
+from the screenshots (the memory tool's grid of a page with every byte value once is the key):
+each PCI function's vendor and device IDs in dropdown order against `pci`, CMOS bytes against
+`mm`. The screenshots stay in the build directory for a person to see."""
 
 import os
 import re
