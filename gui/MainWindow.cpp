@@ -4,6 +4,7 @@
 #include "Smbios/SmbiosTool.h"
 #include "tools/hdd/HddDiagnostic.h"
 #include "tools/update/UpdateTool.h"
+#include "tools/io/IoTool.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -20,10 +21,10 @@ EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
   return EFI_SUCCESS;
 }
 
-// Tools built by later work; until then they say so.
+// Each tool window lives in its own folder; the main window knows it only by its open function.
 EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return update_tool_open(Button); }
 EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return smbios_tool_open(Button); }
-EFI_STATUS OpenIoTool(lv_obj_t *Button) { return ShowToolNotAvailable(Button); }
+EFI_STATUS OpenIoTool(lv_obj_t *Button) { return io_tool_open(Button); }
 EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return OpenHddDiagnosticWindow(Button); }
 
 void on_tool_button_clicked(lv_event_t *Event) {

@@ -20,6 +20,12 @@ UINT32 IoWrite32(UINTN Port, UINT32 Value) {
   return Value;
 }
 
+UINT8 MmioRead8(UINTN Address) { return static_cast<UINT8>(Machine::Current().MmioRead(Address, 1)); }
+UINT8 MmioWrite8(UINTN Address, UINT8 Value) {
+  Machine::Current().MmioWrite(Address, 1, Value);
+  return Value;
+}
+
 UINT64 AsmReadTsc() { return Machine::Current().Tsc; }
 UINT64 AsmReadMsr64(UINT32 Index) {
   Machine &Sim = Machine::Current();
@@ -38,3 +44,30 @@ VOID AsmCpuid(UINT32 Leaf, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx) {
 }
 
 extern "C" VOID SmiRegisterCall(VOID *Record) { Machine::Current().RaiseSmi(Record); }
+
+namespace sim {
+
+uint32_t Machine::MmioRead(uint64_t Address, uint8_t Width) {
+  uint32_t Value = 0;
+  if (OnMmioRead) {
+    Value = OnMmioRead(Address, Width);
+  } else {
+    for (uint8_t Byte = 0; Byte < Width; Byte++) {
+      auto It = Memory.find(Address + Byte);
+      Value |= uint32_t(It == Memory.end() ? 0xFF : It->second) << (8 * Byte);
+    }
+  }
+  MmioLog.push_back({false, Address, Width, Value});
+  return Value;
+}
+
+void Machine::MmioWrite(uint64_t Address, uint8_t Width, uint32_t Value) {
+  MmioLog.push_back({true, Address, Width, Value});
+  if (OnMmioWrite) {
+    OnMmioWrite(Address, Width, Value);
+    return;
+  }
+  for (uint8_t Byte = 0; Byte < Width; Byte++) Memory[Address + Byte] = uint8_t(Value >> (8 * Byte));
+}
+
+}  // namespace sim

@@ -46,6 +46,16 @@ struct IoAccess {
   }
 };
 
+struct MmioAccess {
+  bool Write;
+  uint64_t Address;
+  uint8_t Width;
+  uint32_t Value;
+  bool operator==(const MmioAccess &Other) const {
+    return Write == Other.Write && Address == Other.Address && Width == Other.Width && Value == Other.Value;
+  }
+};
+
 struct SmiCall {
   uint16_t Port;
   board::SmiRegisters In;
@@ -221,6 +231,14 @@ class Machine {
   std::function<void(uint16_t Port, uint8_t Width, uint32_t Value)> OnIoWrite;
   uint32_t IoRead(uint16_t Port, uint8_t Width);
   void IoWrite(uint16_t Port, uint8_t Width, uint32_t Value);
+  // Memory the MMIO seam reaches: bytes set here read back, every other address reads 0xFF
+  // unless OnMmioRead answers; every access is logged.
+  std::map<uint64_t, uint8_t> Memory;
+  std::vector<MmioAccess> MmioLog;
+  std::function<uint32_t(uint64_t Address, uint8_t Width)> OnMmioRead;
+  std::function<void(uint64_t Address, uint8_t Width, uint32_t Value)> OnMmioWrite;
+  uint32_t MmioRead(uint64_t Address, uint8_t Width);
+  void MmioWrite(uint64_t Address, uint8_t Width, uint32_t Value);
 
   // ---- Flash board behind the software SMI ---------------------------------------------
   // Gives the board a flash part, publishes FlashParamBuffer and an FADT naming SmiPort.

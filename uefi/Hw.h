@@ -11,6 +11,10 @@ UINT8 IoWrite8(UINTN Port, UINT8 Value);
 UINT16 IoWrite16(UINTN Port, UINT16 Value);
 UINT32 IoWrite32(UINTN Port, UINT32 Value);
 
+// One load or store at a physical address (boot services run identity-mapped).
+UINT8 MmioRead8(UINTN Address);
+UINT8 MmioWrite8(UINTN Address, UINT8 Value);
+
 UINT64 AsmReadTsc();
 UINT64 AsmReadMsr64(UINT32 Index);
 VOID AsmCpuid(UINT32 Leaf, UINT32 *Eax, UINT32 *Ebx, UINT32 *Ecx, UINT32 *Edx);

@@ -29,6 +29,12 @@ UINT32 IoWrite32(UINTN Port, UINT32 Value) {
   return Value;
 }
 
+UINT8 MmioRead8(UINTN Address) { return *reinterpret_cast<volatile UINT8 *>(Address); }
+UINT8 MmioWrite8(UINTN Address, UINT8 Value) {
+  *reinterpret_cast<volatile UINT8 *>(Address) = Value;
+  return Value;
+}
+
 UINT64 AsmReadTsc() {
   UINT32 Low, High;
   __asm__ __volatile__("rdtsc" : "=a"(Low), "=d"(High));

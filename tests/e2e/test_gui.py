@@ -29,7 +29,6 @@ CHECKED_TAB = tuple(round(p * 0.2 + g * 0.8) for p, g in zip(BLUE, TAB_BAR_GREY)
 
 TABS = ("Factory", "Debug", "Diagnostic")
 HEADER_HEIGHT, TAB_BAR_WIDTH, BORDER = 40, 100, 1
-CURSOR_HEIGHT = 21
 
 
 class Layout:
@@ -217,22 +216,16 @@ class GuiTest(unittest.TestCase):
         self.check_cursor_at(after_tab, *debug)
         self.check_no_cursor_at(after_tab, 0, 0)
 
-        # "IO Tool" is not built yet: its button opens a modal message box, whose backdrop
-        # shades everything behind it and whose body is the only white left, centred.
-        boxed = shot("tool.png")
-        for spot in LAYOUT.outside_spots() + LAYOUT.button_spots():
-            self.assertNotEqual(boxed.pixel(*spot), after_tab.pixel(*spot),
-                                f"no modal backdrop at {spot}")
-        self.check_cursor_at(boxed, *tool)
-        cursor_box = range(tool[0], tool[0] + 13), range(tool[1], tool[1] + CURSOR_HEIGHT)
-        whites = [(i % SCREEN[0], i // SCREEN[0]) for i in range(SCREEN[0] * SCREEN[1])
-                  if boxed.rgb[i * 3:i * 3 + 3] == b"\xff\xff\xff"]
-        whites = [(x, y) for x, y in whites if not (x in cursor_box[0] and y in cursor_box[1])]
-        self.assertGreater(len(whites), 2000, "no message box")
-        xs, ys = [x for x, _ in whites], [y for _, y in whites]
-        centre = ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2)
-        self.assertLess(abs(centre[0] - SCREEN[0] / 2), 8, f"message box body centred at {centre}")
-        self.assertLess(max(xs) - min(xs), SCREEN[0] // 2, "message box too wide")
+        # "IO Tool" opens the full-screen "IO" window over the main window: its header runs
+        # across the whole top of the screen, nothing of the black screen is left around it,
+        # and its "System" list is white on the left.
+        io = shot("tool.png")
+        for spot in LAYOUT.outside_spots():
+            self.assertNotEqual(io.pixel(*spot), BLACK, f"the IO window does not cover {spot}")
+        for x in (300, SCREEN[0] // 2, SCREEN[0] - 300):
+            self.assertEqual(io.pixel(x, 20), HEADER_GREY, f"IO window header at ({x}, 20)")
+        self.assertEqual(io.pixel(150, SCREEN[1] // 2), WHITE, "the System list")
+        self.check_cursor_at(io, *tool)
 
         self.check_gui_gone(shot("shell.png"))
 

@@ -37,7 +37,7 @@ struct Outcome {
   int Allocations = 0;  // pool allocations the run asked for while they were allowed
   int BeforeLoop = -1;  // of those, the ones made before the run loop's first turn
   bool Hung = false;    // Esc did not end the loop
-  bool MessageBoxShown = false;
+  bool ToolOpened = false;
   size_t Live = 0;
   bool CursorVisible = false;
   std::string Console;
@@ -76,7 +76,8 @@ Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, boo
     if (Turn == 19) Point(Where.IoTool, true);
     if (Turn == 23) Point(Where.IoTool, false);
     if (Turn == 28) {
-      Result.MessageBoxShown = FindLabel(lv_layer_top(), "IO Tool is not available in this build.") != nullptr;
+      // The IO window is whole once its list ends with " Super IO".
+      Result.ToolOpened = FindLabel(lv_screen_active(), " Super IO") != nullptr;
       Machine->Keys.push_back({SCAN_ESC, 0});
       EscTurn = Turn;
     }
@@ -122,7 +123,7 @@ class GuiOutOfMemory : public ::testing::Test {
     Outcome Plenty = RunScript(Where, kPlentiful, -1, true);
     ASSERT_NE(Where.IoTool.y, 0) << "the plentiful run found the buttons";
     ExpectSurvived(Plenty, "plentiful");
-    ASSERT_TRUE(Plenty.MessageBoxShown) << "the script reaches the message box";
+    ASSERT_TRUE(Plenty.ToolOpened) << "the script opens the IO window";
     EXPECT_EQ(Plenty.Console, "");
     Total = Plenty.Allocations;
     BeforeLoop = Plenty.BeforeLoop;
@@ -153,7 +154,7 @@ TEST_F(GuiOutOfMemory, EveryFailurePointEndsCleanly) {
   EXPECT_GT(Refused, 0);
   EXPECT_GT(Ran, 0);
   Outcome Last = RunScript(Where, Total);
-  EXPECT_TRUE(Last.MessageBoxShown) << "with exactly enough memory nothing is missing";
+  EXPECT_TRUE(Last.ToolOpened) << "with exactly enough memory nothing is missing";
 }
 
 TEST_F(GuiOutOfMemory, WhatCannotBeMadeAtTheStartIsSaidInOneLine) {
@@ -180,18 +181,18 @@ TEST_F(GuiOutOfMemory, WhatCannotBeMadeAtTheStartIsSaidInOneLine) {
 }
 
 TEST_F(GuiOutOfMemory, TransientExhaustionIsSurvivedAndTheShellGoesOn) {
-  int BoxAfterRecovery = 0;
+  int OpenedAfterRecovery = 0;
   // Memory comes back at the next turn, or three turns later; the two visit different points.
   for (int Window : {0, 3}) {
     for (int N : FailurePoints(Total, 0, 4, Window == 0 ? 0 : 2)) {
       Outcome Result = RunScript(Where, N, Window);
       ExpectSurvived(Result, "allocations fail after " + std::to_string(N) + " for " + std::to_string(Window) +
                                  " turns");
-      BoxAfterRecovery += Result.MessageBoxShown;
+      OpenedAfterRecovery += Result.ToolOpened;
       if (HasFailure()) return;
     }
   }
-  EXPECT_GT(BoxAfterRecovery, 0) << "memory that comes back lets the message box open";
+  EXPECT_GT(OpenedAfterRecovery, 0) << "memory that comes back lets the IO window open";
 }
 
 }  // namespace

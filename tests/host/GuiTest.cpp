@@ -169,6 +169,9 @@ TEST_F(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) 
 }
 
 TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
+  // A tool this build does not have: its button says so in a message box.
+  LibrarySetup(nullptr, Machine.SystemTable());
+  ASSERT_EQ(RegisterTool(ShowToolNotAvailable, "Planned Tool", TOOL_CATEGORY_DEBUG), EFI_SUCCESS);
   lv_obj_t *Tabview = nullptr;
   After(10, [&] { Tabview = lv_obj_get_parent(lv_obj_get_parent(lv_obj_get_parent(FindOnScreen("Debug")))); });
   ClickLabel("Debug");
@@ -178,9 +181,9 @@ TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
   });
   ClickLabel("CPU Tool");
   After(3, [] { EXPECT_EQ(lv_obj_get_child_count(lv_layer_top()), 0u) << "CPU Tool opens nothing"; });
-  ClickLabel("IO Tool");
+  ClickLabel("Planned Tool");
   After(5, [this] {
-    ASSERT_NE(FindLabel(lv_layer_top(), "IO Tool is not available in this build."), nullptr);
+    ASSERT_NE(FindLabel(lv_layer_top(), "Planned Tool is not available in this build."), nullptr);
     ExpectFrame("gui_message_box");
   });
   // The backdrop takes the clicks meant for the window below.

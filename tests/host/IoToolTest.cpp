@@ -1,0 +1,654 @@
+// The IO window and its five register tools on the simulated board: what each click, page step
+// and cell entry does to the hardware, read from the board's access logs.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GuiSupport.h"
+#include "TestSupport.h"
+#include "frontend/Entry.h"
+#include "gui/port/LvglPort.h"
+#include "sim/SimIoBoard.h"
+#include "sim/SimPci.h"
+#include "tools/io/IoTool.h"
+#include "tools/io/PciTool.h"
+#include "tools/io/SuperIoKey.h"
+
+namespace {
+
+using gui_support::FindLabel;
+using sim::IoAccess;
+using sim::MmioAccess;
+using sim::PciAccess;
+
+std::vector<lv_obj_t *> ChildrenOfType(lv_obj_t *Parent, const lv_obj_class_t *Class) {
+  std::vector<lv_obj_t *> Out;
+  for (uint32_t Index = 0; Parent != nullptr && Index < lv_obj_get_child_count(Parent); Index++) {
+    lv_obj_t *Child = lv_obj_get_child(Parent, int32_t(Index));
+    if (lv_obj_check_type(Child, Class)) Out.push_back(Child);
+  }
+  return Out;
+}
+
+lv_obj_t *FindOfType(lv_obj_t *Root, const lv_obj_class_t *Class) {
+  if (Root == nullptr) return nullptr;
+  if (lv_obj_check_type(Root, Class)) return Root;
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
+    if (lv_obj_t *Found = FindOfType(lv_obj_get_child(Root, int32_t(Index)), Class)) return Found;
+  }
+  return nullptr;
+}
+
+class IoTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LibrarySetup(nullptr, Machine.SystemTable());
+    Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+    Board.Attach(Machine);
+    Pci.AddStandardFunctions();
+    Pci.Install(Machine);
+    ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
+    ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+    ASSERT_NE(mIoWindow, nullptr);
+  }
+  void TearDown() override {
+    if (mIoWindow != nullptr) lv_obj_delete(mIoWindow);
+    LvglPortDeinit();
+    EXPECT_EQ(Machine.LiveAllocations(), 0u) << "the window gives back every byte";
+  }
+
+  void Click(lv_obj_t *Obj) { lv_obj_send_event(Obj, LV_EVENT_CLICKED, nullptr); }
+  void Open(IoToolKind Kind) { Click(mIoMenuButtons[Kind]); }
+  // The tool's own input fields: the text areas directly in its tab's container.
+  std::vector<lv_obj_t *> Fields(IoToolKind Kind) {
+    return ChildrenOfType(lv_obj_get_child(mIoViews[Kind], 0), &lv_textarea_class);
+  }
+  void Type(lv_obj_t *Field, const char *Text) { lv_textarea_set_text(Field, Text); }
+  void Go(IoToolKind Kind) { Click(lv_obj_get_parent(FindLabel(mIoViews[Kind], "Go"))); }
+  lv_obj_t *Body(IoToolKind Kind) {
+    lv_obj_t *Matrix = FindOfType(mIoViews[Kind], &lv_buttonmatrix_class);
+    lv_obj_t *GridContainer = lv_obj_get_parent(lv_obj_get_parent(Matrix));
+    return lv_obj_get_child(GridContainer, 1);
+  }
+  std::vector<lv_obj_t *> Cells(IoToolKind Kind) { return ChildrenOfType(Body(Kind), &lv_textarea_class); }
+  std::vector<std::string> RowLabels(IoToolKind Kind) {
+    std::vector<std::string> Out;
+    for (lv_obj_t *Label : ChildrenOfType(Body(Kind), &lv_label_class)) Out.push_back(lv_label_get_text(Label));
+    return Out;
+  }
+  std::string CellText(IoToolKind Kind, size_t Index) { return lv_textarea_get_text(Cells(Kind)[Index]); }
+  bool CellGrey(IoToolKind Kind, size_t Index) {
+    lv_color_t Colour = lv_obj_get_style_text_color(lv_textarea_get_label(Cells(Kind)[Index]), 0);
+    return lv_color_to_u32(Colour) == lv_color_to_u32(lv_color_hex(0xF0F0F0));
+  }
+  // Presses header button Button (0 up, 1 down, 2.. the columns).
+  void PageButton(IoToolKind Kind, uint32_t Button) {
+    lv_obj_t *Matrix = FindOfType(mIoViews[Kind], &lv_buttonmatrix_class);
+    lv_buttonmatrix_set_selected_button(Matrix, Button);
+    lv_obj_send_event(Matrix, LV_EVENT_VALUE_CHANGED, nullptr);
+  }
+  void EnterCell(IoToolKind Kind, size_t Index, const char *Text) {
+    lv_obj_t *Cell = Cells(Kind)[Index];
+    lv_textarea_set_text(Cell, Text);
+    lv_obj_send_event(Cell, LV_EVENT_READY, nullptr);
+  }
+  // The text of the message box on top, or "" when none is open.
+  std::string Warning() {
+    lv_obj_t *Backdrop = lv_obj_get_child(lv_layer_top(), -1);
+    if (Backdrop == nullptr) return "";
+    lv_obj_t *Box = lv_obj_get_child(Backdrop, 0);
+    lv_obj_t *Content = lv_obj_get_child(Box, 1);
+    lv_obj_t *Label = FindOfType(Content, &lv_label_class);
+    return Label != nullptr ? lv_label_get_text(Label) : "";
+  }
+  void CloseWarnings() {
+    while (lv_obj_get_child_count(lv_layer_top()) > 0) lv_obj_delete(lv_obj_get_child(lv_layer_top(), 0));
+  }
+  void ClearLogs() {
+    Machine.IoLog.clear();
+    Machine.MmioLog.clear();
+    Pci.Log.clear();
+  }
+  // Runs LVGL's timers Seconds of simulated time later.
+  void Wait(int Seconds) {
+    for (int Second = 0; Second < Seconds; Second++) {
+      gBS->Stall(1000000);
+      lv_timer_handler();
+    }
+  }
+  std::vector<std::string> Labels(uint32_t First) {
+    std::vector<std::string> Out;
+    char Text[24];
+    for (uint32_t Row = 0; Row < 16; Row++) {
+      std::snprintf(Text, sizeof(Text), "#0000ff %04X #", unsigned(First + 16 * Row));
+      Out.push_back(Text);
+    }
+    return Out;
+  }
+
+  // Every access since the last ClearLogs, one text each: reads without their value.
+  std::vector<std::string> Accesses() {
+    std::vector<std::string> Out;
+    char Text[64];
+    for (const IoAccess &A : Machine.IoLog) {
+      if (A.Write) {
+        std::snprintf(Text, sizeof(Text), "out%u %04X %02X", unsigned(A.Width), A.Port, unsigned(A.Value));
+      } else {
+        std::snprintf(Text, sizeof(Text), "in%u %04X", unsigned(A.Width), A.Port);
+      }
+      Out.push_back(Text);
+    }
+    for (const MmioAccess &A : Machine.MmioLog) {
+      if (A.Write) {
+        std::snprintf(Text, sizeof(Text), "store%u %llX %02X", unsigned(A.Width), (unsigned long long)A.Address,
+                      unsigned(A.Value));
+      } else {
+        std::snprintf(Text, sizeof(Text), "load%u %llX", unsigned(A.Width), (unsigned long long)A.Address);
+      }
+      Out.push_back(Text);
+    }
+    for (const PciAccess &A : Pci.Log) {
+      std::snprintf(Text, sizeof(Text), "pci %s %02X:%02X.%X %03X x%u*%u", A.Write ? "write" : "read", A.Bus, A.Device,
+                    A.Function, unsigned(A.Offset), unsigned(A.Width), unsigned(A.Count));
+      Out.push_back(Text);
+    }
+    return Out;
+  }
+
+  sim::Machine Machine;
+  sim::IoBoard Board;
+  sim::PciBus Pci;
+};
+
+std::string Fmt(const char *Format, unsigned A, unsigned B = 0) {
+  char Text[64];
+  std::snprintf(Text, sizeof(Text), Format, A, B);
+  return Text;
+}
+
+// What one tool does to the hardware: its inputs, and the accesses the Part's sequences give
+// for "Go", one page step (Step: 0 up, 1 down) and a cell entry.
+struct ToolCase {
+  const char *Name;
+  IoToolKind Kind;
+  std::vector<const char *> Inputs;  // typed into the tool's fields in order (PCI: none)
+  uint32_t Step;
+  uint32_t PageAfterStep;
+  size_t Cell;
+  std::vector<std::string> (*GoAccesses)();
+  std::vector<std::string> (*StepAccesses)();
+  std::vector<std::string> WriteAccesses;  // writing "5A" into Cell after the step
+};
+
+std::vector<std::string> Repeat(std::string (*One)(unsigned), unsigned First) {
+  std::vector<std::string> Out;
+  for (unsigned K = 0; K < 256; K++) {
+    std::string Each = One(First + K);
+    size_t Start = 0;
+    // One register can take several accesses, separated by '|'.
+    while (true) {
+      size_t Bar = Each.find('|', Start);
+      Out.push_back(Each.substr(Start, Bar - Start));
+      if (Bar == std::string::npos) break;
+      Start = Bar + 1;
+    }
+  }
+  return Out;
+}
+
+std::vector<std::string> Prefixed(std::vector<std::string> Head, std::vector<std::string> Tail) {
+  Head.insert(Head.end(), Tail.begin(), Tail.end());
+  return Head;
+}
+
+const ToolCase kToolCases[] = {
+    {"MMIO", IO_TOOL_MMIO, {"10000"}, 1, 0x100, 0,
+     [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0); },
+     [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0x100); },
+     {"store1 10100 5A"}},
+    {"I/O space", IO_TOOL_IO_SPACE, {"80"}, 1, 0x100, 0x12,
+     [] { return Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0); },
+     [] { return Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0x100); },
+     {"out1 0192 5A"}},
+    {"Index I/O", IO_TOOL_INDEX_IO, {"70", "71"}, 0, 0, 0x35,
+     [] { return Repeat([](unsigned K) { return Fmt("out1 0070 %02X|in1 0071", K); }, 0); },
+     [] { return Repeat([](unsigned K) { return Fmt("out1 0070 %02X|in1 0071", K); }, 0); },
+     {"out1 0070 35", "out1 0071 5A"}},
+    {"Super I/O", IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, 0, 0, 0x30,
+     [] { return Repeat([](unsigned K) { return Fmt("out1 002E 87|out1 002E 87|out1 002E %02X|in1 002F", K); }, 0); },
+     [] {
+       return Prefixed({"out1 002E 87", "out1 002E 87"},
+                       Repeat([](unsigned K) { return Fmt("out1 002E %02X|in1 002F", K); }, 0));
+     },
+     {"out1 002E 87", "out1 002E 87", "out1 002E 30", "out1 002F 5A"}},
+    {"PCI", IO_TOOL_PCI, {}, 1, 0x100, 4,
+     [] {
+       return Prefixed(Repeat([](unsigned K) { return Fmt("pci read 00:1F.2 %03X x1*1", K); }, 0),
+                       {"pci read 00:1F.2 000 x4*16"});
+     },
+     [] { return Repeat([](unsigned K) { return Fmt("pci read 00:1F.2 %03X x1*1", K); }, 0x100); },
+     {"pci write 00:1F.2 104 x1*1"}},
+};
+
+TEST_F(IoTool, GoPageStepAndCellWriteAccessTheHardwareInTheToolsOrder) {
+  for (const ToolCase &Case : kToolCases) {
+    SCOPED_TRACE(Case.Name);
+    Open(Case.Kind);
+    ASSERT_NE(mIoViews[Case.Kind], nullptr);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    ASSERT_GE(Inputs.size(), Case.Inputs.size());
+    for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    ClearLogs();
+    if (Case.Kind == IO_TOOL_PCI) {
+      // The PCI tool's "Go" is choosing a function: the AHCI controller at 00:1F.2.
+      lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class);
+      lv_dropdown_set_selected(Dropdown, 2);
+      lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+    } else {
+      Go(Case.Kind);
+    }
+    EXPECT_EQ(Accesses(), Case.GoAccesses());
+    EXPECT_EQ(RowLabels(Case.Kind), Labels(0));
+    ClearLogs();
+    PageButton(Case.Kind, Case.Step);
+    EXPECT_EQ(Accesses(), Case.StepAccesses());
+    EXPECT_EQ(RowLabels(Case.Kind), Labels(Case.PageAfterStep));
+    ClearLogs();
+    EnterCell(Case.Kind, Case.Cell, "5A");
+    EXPECT_EQ(Accesses(), Case.WriteAccesses);
+    EXPECT_EQ(Warning(), "");
+  }
+}
+
+// ---- Shared helpers -------------------------------------------------------------
+
+TEST(IoHex, DigitsAndConversion) {
+  struct {
+    const char *Text;
+    UINT32 Value;
+  } Cases[] = {{"", 0}, {"0", 0}, {"7f", 0x7F}, {"FEDCBA98", 0xFEDCBA98}, {"123456789", 0x23456789},
+               {"A-B c", 0xABC}, {"xyz", 0}};
+  for (const auto &Case : Cases) EXPECT_EQ(hex_to_uint32(Case.Text), Case.Value) << Case.Text;
+  std::string Hex;
+  for (int Char = 1; Char < 128; Char++) {
+    if (is_hex_char(char(Char))) Hex += char(Char);
+  }
+  EXPECT_EQ(Hex, "0123456789ABCDEFabcdef");
+}
+
+TEST(IoHex, SuperIoKeyGroupsInTypedOrder) {
+  struct {
+    const char *Text;
+    std::vector<uint8_t> Bytes;
+  } Cases[] = {{"", {}},
+               {"87 87", {0x87, 0x87}},
+               {" 55  AA ", {0x55, 0xAA}},
+               {"123 4", {0x23, 0x04}},
+               {"1 2 3 4 5 6", {1, 2, 3, 4, 5}},
+               {"01 FF 02", {0x01}}};
+  for (const auto &Case : Cases) {
+    UINT8 Key[SUPER_IO_KEY_SIZE];
+    hex_to_key_bytes(Case.Text, Key);
+    std::vector<uint8_t> Sent;
+    for (UINT8 Byte : Key) {
+      if (Byte == 0xFF) break;
+      Sent.push_back(Byte);
+    }
+    EXPECT_EQ(Sent, Case.Bytes) << Case.Text;
+    EXPECT_EQ(Key[SUPER_IO_KEY_SIZE - 1], 0xFF) << "always terminated";
+  }
+}
+
+TEST(IoPci, ClassTexts) {
+  struct {
+    uint8_t Base, Sub, Interface;
+    std::u16string Name;
+    bool Padded;
+  } Cases[] = {
+      {0x00, 0x00, 0x00, u"Old Device", true},          {0x01, 0x06, 0x01, u"Mass Storage", true},
+      {0x02, 0x00, 0x00, u"Network Controller", true},  {0x03, 0x00, 0x00, u"Display Controller", true},
+      {0x05, 0x00, 0x00, u"Memory  Controller", true},  {0x06, 0x00, 0x00, u"Bridge", true},
+      {0x07, 0x00, 0x00, u"communications", true},      {0x0C, 0x05, 0x00, u"serial bus Controller", true},
+      {0x0C, 0x03, 0x00, u"USB-UHCI", true},            {0x0C, 0x03, 0x10, u"USB-OHCI", true},
+      {0x0C, 0x03, 0x20, u"USB-EHCI", true},            {0x0C, 0x03, 0x30, u"USB-XHCI", true},
+      {0x0C, 0x03, 0xFE, u"UNKNOW", true},              {0x10, 0x00, 0x00, u"Encryption/Decryption", true},
+      {0x11, 0x00, 0x00, u"Data acquisition", true},    {0x12, 0x00, 0x00, u"UNKNOW", false},
+      {0xFF, 0x00, 0x00, u"UNKNOW", false},
+  };
+  for (const auto &Case : Cases) {
+    CHAR16 Text[40];
+    PciClassText(Case.Base, Case.Sub, Case.Interface, Text, 40);
+    std::u16string Want = Case.Name;
+    if (Case.Padded) Want.resize(PCI_CLASS_NAME_WIDTH, u' ');
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(Text)), Want) << int(Case.Base);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Warnings ---------------------------------------------------------------------
+
+TEST_F(IoTool, MissingInputsWarnAndTouchNothing) {
+  enum Action { GO, PAGE_DOWN, COLUMN, CELL };
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Inputs;
+    Action What;
+    const char *Says;
+  } Cases[] = {
+      {IO_TOOL_MMIO, {""}, CELL, "Please Input Mmio Address !"},
+      {IO_TOOL_INDEX_IO, {"70", ""}, GO, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"", "71"}, CELL, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"70", ""}, COLUMN, "Please Input Index IO Addr !"},
+      {IO_TOOL_INDEX_IO, {"70", "71"}, PAGE_DOWN,
+       "The index port takes one byte: Index I/O shows registers 00 to FF only !"},
+      {IO_TOOL_IO_SPACE, {""}, CELL, "Please Input IO Address !"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", ""}, PAGE_DOWN, "Please Input Super IO Addr !!"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, PAGE_DOWN,
+       "The index port takes one byte: Super IO shows registers 00 to FF only !"},
+      // Silent: the Super I/O cell write without ports, a one-digit cell, a column button.
+      {IO_TOOL_SUPER_IO, {"", "2F", "87 87"}, CELL, ""},
+      {IO_TOOL_IO_SPACE, {"80"}, COLUMN, ""},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Says);
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    ClearLogs();
+    switch (Case.What) {
+      case GO: Go(Case.Kind); break;
+      case PAGE_DOWN: PageButton(Case.Kind, 1); break;
+      case COLUMN: PageButton(Case.Kind, 9); break;
+      case CELL: EnterCell(Case.Kind, 3, "12"); break;
+    }
+    EXPECT_EQ(Warning(), Case.Says);
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    EXPECT_EQ(RowLabels(Case.Kind), Labels(0));
+    CloseWarnings();
+  }
+}
+
+TEST_F(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
+  Open(IO_TOOL_IO_SPACE);
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
+  Go(IO_TOOL_IO_SPACE);
+  ClearLogs();
+  EnterCell(IO_TOOL_IO_SPACE, 0, "5");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{}) << "one digit writes nothing";
+  PageButton(IO_TOOL_IO_SPACE, 0);
+  EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0)) << "up on page 0 stays there";
+  EXPECT_EQ(Accesses().size(), 256u) << "and re-reads it";
+  for (int Step = 0; Step < 17; Step++) PageButton(IO_TOOL_IO_SPACE, 1);
+  EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0xF00));
+  ClearLogs();
+  EnterCell(IO_TOOL_IO_SPACE, 0xFF, "A1");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{"out1 107F A1"}) << "0x80 + 0xF00 + 0xFF";
+}
+
+// ---- Grid contents and colours -------------------------------------------------------
+
+TEST_F(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
+  Open(IO_TOOL_IO_SPACE);
+  EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, 0)) << "built without a source: grey FF";
+  for (unsigned Port = 0x300; Port < 0x400; Port++) Board.Ports[uint16_t(Port)] = uint8_t(Port % 251);
+  Board.Ports[0x305] = 0xFF;
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "300");
+  Go(IO_TOOL_IO_SPACE);
+  for (unsigned K = 0; K < 256; K++) {
+    ASSERT_EQ(CellText(IO_TOOL_IO_SPACE, K), Fmt("%02X", Board.Ports[uint16_t(0x300 + K)])) << K;
+    EXPECT_EQ(CellGrey(IO_TOOL_IO_SPACE, K), K == 5) << K;
+  }
+  Board.Ports[0x305] = 0x12;
+  Board.Ports[0x306] = 0xFF;
+  mCurrentIoTool = IO_TOOL_IO_SPACE;
+  lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
+  Click(Refresh);
+  Wait(1);
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 5), "12");
+  EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, 5)) << "grey from the build stays";
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 6), "FF");
+  EXPECT_FALSE(CellGrey(IO_TOOL_IO_SPACE, 6)) << "black from the build stays";
+}
+
+// ---- Auto refresh, tabs and the window ---------------------------------------------
+
+TEST_F(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "2000");
+  Open(IO_TOOL_IO_SPACE);
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
+  lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+  auto TimerCount = [] {
+    int Count = 0;
+    for (lv_timer_t *Timer = lv_timer_get_next(nullptr); Timer != nullptr; Timer = lv_timer_get_next(Timer))
+      Count += lv_timer_get_user_data(Timer) == nullptr && Timer == mIoRefreshTimer;
+    return Count;
+  };
+  // Off and on again within a second: still one timer.
+  Click(Refresh);
+  Click(Refresh);
+  Click(Refresh);
+  EXPECT_TRUE(mIoAutoRefresh);
+  EXPECT_EQ(TimerCount(), 1);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0)) << "one refresh of the I/O tab";
+
+  Click(lv_obj_get_child(Bar, 0));  // the MMIO tab by the tab bar
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 0u);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", 0x2000 + K); }, 0));
+
+  // Closing the tab under refresh: the I/O tab is shown and re-read; nothing reads the closed one.
+  lv_obj_t *MmioClose = lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class);
+  Click(MmioClose);
+  EXPECT_EQ(mIoViews[IO_TOOL_MMIO], nullptr);
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_IO_SPACE);
+  ClearLogs();
+  Wait(1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0));
+
+  // The window with the refresh on: timer and all go with it; the keypad gets its group back.
+  lv_indev_t *Keypad = nullptr;
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) Keypad = Indev;
+  }
+  ASSERT_NE(Keypad, nullptr);
+  EXPECT_EQ(lv_indev_get_group(Keypad), mIoGroup);
+  Click(lv_obj_get_child(lv_win_get_header(mIoWindow), -1));
+  ASSERT_NE(mInputGroup, nullptr);
+  EXPECT_EQ(lv_indev_get_group(Keypad), mInputGroup);
+  EXPECT_EQ(mIoWindow, nullptr);
+  EXPECT_EQ(mIoRefreshTimer, nullptr);
+  EXPECT_FALSE(mIoAutoRefresh);
+  ClearLogs();
+  Wait(3);
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+}
+
+TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
+  Open(IO_TOOL_MMIO);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 1u) << "a new tab is the active one";
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_PCI);
+  Open(IO_TOOL_MMIO);
+  EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 2u) << "no second MMIO tab";
+  EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 1u) << "and no switch";
+  EXPECT_EQ(mCurrentIoTool, IO_TOOL_MMIO) << "only the refresh target changes";
+
+  Type(Fields(IO_TOOL_MMIO)[0], "4000");
+  Go(IO_TOOL_MMIO);
+  PageButton(IO_TOOL_MMIO, 1);
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+  Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class));
+  EXPECT_EQ(lv_tabview_get_tab_count(mIoTabView), 1u);
+  Open(IO_TOOL_MMIO);
+  ASSERT_NE(mIoViews[IO_TOOL_MMIO], nullptr);
+  EXPECT_EQ(lv_obj_get_index(mIoViews[IO_TOOL_MMIO]), 1) << "the new tab is the last";
+  EXPECT_EQ(std::string(lv_textarea_get_text(Fields(IO_TOOL_MMIO)[0])), "");
+  EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0));
+  EXPECT_TRUE(CellGrey(IO_TOOL_MMIO, 0));
+
+  // The PCI tab's records go with it and come back with the next one.
+  ASSERT_FALSE(IsListEmpty(&mPciDeviceList));
+  Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, 0), 0, &lv_button_class));
+  EXPECT_EQ(mIoViews[IO_TOOL_PCI], nullptr);
+  EXPECT_TRUE(IsListEmpty(&mPciDeviceList));
+  EXPECT_EQ(mCurrentPciDevice, nullptr);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_dropdown_get_option_count(FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class)), Pci.Functions.size());
+}
+
+// ---- Tool specifics ---------------------------------------------------------------
+
+TEST_F(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_SUPER_IO], &lv_dropdown_class);
+  EXPECT_EQ(lv_dropdown_get_option_count(Dropdown), 32u);
+  Go(IO_TOOL_SUPER_IO);
+  ClearLogs();
+  lv_dropdown_set_selected(Dropdown, 5);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  std::vector<std::string> Want = {"out1 002E 87", "out1 002E 87", "out1 002E 07", "out1 002F 05",
+                                   "out1 002E 87", "out1 002E 87"};
+  Want = Prefixed(Want, Repeat([](unsigned K) { return Fmt("out1 002E %02X|in1 002F", K); }, 0));
+  EXPECT_EQ(Accesses(), Want);
+  EXPECT_EQ(Board.SioGlobal[0x07], 5);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), Fmt("%02X", Board.SioGlobal[0x20])) << "chip ID";
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x30), Fmt("%02X", Board.SioDevices[5][0x30]));
+  // The refresh's index 0xAA took this chip out of configuration mode; the cell write sends the
+  // key of the grid's build first.
+  EXPECT_FALSE(Board.SioConfigMode);
+  EnterCell(IO_TOOL_SUPER_IO, 0x60, "03");
+  EXPECT_EQ(Board.SioDevices[5][0x60], 3);
+  EXPECT_TRUE(Board.SioConfigMode) << "the tool never leaves configuration mode itself";
+
+  // Without the key the chip does not answer.
+  Board.SioConfigMode = false;
+  Type(Inputs[2], "55");
+  Go(IO_TOOL_SUPER_IO);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), "FF");
+}
+
+TEST_F(IoTool, PciListsEveryFunctionAndAFailedReadShowsAGreyFF) {
+  Open(IO_TOOL_PCI);
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class);
+  ASSERT_EQ(lv_dropdown_get_option_count(Dropdown), Pci.Functions.size());
+  std::string Options = lv_dropdown_get_options(Dropdown);
+  std::string Want;
+  for (const auto &Function : Pci.Functions) {
+    CHAR16 Class[40];
+    PciClassText(Function->Config[0x0B], Function->Config[0x0A], Function->Config[0x09], Class, 40);
+    char Ascii[40];
+    UnicodeStrToAsciiStrS(Class, Ascii, sizeof(Ascii));
+    char Line[100];
+    std::snprintf(Line, sizeof(Line), "%s Bus %02x   Dev %02x   Func %02x", Ascii, Function->Bus, Function->Device,
+                  Function->Function);
+    Want += (Want.empty() ? "" : "\n") + std::string(Line);
+  }
+  EXPECT_EQ(Options, Want);
+  EXPECT_NE(Options.find("USB-XHCI                Bus 00   Dev 02   Func 00"), std::string::npos);
+  EXPECT_NE(Options.find("\nUNKNOW Bus 00   Dev 03   Func 00"), std::string::npos);
+
+  // The first function, the host bridge, has no extended space: page 1 fails on every byte.
+  sim::PciFunction &Host = *Pci.Functions[0];
+  for (unsigned K = 0; K < 256; K++) ASSERT_EQ(CellText(IO_TOOL_PCI, K), Fmt("%02X", Host.Config[K])) << K;
+  PageButton(IO_TOOL_PCI, 1);
+  for (unsigned K = 0; K < 256; K++) {
+    ASSERT_EQ(CellText(IO_TOOL_PCI, K), "FF") << K;
+    ASSERT_TRUE(CellGrey(IO_TOOL_PCI, K)) << K;
+  }
+  PageButton(IO_TOOL_PCI, 0);
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0), Fmt("%02X", Host.Config[0]));
+  EXPECT_FALSE(CellGrey(IO_TOOL_PCI, 0)) << "a good read again shows its build colour";
+
+  // The detail table decodes the header of the function shown.
+  lv_obj_t *Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  ASSERT_NE(Table, nullptr);
+  EXPECT_EQ(lv_table_get_row_count(Table), 18u);
+  auto Value = [&](uint32_t Row) { return std::string(lv_table_get_cell_value(Table, Row, 1)); };
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 15, 0)), "Rom Bar");
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 17, 0)), "InterruptPin");
+  EXPECT_EQ(Value(1), Fmt("0x%04X", Host.Config[0] | Host.Config[1] << 8));
+  EXPECT_EQ(Value(2), Fmt("0x%04X", Host.Config[2] | Host.Config[3] << 8));
+  EXPECT_EQ(Value(6), "0x" + Fmt("%02X", Host.Config[9]) + " 0x" + Fmt("%02X", Host.Config[10]) + " 0x" +
+                          Fmt("%02X", Host.Config[11]));
+  uint32_t Bar0;
+  std::memcpy(&Bar0, &Host.Config[0x10], 4);
+  EXPECT_EQ(Value(7), Fmt("0x%08X", Bar0));
+  EXPECT_EQ(Value(17), Fmt("0x%02X", Host.Config[0x3D]));
+
+  // Another function: page 0 again, its own table.
+  lv_dropdown_set_selected(Dropdown, 4);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  sim::PciFunction &Nvme = *Pci.Functions[4];
+  EXPECT_EQ(Value(2), Fmt("0x%04X", Nvme.Config[2] | Nvme.Config[3] << 8));
+  EXPECT_EQ(RowLabels(IO_TOOL_PCI), Labels(0));
+  PageButton(IO_TOOL_PCI, 1);
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0), Fmt("%02X", Nvme.Config[0x100])) << "extended space reads";
+  EnterCell(IO_TOOL_PCI, 4, "01");
+  EXPECT_EQ(Nvme.Config[0x104], 1);
+}
+
+TEST_F(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
+  // A second window on a board whose PCI I/O handles are gone.
+  lv_obj_delete(mIoWindow);
+  for (const auto &Function : Pci.Functions) Machine.Uninstall(Function->Handle, gEfiPciIoProtocolGuid);
+  ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+  Open(IO_TOOL_PCI);
+  EXPECT_EQ(lv_dropdown_get_option_count(FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class)), 0u);
+  EXPECT_TRUE(CellGrey(IO_TOOL_PCI, 0));
+  lv_obj_t *Table = FindOfType(mIoViews[IO_TOOL_PCI], &lv_table_class);
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 1, 1)), "0xFFFF");
+  EXPECT_EQ(std::string(lv_table_get_cell_value(Table, 15, 1)), "0x00");
+  ClearLogs();
+  PageButton(IO_TOOL_PCI, 1);
+  EnterCell(IO_TOOL_PCI, 0, "12");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 1), "FF");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Inputs;
+  } Cases[] = {{IO_TOOL_MMIO, {""}},          {IO_TOOL_MMIO, {"100000000"}},  // only the last eight digits count
+               {IO_TOOL_IO_SPACE, {"0000"}}, {IO_TOOL_INDEX_IO, {"70", "0"}},
+               {IO_TOOL_SUPER_IO, {"2E", "", "87 87"}}};
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Inputs[0]);
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    ClearLogs();
+    Go(Case.Kind);
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    EXPECT_EQ(Warning(), "");
+    for (unsigned K = 0; K < 256; K += 51) {
+      EXPECT_EQ(CellText(Case.Kind, K), "FF");
+      EXPECT_TRUE(CellGrey(Case.Kind, K));
+    }
+  }
+  // The MMIO page step has no such check: an empty field reads from 0 plus the page.
+  Type(Fields(IO_TOOL_MMIO)[0], "");
+  ClearLogs();
+  PageButton(IO_TOOL_MMIO, 1);
+  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", K); }, 0x100));
+}
+
+}  // namespace

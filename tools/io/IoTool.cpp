@@ -1,0 +1,369 @@
+#include "tools/io/IoTool.h"
+
+#include "gui/MainWindow.h"
+
+lv_obj_t *mIoWindow = nullptr;
+lv_obj_t *mIoTabView = nullptr;
+lv_group_t *mIoGroup = nullptr;
+lv_obj_t *mIoMenuButtons[IO_TOOL_COUNT] = {};
+lv_obj_t *mIoViews[IO_TOOL_COUNT] = {};
+BOOLEAN mIoAutoRefresh = FALSE;
+IoToolKind mCurrentIoTool = IO_TOOL_NONE;
+lv_timer_t *mIoRefreshTimer = nullptr;
+
+namespace {
+
+struct IoToolOps {
+  const char *ListText;
+  VOID (*ViewCreate)(lv_obj_t *TabView);
+  VOID (*AutoRefresh)();
+  VOID (*Forget)();
+};
+
+const IoToolOps mIoTools[IO_TOOL_COUNT] = {
+    {" PCI", pci_view_create, pci_auto_refresh, pci_forget},
+    {" Memory", mmio_view_create, mmio_auto_refresh, mmio_forget},
+    {" Index I/O", index_io_view_create, index_io_auto_refresh, index_io_forget},
+    {" IO Space", io_space_view_create, io_space_auto_refresh, io_space_forget},
+    {" Super IO", super_io_view_create, super_io_auto_refresh, super_io_forget},
+};
+
+lv_style_t mTopBarStyle;
+// The keypads' group before the window took them; they go back to it when the window goes.
+lv_group_t *mIoPreviousGroup = nullptr;
+lv_style_t mTopBarChildStyle;
+
+IoToolKind KindOfView(lv_obj_t *Page) {
+  for (int Kind = 0; Kind < IO_TOOL_COUNT; Kind++) {
+    if (mIoViews[Kind] != nullptr && mIoViews[Kind] == Page) return IoToolKind(Kind);
+  }
+  return IO_TOOL_NONE;
+}
+
+VOID StopRefreshTimer() {
+  if (mIoRefreshTimer != nullptr) lv_timer_delete(mIoRefreshTimer);
+  mIoRefreshTimer = nullptr;
+}
+
+// The window owns the timer, the group and the styles: they go with it, in whatever state.
+void on_io_window_delete(lv_event_t *Event) {
+  (VOID) Event;
+  mIoAutoRefresh = FALSE;
+  StopRefreshTimer();
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (mIoGroup != nullptr && lv_indev_get_group(Indev) == mIoGroup) lv_indev_set_group(Indev, mIoPreviousGroup);
+  }
+  mIoPreviousGroup = nullptr;
+  if (mIoGroup != nullptr) lv_group_delete(mIoGroup);
+  mIoGroup = nullptr;
+  register_grid_styles_reset();
+  lv_style_reset(&mTopBarStyle);
+  lv_style_reset(&mTopBarChildStyle);
+  mIoWindow = nullptr;
+  mIoTabView = nullptr;
+  for (int Kind = 0; Kind < IO_TOOL_COUNT; Kind++) mIoMenuButtons[Kind] = nullptr;
+  mCurrentIoTool = IO_TOOL_NONE;
+}
+
+// A tab is its page in the content and the button at the same index in the bar.
+VOID DeleteTab(lv_obj_t *Page) {
+  int32_t Index = lv_obj_get_index(Page);
+  lv_obj_t *TabButton = Index >= 0 ? lv_obj_get_child(lv_tabview_get_tab_bar(mIoTabView), Index) : nullptr;
+  if (TabButton != nullptr) lv_obj_delete(TabButton);
+  lv_obj_delete(Page);
+}
+
+void on_io_close_handler(lv_event_t *Event) {
+  (VOID) Event;
+  if (mIoWindow != nullptr) lv_obj_delete(mIoWindow);
+}
+
+// A tab page goes with its close button or with the window: its tool forgets the page's
+// fields and grid so that nothing reads through them again.
+void on_io_view_delete(lv_event_t *Event) {
+  IoToolKind Kind = KindOfView(static_cast<lv_obj_t *>(lv_event_get_target(Event)));
+  if (Kind == IO_TOOL_NONE) return;
+  mIoViews[Kind] = nullptr;
+  mIoTools[Kind].Forget();
+  if (mCurrentIoTool == Kind) mCurrentIoTool = IO_TOOL_NONE;
+}
+
+void on_io_tab_select_handler(lv_event_t *Event) {
+  lv_obj_t *Page = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  IoToolKind Kind = KindOfView(Page);
+  if (Kind != IO_TOOL_NONE) mCurrentIoTool = Kind;
+}
+
+void on_io_tab_close_handler(lv_event_t *Event) {
+  if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
+  lv_obj_t *Close = static_cast<lv_obj_t *>(lv_event_get_target(Event));
+  lv_obj_t *Page = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
+  lv_obj_t *TabButton = lv_obj_get_parent(Close);
+  lv_obj_delete(TabButton);
+  lv_obj_delete(Page);
+  // The tab bar shows a neighbour now; the auto refresh follows what is shown.
+  uint32_t Count = mIoTabView != nullptr ? lv_tabview_get_tab_count(mIoTabView) : 0;
+  if (Count == 0) {
+    mCurrentIoTool = IO_TOOL_NONE;
+    return;
+  }
+  uint32_t Active = lv_tabview_get_tab_active(mIoTabView);
+  if (Active >= Count) Active = Count - 1;
+  lv_tabview_set_active(mIoTabView, Active, LV_ANIM_OFF);
+  mCurrentIoTool = KindOfView(lv_obj_get_child(lv_tabview_get_content(mIoTabView), int32_t(Active)));
+}
+
+void on_io_menu_handler(lv_event_t *Event) {
+  lv_obj_t *Target = static_cast<lv_obj_t *>(lv_event_get_current_target(Event));
+  for (int Kind = 0; Kind < IO_TOOL_COUNT; Kind++) {
+    if (mIoMenuButtons[Kind] != Target) continue;
+    if (mIoViews[Kind] == nullptr) {
+      mIoTools[Kind].ViewCreate(mIoTabView);
+      uint32_t Count = lv_tabview_get_tab_count(mIoTabView);
+      if (mIoViews[Kind] != nullptr && Count > 0) lv_tabview_set_active(mIoTabView, Count - 1, LV_ANIM_OFF);
+    }
+    mCurrentIoTool = IoToolKind(Kind);
+    return;
+  }
+}
+
+void on_io_refresh_toggle(lv_event_t *Event) {
+  mIoAutoRefresh = !mIoAutoRefresh;
+  // One timer at most: off stops it at once, on starts it only when none runs.
+  if (!mIoAutoRefresh) {
+    StopRefreshTimer();
+  } else if (mIoRefreshTimer == nullptr) {
+    mIoRefreshTimer = lv_timer_create(io_refresh_timer_cb, 1000, nullptr);
+    if (mIoRefreshTimer == nullptr) {
+      // No timer, no refresh: the button must not look switched on.
+      mIoAutoRefresh = FALSE;
+      lv_obj_remove_state(static_cast<lv_obj_t *>(lv_event_get_target(Event)), LV_STATE_CHECKED);
+    }
+  }
+}
+
+}  // namespace
+
+VOID io_refresh_timer_cb(lv_timer_t *Timer) {
+  if (!mIoAutoRefresh || mIoWindow == nullptr) {
+    lv_timer_delete(Timer);
+    if (Timer == mIoRefreshTimer) mIoRefreshTimer = nullptr;
+    return;
+  }
+  if (mCurrentIoTool >= 0 && mCurrentIoTool < IO_TOOL_COUNT && mIoViews[mCurrentIoTool] != nullptr) {
+    mIoTools[mCurrentIoTool].AutoRefresh();
+  }
+}
+
+BOOLEAN is_hex_char(char Char) {
+  return (Char >= '0' && Char <= '9') || (Char >= 'A' && Char <= 'F') || (Char >= 'a' && Char <= 'f');
+}
+
+UINT32 hex_to_uint32(const char *Text) {
+  if (Text == nullptr) return 0;
+  UINT32 Sum = 0, Weight = 1;
+  for (size_t Index = lv_strlen(Text); Index > 0; Index--) {
+    char Char = Text[Index - 1];
+    if (!is_hex_char(Char)) continue;
+    UINT32 Digit = Char <= '9' ? UINT32(Char - '0') : Char <= 'F' ? UINT32(Char - 'A' + 10) : UINT32(Char - 'a' + 10);
+    Sum += Digit * Weight;
+    Weight *= 16;
+  }
+  return Sum;
+}
+
+BOOLEAN io_field_empty(lv_obj_t *Field) {
+  const char *Text = Field != nullptr ? lv_textarea_get_text(Field) : nullptr;
+  return Text == nullptr || lv_strlen(Text) == 0;
+}
+
+UINT32 io_field_value(lv_obj_t *Field) { return Field != nullptr ? hex_to_uint32(lv_textarea_get_text(Field)) : 0; }
+
+lv_obj_t *io_tool_hex_field(lv_obj_t *Parent, uint32_t MaxLength, const char *Accepted) {
+  lv_obj_t *Field = lv_textarea_create(Parent);
+  if (Field == nullptr) return nullptr;
+  lv_textarea_set_text(Field, "");
+  lv_textarea_set_one_line(Field, true);
+  lv_textarea_set_accepted_chars(Field, Accepted);
+  lv_textarea_set_max_length(Field, MaxLength);
+  lv_obj_set_style_radius(Field, 0, 0);
+  if (mIoGroup != nullptr) lv_group_add_obj(mIoGroup, Field);
+  return Field;
+}
+
+lv_obj_t *io_tool_add_tab(IoToolKind Kind, const char *TabText) {
+  if (mIoTabView == nullptr) return nullptr;
+  lv_obj_t *Page = lv_tabview_add_tab(mIoTabView, TabText);
+  if (Page == nullptr) return nullptr;
+  // Without its delete handler the tool would keep references into a page that went.
+  if (lv_obj_add_event_cb(Page, on_io_view_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
+    DeleteTab(Page);
+    return nullptr;
+  }
+  mIoViews[Kind] = Page;
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+  lv_obj_t *TabButton = nullptr;
+  for (int32_t Index = 0;; Index++) {
+    lv_obj_t *Button = lv_obj_get_child_by_type(Bar, Index, &lv_button_class);
+    if (Button == nullptr) break;
+    lv_obj_t *Label = lv_obj_get_child(Button, 0);
+    if (Label != nullptr && lv_obj_check_type(Label, &lv_label_class) && lv_strcmp(lv_label_get_text(Label), TabText) == 0) {
+      TabButton = Button;
+      break;
+    }
+  }
+  if (TabButton != nullptr) {
+    lv_obj_t *Close = lv_button_create(TabButton);
+    if (Close != nullptr) {
+      lv_obj_align(Close, LV_ALIGN_LEFT_MID, 0, 0);
+      lv_obj_set_size(Close, 30, lv_pct(100));
+      lv_obj_set_style_radius(Close, 0, 0);
+      lv_obj_add_event_cb(Close, on_io_tab_close_handler, LV_EVENT_ALL, Page);
+      lv_obj_t *Cross = lv_label_create(Close);
+      if (Cross != nullptr) {
+        lv_label_set_text(Cross, LV_SYMBOL_CLOSE);
+        lv_obj_center(Cross);
+        lv_obj_set_style_text_align(Cross, LV_TEXT_ALIGN_CENTER, 0);
+      }
+    }
+    lv_obj_add_event_cb(TabButton, on_io_tab_select_handler, LV_EVENT_CLICKED, Page);
+  }
+  lv_obj_set_style_pad_all(Page, 0, 0);
+  return Page;
+}
+
+EFI_STATUS io_tool_open(lv_obj_t *Button) {
+  (VOID) Button;
+  // A second click while the window is up (it covers the button) cannot happen; be safe anyway.
+  if (mIoWindow != nullptr) return EFI_SUCCESS;
+  for (int Kind = 0; Kind < IO_TOOL_COUNT; Kind++) {
+    mIoMenuButtons[Kind] = nullptr;
+    mIoViews[Kind] = nullptr;
+  }
+  mCurrentIoTool = IO_TOOL_NONE;
+  mIoAutoRefresh = FALSE;
+  mIoPreviousGroup = nullptr;
+  mIoGroup = lv_group_create();
+  if (mIoGroup == nullptr) {
+    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
+    return EFI_OUT_OF_RESOURCES;
+  }
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) != LV_INDEV_TYPE_KEYPAD) continue;
+    if (mIoPreviousGroup == nullptr) mIoPreviousGroup = lv_indev_get_group(Indev);
+    lv_indev_set_group(Indev, mIoGroup);
+  }
+  io_tool_create_window();
+  return EFI_SUCCESS;
+}
+
+VOID io_tool_create_window() {
+  register_grid_styles_init();
+  lv_style_init(&mTopBarStyle);
+  lv_style_set_bg_color(&mTopBarStyle, lv_color_hex(0xF0F0F0));
+  lv_style_set_border_width(&mTopBarStyle, 0);
+  lv_style_set_radius(&mTopBarStyle, 0);
+  lv_style_set_pad_left(&mTopBarStyle, 0);
+  lv_style_set_pad_right(&mTopBarStyle, 0);
+  lv_style_set_pad_top(&mTopBarStyle, 0);
+  lv_style_set_pad_bottom(&mTopBarStyle, 0);
+  lv_style_init(&mTopBarChildStyle);
+  lv_style_set_border_width(&mTopBarChildStyle, 0);
+  lv_style_set_radius(&mTopBarChildStyle, 0);
+  lv_style_set_bg_opa(&mTopBarChildStyle, 0);
+  lv_style_set_text_color(&mTopBarChildStyle, lv_color_hex(0xFF6F00));
+
+  mIoWindow = lv_win_create(lv_screen_active());
+  if (mIoWindow == nullptr) {
+    // Nothing to own the group and styles: give them back now.
+    on_io_window_delete(nullptr);
+    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
+    return;
+  }
+  if (lv_obj_add_event_cb(mIoWindow, on_io_window_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(mIoWindow);
+    on_io_window_delete(nullptr);
+    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
+    return;
+  }
+  lv_obj_set_size(mIoWindow, lv_pct(100), lv_pct(100));
+  lv_obj_set_height(lv_win_get_header(mIoWindow), 40);
+  lv_win_add_title(mIoWindow, "IO");
+  lv_obj_t *Close = lv_win_add_button(mIoWindow, LV_SYMBOL_CLOSE, 40);
+  lv_obj_add_event_cb(Close, on_io_close_handler, LV_EVENT_CLICKED, nullptr);
+  lv_obj_center(mIoWindow);
+  lv_obj_set_style_radius(mIoWindow, 8, 0);
+  lv_obj_set_style_shadow_width(mIoWindow, 24, 0);
+  lv_obj_set_style_shadow_offset_x(mIoWindow, 2, 0);
+  lv_obj_set_style_shadow_offset_y(mIoWindow, 3, 0);
+  lv_obj_set_style_shadow_color(mIoWindow, lv_color_hex3(0x888), 0);
+
+  lv_obj_t *Content = lv_win_get_content(mIoWindow);
+  if (Content == nullptr) return;
+  lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_pad_all(Content, 0, 0);
+
+  lv_obj_t *TopBar = lv_obj_create(Content);
+  lv_obj_t *Middle = lv_obj_create(Content);
+  lv_obj_t *BottomBar = lv_obj_create(Content);
+  if (TopBar == nullptr || Middle == nullptr || BottomBar == nullptr) return;
+  lv_obj_align(TopBar, LV_ALIGN_TOP_MID, 0, 0);
+  lv_obj_set_flex_flow(TopBar, LV_FLEX_FLOW_ROW);
+  lv_obj_set_flex_align(TopBar, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_START);
+  lv_obj_set_scrollbar_mode(TopBar, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_size(TopBar, lv_pct(100), LV_SIZE_CONTENT);
+  lv_obj_add_style(TopBar, &mTopBarStyle, 0);
+
+  lv_obj_align(Middle, LV_ALIGN_CENTER, 0, 0);
+  lv_obj_set_scrollbar_mode(Middle, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_pad_all(Middle, 0, 0);
+  lv_obj_set_style_border_width(Middle, 0, 0);
+  lv_obj_set_style_bg_opa(Middle, LV_OPA_TRANSP, 0);
+  lv_obj_set_style_radius(Middle, 0, 0);
+
+  lv_obj_align(BottomBar, LV_ALIGN_BOTTOM_MID, 0, 0);
+  lv_obj_set_scrollbar_mode(BottomBar, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_set_style_border_width(BottomBar, 1, 0);
+  lv_obj_set_style_radius(BottomBar, 0, 0);
+  lv_obj_set_style_pad_all(BottomBar, 1, 0);
+  lv_obj_set_size(BottomBar, lv_pct(100), 40);
+
+  lv_obj_t *List = lv_list_create(Middle);
+  if (List == nullptr) return;
+  lv_obj_align(List, LV_ALIGN_LEFT_MID, 0, 0);
+  lv_obj_set_size(List, 200, lv_pct(100));
+  lv_obj_set_style_radius(List, 0, 0);
+  lv_list_add_text(List, "System");
+  for (int Kind = 0; Kind < IO_TOOL_COUNT; Kind++) {
+    mIoMenuButtons[Kind] = lv_list_add_button(List, LV_SYMBOL_BARS, mIoTools[Kind].ListText);
+    if (mIoMenuButtons[Kind] != nullptr) lv_obj_add_event_cb(mIoMenuButtons[Kind], on_io_menu_handler, LV_EVENT_CLICKED, nullptr);
+  }
+
+  mIoTabView = lv_tabview_create(Middle);
+  if (mIoTabView == nullptr) return;
+  lv_obj_align(mIoTabView, LV_ALIGN_RIGHT_MID, 0, 0);
+  lv_tabview_set_tab_bar_position(mIoTabView, LV_DIR_TOP);
+  lv_tabview_set_tab_bar_size(mIoTabView, 40);
+  lv_obj_set_style_pad_all(mIoTabView, 0, 0);
+  lv_obj_set_scrollbar_mode(mIoTabView, LV_SCROLLBAR_MODE_OFF);
+
+  lv_obj_t *Refresh = lv_button_create(TopBar);
+  if (Refresh != nullptr) {
+    lv_obj_set_size(Refresh, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+    lv_obj_align(Refresh, LV_ALIGN_LEFT_MID, 0, 0);
+    lv_obj_add_flag(Refresh, LV_OBJ_FLAG_CHECKABLE);
+    lv_obj_t *Icon = lv_image_create(Refresh);
+    if (Icon != nullptr) {
+      lv_image_set_src(Icon, LV_SYMBOL_REFRESH);
+      lv_obj_center(Icon);
+    }
+    lv_obj_add_event_cb(Refresh, on_io_refresh_toggle, LV_EVENT_CLICKED, nullptr);
+    lv_obj_add_style(Refresh, &mTopBarChildStyle, 0);
+  }
+
+  lv_obj_update_layout(Content);
+  lv_obj_set_size(Middle, lv_pct(100),
+                  lv_obj_get_height(Content) - lv_obj_get_height(BottomBar) - lv_obj_get_height(TopBar));
+  lv_obj_update_layout(Middle);
+  lv_obj_set_size(mIoTabView, lv_obj_get_width(Middle) - lv_obj_get_width(List), lv_pct(100));
+}
