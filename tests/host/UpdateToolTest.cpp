@@ -203,6 +203,13 @@ class UpdateTool : public ::testing::Test {
     return Machine.Board.FindRegion(Type, &Start, &Size) && Start <= Offset && Offset < Start + Size;
   }
 
+  // A new script on the same machine, as if the shell were started afresh.
+  void ForgetScript() {
+    Steps.clear();
+    Idle = 0;
+    RanDry = false;
+  }
+
   testing_support::TempDir Disk;
   testing_support::TempDir Usb;
   sim::Machine Machine;
@@ -944,6 +951,94 @@ TEST_P(OutOfMemory, ABackupIsWholeOrAbsent) {
     std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(Saved == Machine.Flash) << "a backup file that is not the flash (" << Saved.size() << " bytes)";
   }
+}
+
+// ---- Failing firmware calls -------------------------------------------------------------
+
+// The update confirmed with each class of firmware call failing from its k-th call on, and at
+// that call alone (every k for a class of a dozen calls or fewer, a dozen spread over the rest):
+// the shell gives back every byte and file, nothing reaches the flash after the failure, and a
+// reset follows only an update that ended in the image.
+class UpdateSweep : public UpdateTool {
+ protected:
+  struct Outcome {
+    std::vector<uint8_t> Flash;
+    bool Reset;
+    sim::FaultPlan Faults;
+    uint32_t Writes;
+  };
+  Outcome RunUpdate() {
+    ForgetScript();
+    Machine.Flash = Original;
+    // A failing call may leave a part out: a click finds what is there.
+    for (const char *Text : {"Bios Update", LV_SYMBOL_FILE " File", "FS1:\\", "images", "bios", "new.bin", LV_SYMBOL_OK,
+                             LV_SYMBOL_DOWNLOAD " Prog", "Yes"}) {
+      ClickIfThere(Text);
+    }
+    PressEsc(40);
+    Machine.Board.Count = {};
+    Machine.WasReset = false;
+    Machine.Run(ApplicationEntry, {"Varnolt.efi"});
+    EXPECT_FALSE(RanDry);
+    // A reset leaves the shell where it was, as TearDown knows.
+    if (mPortInitialized) {
+      lv_global.event_head = nullptr;
+      LvglPortDeinit();
+      FreeMainWindow();
+    }
+    EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
+    Outcome Out = {Machine.Flash, Machine.WasReset, Machine.Faults, Machine.Board.Count.Writes};
+    Machine.Faults = {};
+    return Out;
+  }
+  void ClickIfThere(const std::string &Text) {
+    After(6, [this, Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      Down = Label != nullptr;
+      if (!Down) return;
+      lv_area_t Area;
+      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] {
+      if (Down) PointAt(Pressed.x, Pressed.y, false);
+    });
+  }
+  bool Down = false;
+};
+
+TEST_F(UpdateSweep, EachFirmwareCallClassFailingInTurn) {
+  const std::vector<uint8_t> Image = MakeImage();
+  Usb.Write("images/bios/new.bin", Image);
+  const Outcome Clean = RunUpdate();
+  ASSERT_TRUE(Clean.Reset);
+  ASSERT_TRUE(Clean.Flash == Image);
+  size_t Runs = 0;
+  for (size_t Class = 0; Class < sim::kFirmwareCallClasses; ++Class) {
+    auto Kind = static_cast<sim::FirmwareCall>(Class);
+    uint64_t Calls = Clean.Faults.CallsOf(Kind);
+    const uint64_t kSpread = 12;
+    for (uint64_t Step = 0; Step < std::min(Calls, kSpread); ++Step) {
+      uint64_t K = Calls <= kSpread ? Step : Step * (Calls - 1) / (kSpread - 1);
+      for (bool Once : {false, true}) {
+        SCOPED_TRACE(std::string(sim::FirmwareCallName(Kind)) + (Once ? " call " : " calls from ") + std::to_string(K));
+        Machine.Faults.FailClass = Kind;
+        Machine.Faults.FailFrom = K;
+        Machine.Faults.FailOnce = Once;
+        Outcome Got = RunUpdate();
+        ++Runs;
+        ASSERT_TRUE(Got.Faults.Failed) << "the fault was never met";
+        if (Got.Reset) {
+          EXPECT_TRUE(Got.Flash == Image) << "a reset after an update that did not finish";
+        } else {
+          EXPECT_EQ(Got.Faults.FlashWritesAtFailure, Got.Writes) << "flash written after the failure";
+        }
+      }
+    }
+  }
+  EXPECT_GT(Runs, 20u);
 }
 
 }  // namespace
