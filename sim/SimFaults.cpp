@@ -15,6 +15,7 @@ const char *FirmwareCallName(FirmwareCall Class) {
     case FirmwareCall::FileFlush: return "file flush";
     case FirmwareCall::FileSetInfo: return "file set-info";
     case FirmwareCall::BlockIo: return "block I/O";
+    case FirmwareCall::PciIo: return "PCI I/O";
     case FirmwareCall::Count: break;
   }
   return "none";

@@ -21,6 +21,7 @@ enum class FirmwareCall : uint8_t {
   FileFlush,
   FileSetInfo,
   BlockIo,       // Reset, ReadBlocks, WriteBlocks, FlushBlocks
+  PciIo,         // a configuration access through the PCI root bridge or a function's PCI I/O
   Count,
 };
 constexpr size_t kFirmwareCallClasses = static_cast<size_t>(FirmwareCall::Count);

@@ -126,6 +126,10 @@ PciFunction *PciBus::Find(uint8_t Bus, uint8_t Device, uint8_t Function) {
 }
 
 EFI_STATUS PciBus::Access(bool Write, PciFunction &Target, uint32_t Offset, uint8_t Width, UINTN Count, void *Buffer) {
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::PciIo)) {
+    Log.push_back({Write, Target.Bus, Target.Device, Target.Function, Offset, Width, uint32_t(Count), true});
+    return Fault;
+  }
   uint64_t End = uint64_t(Offset) + uint64_t(Width) * Count;
   bool Failed = End > Target.Config.size() || (Offset % Width) != 0 || (!Write && FailReadsFrom != 0 && End > FailReadsFrom);
   Log.push_back({Write, Target.Bus, Target.Device, Target.Function, Offset, Width, uint32_t(Count), Failed});
