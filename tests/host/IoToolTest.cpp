@@ -651,4 +651,56 @@ TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
   EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", K); }, 0x100));
 }
 
+// The PCI tool opened, its first page shown and a cell written, with PCI configuration accesses
+// failing from the k-th on and at the k-th alone (a dozen k spread over the accesses it makes):
+// no cell shows a value the function does not hold unless it is grey (a byte that could not be
+// read or written is a grey FF), at most the one write typed reaches the function, and closing
+// the window gives back every byte.
+TEST_F(IoTool, PciPageAndCellWriteWithConfigurationAccessesFailingInTurn) {
+  lv_obj_delete(mIoWindow);
+  const size_t Baseline = Machine.LiveAllocations();
+  sim::PciFunction &Host = *Pci.Functions[0];
+  auto Scenario = [&](size_t *Writes) {
+    ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+    Open(IO_TOOL_PCI);
+    Pci.Log.clear();
+    EnterCell(IO_TOOL_PCI, 0x40, "5A");
+    *Writes = 0;
+    for (const PciAccess &Access : Pci.Log) *Writes += Access.Write && !Access.Failed;
+    for (unsigned K = 0; K < 256; K++) {
+      // Grey: a read or write that failed, or one at the build (the cell keeps that colour).
+      if (CellGrey(IO_TOOL_PCI, K)) {
+        EXPECT_TRUE(CellText(IO_TOOL_PCI, K) == "FF" || CellText(IO_TOOL_PCI, K) == Fmt("%02X", Host.Config[K])) << K;
+      } else {
+        EXPECT_EQ(CellText(IO_TOOL_PCI, K), Fmt("%02X", Host.Config[K])) << K;
+      }
+    }
+    CloseWarnings();
+    lv_obj_delete(mIoWindow);
+    EXPECT_EQ(Machine.LiveAllocations(), Baseline) << "the window gives back every byte";
+  };
+  size_t Writes = 0;
+  Scenario(&Writes);
+  ASSERT_EQ(Writes, 1u);
+  const uint64_t Calls = Machine.Faults.CallsOf(sim::FirmwareCall::PciIo);
+  ASSERT_GT(Calls, 256u);
+  const uint64_t kSpread = 12;
+  for (uint64_t Step = 0; Step < kSpread; ++Step) {
+    for (bool Once : {false, true}) {
+      uint64_t K = Step * (Calls - 1) / (kSpread - 1);
+      SCOPED_TRACE((Once ? "access " : "accesses from ") + std::to_string(K));
+      Host.Config[0x40] = 0;
+      Machine.Faults = {};
+      Machine.Faults.FailClass = sim::FirmwareCall::PciIo;
+      Machine.Faults.FailFrom = K;
+      Machine.Faults.FailOnce = Once;
+      Scenario(&Writes);
+      EXPECT_TRUE(Machine.Faults.Failed);
+      EXPECT_LE(Writes, 1u);
+    }
+  }
+  Machine.Faults = {};
+  ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+}
+
 }  // namespace

@@ -24,10 +24,11 @@ BOOLEAN IndexIoRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Valu
   return TRUE;
 }
 
-VOID IndexIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+BOOLEAN IndexIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   IndexIoContext *Ports = static_cast<IndexIoContext *>(Context);
   IoWrite8(Ports->IndexPort, UINT8(Offset));
   IoWrite8(Ports->DataPort, Value);
+  return TRUE;
 }
 
 const RegisterSource mIndexIoSource = {

@@ -20,8 +20,9 @@ BOOLEAN IoSpaceRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Valu
   return TRUE;
 }
 
-VOID IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+BOOLEAN IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   IoWrite8(UINT16(static_cast<IoSpaceContext *>(Context)->Base + Offset), Value);
+  return TRUE;
 }
 
 const RegisterSource mIoSpaceSource = {nullptr, IoSpaceRead, IoSpaceWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};

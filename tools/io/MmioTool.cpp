@@ -19,8 +19,9 @@ BOOLEAN MmioRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) 
   return TRUE;
 }
 
-VOID MmioWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+BOOLEAN MmioWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   MmioWrite8(UINTN(static_cast<MmioContext *>(Context)->Address) + Offset, Value);
+  return TRUE;
 }
 
 const RegisterSource mMmioSource = {nullptr, MmioRead, MmioWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};

@@ -34,10 +34,10 @@ BOOLEAN PciRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   return !EFI_ERROR(Status);
 }
 
-VOID PciWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+BOOLEAN PciWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(Context);
-  if (Device == nullptr) return;
-  Device->PciIo->Pci.Write(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Value);
+  if (Device == nullptr) return FALSE;
+  return !EFI_ERROR(Device->PciIo->Pci.Write(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Value));
 }
 
 const RegisterSource mPciSource = {nullptr, PciRead, PciWrite, REGISTER_GRID_LAST_PAGE, nullptr, FALSE};

@@ -238,5 +238,9 @@ VOID register_grid_write_cell(RegisterGrid *Grid, const RegisterSource *Source, 
   UINT32 Number = register_grid_cell_number(Grid, Cell);
   UINT8 Value;
   if (Number == 0 || !register_grid_cell_value(Cell, &Value)) return;
-  Source->WriteByte(Context, Grid->PageOffset + Number - 1, Value);
+  // The cell must not show a value the register never took.
+  if (!Source->WriteByte(Context, Grid->PageOffset + Number - 1, Value)) {
+    SetTextIfChanged(Cell, "FF", TRUE);
+    SetCellColour(Cell, TRUE);
+  }
 }

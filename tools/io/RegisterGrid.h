@@ -21,7 +21,8 @@ struct RegisterSource {
   VOID (*BeginPass)(VOID *Context, RegisterPass Pass);
   // FALSE when the register could not be read: its cell shows a grey "FF".
   BOOLEAN (*ReadByte)(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value);
-  VOID (*WriteByte)(VOID *Context, UINT32 Offset, UINT8 Value);
+  // FALSE when the write did not reach the register: its cell then shows a grey "FF".
+  BOOLEAN (*WriteByte)(VOID *Context, UINT32 Offset, UINT8 Value);
   // The last page offset the source reaches; a down step beyond it is refused with LimitText.
   UINT32 LastPage;
   const char *LimitText;

@@ -39,11 +39,12 @@ BOOLEAN SuperIoRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Valu
   return TRUE;
 }
 
-VOID SuperIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+BOOLEAN SuperIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   SuperIoContext *Chip = static_cast<SuperIoContext *>(Context);
   SendKey(Chip, mGridKey);
   IoWrite8(Chip->IndexPort, UINT8(Offset));
   IoWrite8(Chip->DataPort, Value);
+  return TRUE;
 }
 
 const RegisterSource mSuperIoSource = {
