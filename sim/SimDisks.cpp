@@ -123,6 +123,7 @@ EFI_STATUS EFIAPI ReadBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64
   SimDisk *Disk = DiskOf(This);
   if (Disk != nullptr) Disk->ReadLog.push_back(Lba);
   if (Disk != nullptr && Disk->OnIo) Disk->OnIo();
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::BlockIo)) return Fault;
   EFI_STATUS Status = Check(Disk, MediaId, Lba, Size, Buffer);
   if (EFI_ERROR(Status)) return Status;
   uint32_t BlockSize = Disk->Media.BlockSize;
@@ -139,6 +140,7 @@ EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT6
   SimDisk *Disk = DiskOf(This);
   if (Disk != nullptr) Disk->WriteLog.push_back(Lba);
   if (Disk != nullptr && Disk->OnIo) Disk->OnIo();
+  if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::BlockIo)) return Fault;
   EFI_STATUS Status = Check(Disk, MediaId, Lba, Size, Buffer);
   if (EFI_ERROR(Status)) return Status;
   if (Disk->Media.ReadOnly) return EFI_WRITE_PROTECTED;
@@ -153,6 +155,7 @@ EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT6
     }
     if (Fails) return EFI_DEVICE_ERROR;
   }
+  Machine::Current().Faults.DiskWrites++;
   return EFI_SUCCESS;
 }
 

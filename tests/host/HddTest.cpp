@@ -713,4 +713,46 @@ TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   for (uint64_t Block : Disk.WriteLog) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Block;
 }
 
+// The write test with the disk's block I/O failing from its k-th call on, and at that call
+// alone (a dozen k spread over the calls the test makes): the test ends, every block holds
+// what it held before unless the window names it as the one that could not be restored, and
+// closing the window gives everything back.
+TEST_F(Hdd, WriteTestWithBlockIoFailingInTurn) {
+  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
+  Open();
+  Close();
+  const size_t Baseline = Machine.LiveAllocations();
+  auto WriteTest = [&] {
+    Disk.Written.clear();
+    Disk.WritesTo.clear();
+    Open();
+    Start(Run{1, 0, "1", 25, 30});
+    RunToEnd(400);
+    std::string Unrestored = TextOf(2);
+    for (uint64_t Block = 0; Block <= 1999; Block++) {
+      if (Unrestored == Printed("Block %llu could not be restored; the test stopped.", Block)) continue;
+      EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << "block " << Block << " changed";
+    }
+    Close();
+    EXPECT_EQ(Machine.LiveAllocations(), Baseline);
+  };
+  WriteTest();
+  const uint64_t Calls = Machine.Faults.CallsOf(sim::FirmwareCall::BlockIo);
+  ASSERT_GE(Calls, 95u * 3);
+  const uint64_t kSpread = 12;
+  for (uint64_t Step = 0; Step < kSpread; ++Step) {
+    for (bool Once : {false, true}) {
+      uint64_t K = Step * (Calls - 1) / (kSpread - 1);
+      SCOPED_TRACE((Once ? "block I/O call " : "block I/O calls from ") + std::to_string(K));
+      Machine.Faults = {};
+      Machine.Faults.FailClass = sim::FirmwareCall::BlockIo;
+      Machine.Faults.FailFrom = K;
+      Machine.Faults.FailOnce = Once;
+      WriteTest();
+      EXPECT_TRUE(Machine.Faults.Failed);
+    }
+  }
+  Machine.Faults = {};
+}
+
 }  // namespace
