@@ -6,6 +6,7 @@
 
 UINT8 mHddAction = 0;
 UINT8 mHddMode = 0;
+UINT8 mHddModeChoice = 0;
 UINT64 mHddTestLba = 0;
 UINT64 mHddTestEndLba = 0;
 UINT64 mHddTestSucceeded = 0;
@@ -221,13 +222,12 @@ void on_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   StopTest();
   FreeHddDevices();
-  if (mHddGroup != nullptr) {
-    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-    }
-    lv_group_delete(mHddGroup);
-    mHddGroup = nullptr;
+  // The keypads were moved at opening even when the group could not be made (they had none).
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
   }
+  if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
+  mHddGroup = nullptr;
   mHddWindow = nullptr;
   mStartButton = mStopButton = mSelectedView = mPane = nullptr;
   for (lv_obj_t *&Button : mViewButtons) Button = nullptr;
@@ -279,9 +279,9 @@ void on_action_changed(lv_event_t *Event) {
 }
 
 void on_mode_changed(lv_event_t *Event) {
-  mHddMode = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
+  mHddModeChoice = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
   if (mSlider == nullptr) return;
-  if (mHddMode == 1) {
+  if (mHddModeChoice == 1) {
     lv_obj_remove_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
   } else {
     lv_obj_add_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
@@ -428,7 +428,7 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
   lv_dropdown_set_options(mModeDropdown, "Manual\nRand");
   HddPlace(mModeDropdown, ModeLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
   lv_obj_add_event_cb(mModeDropdown, on_mode_changed, LV_EVENT_VALUE_CHANGED, nullptr);
-  mHddMode = 0;
+  mHddModeChoice = 0;
 
   mSlider = lv_slider_create(Options);
   if (mSlider == nullptr) return;
