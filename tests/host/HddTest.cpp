@@ -529,13 +529,15 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     bool Land;
     uint64_t Failed;
     uint64_t LastWritten;  // the test stops after a failed restore
+    bool Lost;             // block k keeps the pattern
   } Cases[] = {
-      {"no fault", {}, {}, false, 0, 569},
-      {"read of k fails", {K}, {}, false, 1, 569},
-      {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569},
-      {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569},
-      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569},
-      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K},
+      {"no fault", {}, {}, false, 0, 569, false},
+      {"read of k fails", {K}, {}, false, 1, 569, false},
+      {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569, false},
+      {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569, false},
+      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569, false},
+      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K, true},
+      {"every write to k refused, none lands", {}, {{K, 0}, {K, 1}, {K, 2}, {K, 3}}, false, 1, 569, false},
   };
   Open();
   Close();
@@ -550,7 +552,7 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     Choose(Dropdown(0), static_cast<uint32_t>(Index));
     Start(Run{1, 0, "1", 25, 30});
     RunToEnd(200);
-    bool Restored = Case.FailWrites.count({K, 3}) == 0;
+    bool Restored = !Case.Lost;
     for (uint64_t Block = 0; Block <= 1999; Block++) {
       if (!Restored && Block == K) continue;
       EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Case.Name << ": block " << Block;

@@ -109,6 +109,11 @@ BOOLEAN WriteBlockKeepingIt(EFI_BLOCK_IO_PROTOCOL *BlockIo, UINT32 MediaId, UINT
     *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
     FirstTime = FirstTime && *Restored;
   }
+  // A medium that refused every write (write protected, gone read-only) still holds the
+  // original: only a block that reads back otherwise is lost.
+  if (!*Restored && !EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Pattern))) {
+    *Restored = CompareMem(Pattern, Original, Size) == 0;
+  }
   return Written && FirstTime;
 }
 
