@@ -446,11 +446,16 @@ TEST_F(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
   Open();
   const struct {
     const char *Cycles;
+    const char *Later;  // Cycles typed after three seconds
     size_t Wanted;
-  } Cases[] = {{"5", 5}, {"0", 0}, {"", 0}, {"4294967298", 2}};  // the count wraps at 32 bits
-  for (const auto &[Cycles, Wanted] : Cases) {
+  } Cases[] = {{"5", nullptr, 5}, {"0", nullptr, 0}, {"", nullptr, 0},
+               {"4294967298", nullptr, 2},  // the count wraps at 32 bits
+               {"5", "2", 3}};              // below the blocks drawn: the next tick ends the run
+  for (const auto &[Cycles, Later, Wanted] : Cases) {
     Disk.ReadLog.clear();
     Start(Run{0, 1, Cycles, 60, 61});
+    Seconds(3);
+    if (Later != nullptr) lv_textarea_set_text(OfClass(&lv_textarea_class).front(), Later);
     RunToEnd();
     EXPECT_EQ(Disk.ReadLog.size(), Wanted) << Cycles;
     for (uint64_t Block : Disk.ReadLog) EXPECT_LE(Block, 1999u);

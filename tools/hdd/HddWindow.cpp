@@ -128,7 +128,8 @@ VOID HddTick(BOOLEAN Write) {
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
     mHddTestLba = HddRandomBlock(Media->LastBlock);
-    if (mHddRandDrawn == Cycles) {
+    // Cycles is read at every tick: lowered below the blocks drawn, it ends the run too.
+    if (mHddRandDrawn >= Cycles) {
       FinishTest(Write);
       return;
     }
