@@ -133,6 +133,7 @@ class Machine {
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
+  int FailOneAllocationAfter = -1;                  // this many more succeed, the next fails, the rest succeed
 
   // ---- Variables -----------------------------------------------------------------
   void SetVariable(const std::string &Name, const EFI_GUID &Guid, const std::vector<uint8_t> &Data,
