@@ -659,3 +659,36 @@ TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root bridge's configuration address: register in bits 0-7 below 0x100, in the upper 32
+// bits from 0x100 on; the simulated bridge must find the same byte the function's own PCI I/O does.
+TEST(IoPci, RootBridgeAddressesReachTheFunctionsConfigurationBytes) {
+  sim::Machine Machine;
+  LibrarySetup(nullptr, Machine.SystemTable());
+  sim::PciBus Pci;
+  Pci.AddStandardFunctions();
+  Pci.Install(Machine);
+  struct {
+    UINTN Bus, Device, Function;
+    UINT32 Register;
+    UINT64 Address;
+  } Cases[] = {{0, 0x1F, 2, 0x0B, 0x001F020B},
+               {1, 0x00, 0, 0x3C, 0x0100003C},
+               {0, 0x02, 0, 0x104, 0x0000010400020000},
+               {1, 0x00, 0, 0xFFF, 0x00000FFF01000000}};
+  for (const auto &Case : Cases) {
+    EXPECT_EQ(EfiPciAddress(Case.Bus, Case.Device, Case.Function, Case.Register), Case.Address) << Case.Register;
+    sim::PciFunction *Function = Pci.Find(uint8_t(Case.Bus), uint8_t(Case.Device), uint8_t(Case.Function));
+    ASSERT_NE(Function, nullptr);
+    Pci.Log.clear();
+    UINT8 Byte = 0;
+    ASSERT_EQ(Pci.RootBridge.Pci.Read(&Pci.RootBridge, EfiPciWidthUint8, Case.Address, 1, &Byte), EFI_SUCCESS);
+    EXPECT_EQ(Byte, Function->Config[Case.Register]) << Case.Register;
+    ASSERT_EQ(Pci.Log.size(), 1u);
+    EXPECT_EQ(Pci.Log[0].Offset, Case.Register);
+  }
+}
+
+}  // namespace
