@@ -394,11 +394,15 @@ VOID ShowResult(CONST FormKind *Kind, CONST CHAR8 *Text) {
   ShowMessageBox(Title, Text);
 }
 
-// The 8-4-4-4-12 text the DMI command takes, by the command's own conversion.
+// The 8-4-4-4-12 text the DMI command takes, by the command's own conversion. The conversion
+// reads the first 36 characters only; a form field holds what was typed, so anything after
+// them would be dropped without a word: such a text is no UUID either.
+#define FORM_UUID_CHARS 36
 BOOLEAN FormTextToGuid(CONST CHAR8 *Text, EFI_GUID *Guid) {
-  CHAR16 Wide[40];
+  CHAR16 Wide[FORM_UUID_CHARS + 1];
   UINTN Index = 0;
-  for (; Index + 1 < ARRAY_SIZE(Wide) && Text[Index] != 0; ++Index) Wide[Index] = static_cast<UINT8>(Text[Index]);
+  for (; Index < FORM_UUID_CHARS && Text[Index] != 0; ++Index) Wide[Index] = static_cast<UINT8>(Text[Index]);
+  if (Index < FORM_UUID_CHARS || Text[Index] != 0) return FALSE;
   Wide[Index] = 0;
   return !EFI_ERROR(DmiTextToGuid(Wide, Guid));
 }

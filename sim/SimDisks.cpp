@@ -109,6 +109,8 @@ CHAR16 *EFIAPI NodeToText(CONST EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayO
 
 EFI_STATUS Check(SimDisk *Disk, UINT32 MediaId, UINT64 Lba, UINTN Size, VOID *Buffer) {
   if (Disk == nullptr || Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  // Controllers that DMA straight into the buffer refuse one off their alignment.
+  if (Disk->Media.IoAlign > 1 && reinterpret_cast<uintptr_t>(Buffer) % Disk->Media.IoAlign != 0) return EFI_INVALID_PARAMETER;
   if (!Disk->Media.MediaPresent) return EFI_NO_MEDIA;
   if (MediaId != Disk->Media.MediaId) return EFI_MEDIA_CHANGED;
   if (Size % Disk->Media.BlockSize != 0) return EFI_BAD_BUFFER_SIZE;

@@ -748,6 +748,10 @@ VOID *Machine::PoolAllocate(size_t Size) {
     return nullptr;
   }
   if (FailAllocationAfter > 0) FailAllocationAfter--;
+  if (FailOneAllocationAfter >= 0 && FailOneAllocationAfter-- == 0) {
+    NoteFailure();
+    return nullptr;
+  }
   // Real pool blocks follow the firmware's own pool header, so the bytes just before a block
   // are always readable; keep that, filled with a pattern that is no caller's magic.
   auto *Head = static_cast<uint8_t *>(std::malloc(kPoolHead + (Size == 0 ? 1 : Size)));

@@ -134,6 +134,7 @@ class Machine {
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
+  int FailOneAllocationAfter = -1;                  // this many more succeed, the next fails, the rest succeed
   int64_t FailAllocationAt = -1;                    // the allocation of this index fails, alone
   uint64_t AllocationCalls = 0;                     // allocations asked for, failed ones included
 

@@ -446,11 +446,16 @@ TEST_F(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
   Open();
   const struct {
     const char *Cycles;
+    const char *Later;  // Cycles typed after three seconds
     size_t Wanted;
-  } Cases[] = {{"5", 5}, {"0", 0}, {"", 0}, {"4294967298", 2}};  // the count wraps at 32 bits
-  for (const auto &[Cycles, Wanted] : Cases) {
+  } Cases[] = {{"5", nullptr, 5}, {"0", nullptr, 0}, {"", nullptr, 0},
+               {"4294967298", nullptr, 2},  // the count wraps at 32 bits
+               {"5", "2", 3}};              // below the blocks drawn: the next tick ends the run
+  for (const auto &[Cycles, Later, Wanted] : Cases) {
     Disk.ReadLog.clear();
     Start(Run{0, 1, Cycles, 60, 61});
+    Seconds(3);
+    if (Later != nullptr) lv_textarea_set_text(OfClass(&lv_textarea_class).front(), Later);
     RunToEnd();
     EXPECT_EQ(Disk.ReadLog.size(), Wanted) << Cycles;
     for (uint64_t Block : Disk.ReadLog) EXPECT_LE(Block, 1999u);
@@ -529,13 +534,15 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     bool Land;
     uint64_t Failed;
     uint64_t LastWritten;  // the test stops after a failed restore
+    bool Lost;             // block k keeps the pattern
   } Cases[] = {
-      {"no fault", {}, {}, false, 0, 569},
-      {"read of k fails", {K}, {}, false, 1, 569},
-      {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569},
-      {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569},
-      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569},
-      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K},
+      {"no fault", {}, {}, false, 0, 569, false},
+      {"read of k fails", {K}, {}, false, 1, 569, false},
+      {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569, false},
+      {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569, false},
+      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569, false},
+      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K, true},
+      {"every write to k refused, none lands", {}, {{K, 0}, {K, 1}, {K, 2}, {K, 3}}, false, 1, 569, false},
   };
   Open();
   Close();
@@ -550,7 +557,7 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     Choose(Dropdown(0), static_cast<uint32_t>(Index));
     Start(Run{1, 0, "1", 25, 30});
     RunToEnd(200);
-    bool Restored = Case.FailWrites.count({K, 3}) == 0;
+    bool Restored = !Case.Lost;
     for (uint64_t Block = 0; Block <= 1999; Block++) {
       if (!Restored && Block == K) continue;
       EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Case.Name << ": block " << Block;
@@ -578,6 +585,21 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
     }
     Close();
     EXPECT_EQ(Machine.LiveAllocations(), Baseline) << Case.Name;
+  }
+}
+
+TEST_F(Hdd, BlockBuffersFollowTheMediumsAlignment) {
+  const UINT32 Aligns[] = {0, 1, 512, 4096};
+  for (UINT32 Align : Aligns) Disks.AddAhci("M", "S", 1999).Media.IoAlign = Align;
+  Open();
+  for (size_t Index = 0; Index < std::size(Aligns); Index++) {
+    for (int Action = 0; Action < 2; Action++) {
+      Choose(Dropdown(0), static_cast<uint32_t>(Index));
+      Start(Run{Action, 0, "1", 25, 26});
+      RunToEnd();
+      EXPECT_EQ(mHddTestSucceeded, 19u) << Aligns[Index] << " " << Action;
+      EXPECT_EQ(mHddTestFailed, 0u) << Aligns[Index] << " " << Action;
+    }
   }
 }
 
@@ -634,6 +656,10 @@ TEST_F(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   lv_obj_t *Slider = OfClass(&lv_slider_class).front();
   Choose(Dropdown(2), 1);
   EXPECT_FALSE(lv_obj_has_flag(Slider, LV_OBJ_FLAG_CLICKABLE));
+  // The running test keeps the mode it started with.
+  Seconds(2);
+  EXPECT_EQ(Disk.ReadLog, Range(475, 480));
+  EXPECT_NE(mHddReadTimer, nullptr);
   Choose(Dropdown(2), 0);
   EXPECT_TRUE(lv_obj_has_flag(Slider, LV_OBJ_FLAG_CLICKABLE));
   lv_slider_set_left_value(Slider, 10, LV_ANIM_OFF);
@@ -670,9 +696,10 @@ TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
   EXPECT_TRUE(IsListEmpty(&mHddDeviceList));
 }
 
-// The pool running dry from any one allocation on, while the window opens, the Diagnostic view
-// is built and a write test starts and ticks: nothing crashes, the disk keeps its bytes, and once
-// the window is closed every allocation is back.
+// The pool running dry from any one allocation on, or refusing just that one, while the window
+// opens, the Diagnostic view is built and a write test starts and ticks: nothing crashes, the disk
+// keeps its bytes, and once the window is closed every allocation is back and the keypads are
+// the shell's again.
 TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
@@ -691,6 +718,7 @@ TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   };
   auto Finish = [this] {
     Machine.FailAllocationAfter = -1;
+    Machine.FailOneAllocationAfter = -1;
     if (mHddWindow != nullptr) lv_obj_delete(mHddWindow);
     lv_obj_clean(lv_layer_top());
     lv_timer_handler();
@@ -702,13 +730,20 @@ TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   Finish();
   ASSERT_GT(Used, 50);
   ASSERT_EQ(Disk.WriteLog.size(), 6u) << "the full run wrote and restored three blocks";
-  for (int FailAfter = 0; FailAfter < Used; FailAfter += FailAfter < 400 ? 1 : 5) {
-    Machine.FailAllocationAfter = FailAfter;
-    Scenario();
-    Finish();
-    EXPECT_EQ(Machine.LiveAllocations(), Baseline) << FailAfter;
-    EXPECT_EQ(mHddWindow, nullptr);
-    EXPECT_FALSE(Running());
+  for (int *Fault : {&Machine.FailAllocationAfter, &Machine.FailOneAllocationAfter}) {
+    for (int FailAfter = 0; FailAfter < Used; FailAfter += FailAfter < 400 ? 1 : 5) {
+      *Fault = FailAfter;
+      Scenario();
+      Finish();
+      EXPECT_EQ(Machine.LiveAllocations(), Baseline) << FailAfter;
+      EXPECT_EQ(mHddWindow, nullptr);
+      for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+        if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) {
+          EXPECT_EQ(lv_indev_get_group(Indev), mInputGroup) << FailAfter;
+        }
+      }
+      EXPECT_FALSE(Running());
+    }
   }
   for (uint64_t Block : Disk.WriteLog) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Block;
 }

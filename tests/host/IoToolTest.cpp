@@ -202,6 +202,11 @@ std::vector<std::string> Prefixed(std::vector<std::string> Head, std::vector<std
   return Head;
 }
 
+// A refresh sends the key once, and again after index 0xAA (the exit command of many chips).
+std::string SuperIoRefreshRead(unsigned K) {
+  return Fmt("out1 002E %02X|in1 002F", K) + (K == 0xAA ? "|out1 002E 87|out1 002E 87" : "");
+}
+
 const ToolCase kToolCases[] = {
     {"MMIO", IO_TOOL_MMIO, {"10000"}, 1, 0x100, 0,
      [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0); },
@@ -218,8 +223,7 @@ const ToolCase kToolCases[] = {
     {"Super I/O", IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, 0, 0, 0x30,
      [] { return Repeat([](unsigned K) { return Fmt("out1 002E 87|out1 002E 87|out1 002E %02X|in1 002F", K); }, 0); },
      [] {
-       return Prefixed({"out1 002E 87", "out1 002E 87"},
-                       Repeat([](unsigned K) { return Fmt("out1 002E %02X|in1 002F", K); }, 0));
+       return Prefixed({"out1 002E 87", "out1 002E 87"}, Repeat(SuperIoRefreshRead, 0));
      },
      {"out1 002E 87", "out1 002E 87", "out1 002E 30", "out1 002F 5A"}},
     {"PCI", IO_TOOL_PCI, {}, 1, 0x100, 4,
@@ -521,14 +525,17 @@ TEST_F(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
   lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
   std::vector<std::string> Want = {"out1 002E 87", "out1 002E 87", "out1 002E 07", "out1 002F 05",
                                    "out1 002E 87", "out1 002E 87"};
-  Want = Prefixed(Want, Repeat([](unsigned K) { return Fmt("out1 002E %02X|in1 002F", K); }, 0));
+  Want = Prefixed(Want, Repeat(SuperIoRefreshRead, 0));
   EXPECT_EQ(Accesses(), Want);
   EXPECT_EQ(Board.SioGlobal[0x07], 5);
-  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), Fmt("%02X", Board.SioGlobal[0x20])) << "chip ID";
-  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x30), Fmt("%02X", Board.SioDevices[5][0x30]));
-  // The refresh's index 0xAA took this chip out of configuration mode; the cell write sends the
-  // key of the grid's build first.
-  EXPECT_FALSE(Board.SioConfigMode);
+  for (unsigned Register : {0x20u, 0x30u, 0xA9u, 0xABu, 0xF0u, 0xFFu}) {
+    uint8_t Chip = Register < 0x30 ? Board.SioGlobal[Register] : Board.SioDevices[5][Register];
+    EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, Register), Fmt("%02X", Chip)) << Register;
+  }
+  EXPECT_TRUE(Board.SioConfigMode) << "index 0xAA left the chip, the key brought it back";
+  // Out of configuration mode by its exit command: the cell write sends the key of the grid's build.
+  Board.Write(0x2E, 0xAA);
+  ASSERT_FALSE(Board.SioConfigMode);
   EnterCell(IO_TOOL_SUPER_IO, 0x60, "03");
   EXPECT_EQ(Board.SioDevices[5][0x60], 3);
   EXPECT_TRUE(Board.SioConfigMode) << "the tool never leaves configuration mode itself";
@@ -701,6 +708,39 @@ TEST_F(IoTool, PciPageAndCellWriteWithConfigurationAccessesFailingInTurn) {
   }
   Machine.Faults = {};
   ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+// The root bridge's configuration address: register in bits 0-7 below 0x100, in the upper 32
+// bits from 0x100 on; the simulated bridge must find the same byte the function's own PCI I/O does.
+TEST(IoPci, RootBridgeAddressesReachTheFunctionsConfigurationBytes) {
+  sim::Machine Machine;
+  LibrarySetup(nullptr, Machine.SystemTable());
+  sim::PciBus Pci;
+  Pci.AddStandardFunctions();
+  Pci.Install(Machine);
+  struct {
+    UINTN Bus, Device, Function;
+    UINT32 Register;
+    UINT64 Address;
+  } Cases[] = {{0, 0x1F, 2, 0x0B, 0x001F020B},
+               {1, 0x00, 0, 0x3C, 0x0100003C},
+               {0, 0x02, 0, 0x104, 0x0000010400020000},
+               {1, 0x00, 0, 0xFFF, 0x00000FFF01000000}};
+  for (const auto &Case : Cases) {
+    EXPECT_EQ(EfiPciAddress(Case.Bus, Case.Device, Case.Function, Case.Register), Case.Address) << Case.Register;
+    sim::PciFunction *Function = Pci.Find(uint8_t(Case.Bus), uint8_t(Case.Device), uint8_t(Case.Function));
+    ASSERT_NE(Function, nullptr);
+    Pci.Log.clear();
+    UINT8 Byte = 0;
+    ASSERT_EQ(Pci.RootBridge.Pci.Read(&Pci.RootBridge, EfiPciWidthUint8, Case.Address, 1, &Byte), EFI_SUCCESS);
+    EXPECT_EQ(Byte, Function->Config[Case.Register]) << Case.Register;
+    ASSERT_EQ(Pci.Log.size(), 1u);
+    EXPECT_EQ(Pci.Log[0].Offset, Case.Register);
+  }
 }
 
 }  // namespace

@@ -361,6 +361,8 @@ struct RefusedCase {
 const RefusedCase kRefused[] = {
     {"a UUID of the wrong form", 1, {"ACME", "", "", "SN-1", "0011-2233"},
      "UUID is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", nullptr, 0},
+    {"a UUID with a digit after it", 1, {"", "", "", "SN-1", kUuid + "0"},
+     "UUID is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", nullptr, 0},
     {"text that is not ASCII", 2, {"", "Caf\xC3\xA9", "", "", "", ""},
      "Product holds characters other than printable ASCII; nothing was written.", nullptr, 0},
     {"a full region", 3, {"C-M", "", "C-S", ""}, "No room left in the DMI region; nothing was written.", FillRegion, 0},

@@ -89,6 +89,10 @@ void Reference(lv_layer_t &L, std::vector<uint32_t> &Buf, const Case &C, uint32_
   int32_t Half = C.Width / 2 + 1, Sw16 = C.Width * 16;
   uint32_t InvSw = (256u << 16) / (uint32_t)Sw16;
   int32_t ObjR = ClampRadius(C.A, C.Radius);
+  // Without an opaque body the shadow is masked out of the body, one pixel in from its edge.
+  lv_area_t Body = C.A;
+  lv_area_increase(&Body, -1, -1);
+  int32_t BodyR = ClampRadius(Body, C.Radius);
   int32_t Cx2 = Core.x1 + Core.x2 + 1, Cy2 = Core.y1 + Core.y2 + 1;
   int32_t Bx = (Core.x2 - Core.x1 + 1) * 8 - R * 16, By = (Core.y2 - Core.y1 + 1) * 8 - R * 16;
   for (int32_t Y = Core.y1 - Half; Y <= Core.y2 + Half; Y++)
@@ -104,7 +108,8 @@ void Reference(lv_layer_t &L, std::vector<uint32_t> &Buf, const Case &C, uint32_
       if (U <= 0) continue;
       int32_t T = U >= Sw16 ? 256 : (int32_t)(((uint32_t)U * InvSw) >> 16);
       uint32_t Cov = std::min((uint32_t)(T * T * (768 - 2 * T)) >> 16, 255u);
-      Put(L, Buf, X, Y, Colour, Opa * Cov / 255);
+      uint32_t Out = C.Cover ? 255 : 255 - RoundedCov(Body, BodyR, X, Y);
+      Put(L, Buf, X, Y, Colour, Opa * Cov / 255 * Out / 255);
     }
 }
 

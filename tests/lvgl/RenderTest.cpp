@@ -88,16 +88,21 @@ TEST(LvglRender, OutlineShadowAndOffset) {
   // Soft: it fades out with distance.
   EXPECT_LT(Channel(Rgb(U, 450, 204), 0), Channel(Rgb(U, 450, 214), 0));
   EXPECT_EQ(Rgb(U, 450, 240), kWhite);
-  // Under a transparent object the shadow shows through, solid in the middle.
+  // A transparent object casts its shadow around itself, not onto its own body: the body is
+  // masked out one pixel in from its edge, with antialiased rounded corners.
   lv_obj_t *Glass = Rect(lv_screen_active(), 100, 400, 200, 100, kWhite);
   lv_obj_set_style_bg_opa(Glass, LV_OPA_TRANSP, 0);
   lv_obj_set_style_shadow_width(Glass, 20, 0);
   lv_obj_set_style_shadow_color(Glass, lv_color_hex(kBlue), 0);
+  lv_obj_set_style_radius(Glass, 12, 0);
   U.Refresh();
-  EXPECT_EQ(Rgb(U, 200, 450), kBlue);
-  EXPECT_EQ(Rgb(U, 115, 415), kBlue);
-  EXPECT_NE(Rgb(U, 101, 401), kBlue) << "soft towards the edge";
-  EXPECT_NE(Rgb(U, 101, 401), kWhite);
+  EXPECT_EQ(Rgb(U, 200, 450), kWhite) << "nothing in the middle of the body";
+  EXPECT_EQ(Rgb(U, 115, 415), kWhite);
+  EXPECT_EQ(Rgb(U, 101, 450), kWhite) << "masked from one pixel in";
+  EXPECT_NE(Rgb(U, 100, 450), kWhite) << "the body's edge pixel keeps the shadow";
+  EXPECT_NE(Rgb(U, 97, 450), kWhite) << "around the body";
+  EXPECT_NE(Rgb(U, 101, 401), kWhite) << "outside the rounded corner's arc";
+  EXPECT_EQ(Rgb(U, 106, 406), kWhite) << "inside the arc";
   lv_obj_delete(Glass);
   // The invalidated area includes the shadow: moving the box clears it.
   lv_obj_set_pos(Sh, 600, 400);

@@ -44,6 +44,7 @@ VOID BlankControls(CHAR16 *Name, UINTN Length) {
 
 CHAR16 *AtaName(EFI_DISK_INFO_PROTOCOL *DiskInfo) {
   UINT8 Identify[ATA_IDENTIFY_SIZE];
+  ZeroMem(Identify, sizeof(Identify));  // a driver may fill less than it was given
   UINT32 Size = sizeof(Identify);
   if (EFI_ERROR(DiskInfo->Identify(DiskInfo, Identify, &Size))) return nullptr;
   // Model (words 27-46), a blank, serial (words 10-19).
@@ -205,7 +206,7 @@ VOID FreeHddDevices() {
 EFI_STATUS RegisterHddDevice() {
   FreeHddDevices();
   mHddAction = 0;
-  mHddMode = 0;
+  mHddModeChoice = 0;
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
   if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &gEfiBlockIoProtocolGuid, nullptr, &Count, &Handles)) ||

@@ -77,6 +77,8 @@ VOID HddWriteTick(lv_timer_t *Timer);
 
 extern UINT8 mHddAction;
 extern UINT8 mHddMode;
+// The Mode drop-down's choice; a running test keeps the mode it started with (mHddMode).
+extern UINT8 mHddModeChoice;
 extern UINT64 mHddTestLba;
 extern UINT64 mHddTestEndLba;
 extern UINT64 mHddTestSucceeded;

@@ -137,6 +137,7 @@ VOID ReadAtaIdentifyStrings(HDD_DEVICE *Device) {
   EFI_DISK_INFO_PROTOCOL *DiskInfo = DiskInfoOf(Device);
   if (DiskInfo == nullptr || !IsAtaInterface(DiskInfo)) return;
   UINT8 Identify[ATA_IDENTIFY_SIZE];
+  ZeroMem(Identify, sizeof(Identify));
   UINT32 Size = sizeof(Identify);
   if (EFI_ERROR(DiskInfo->Identify(DiskInfo, Identify, &Size))) return;
   StoreAtaString(mHddModelName, Identify + 54, 40);
@@ -277,6 +278,7 @@ VOID ShowHddIdentify(lv_obj_t *Pane) {
   EFI_DISK_INFO_PROTOCOL *DiskInfo = Device->InterfaceType == HddInterfaceNvme ? nullptr : DiskInfoOf(Device);
   if (DiskInfo != nullptr && IsAtaInterface(DiskInfo)) {
     UINT16 Words[ATA_IDENTIFY_SIZE / 2];
+    ZeroMem(Words, sizeof(Words));
     UINT32 Size = sizeof(Words);
     if (!EFI_ERROR(DiskInfo->Identify(DiskInfo, Words, &Size))) {
       for (UINT32 Word = 0; Word < 256; Word++) lv_table_set_cell_value_fmt(Table, Word + 1, 1, " %X", Words[Word]);

@@ -6,6 +6,7 @@
 
 UINT8 mHddAction = 0;
 UINT8 mHddMode = 0;
+UINT8 mHddModeChoice = 0;
 UINT64 mHddTestLba = 0;
 UINT64 mHddTestEndLba = 0;
 UINT64 mHddTestSucceeded = 0;
@@ -108,6 +109,11 @@ BOOLEAN WriteBlockKeepingIt(EFI_BLOCK_IO_PROTOCOL *BlockIo, UINT32 MediaId, UINT
     *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
     FirstTime = FirstTime && *Restored;
   }
+  // A medium that refused every write (write protected, gone read-only) still holds the
+  // original: only a block that reads back otherwise is lost.
+  if (!*Restored && !EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Pattern))) {
+    *Restored = CompareMem(Pattern, Original, Size) == 0;
+  }
   return Written && FirstTime;
 }
 
@@ -122,7 +128,8 @@ VOID HddTick(BOOLEAN Write) {
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
     mHddTestLba = HddRandomBlock(Media->LastBlock);
-    if (mHddRandDrawn == Cycles) {
+    // Cycles is read at every tick: lowered below the blocks drawn, it ends the run too.
+    if (mHddRandDrawn >= Cycles) {
       FinishTest(Write);
       return;
     }
@@ -221,13 +228,12 @@ void on_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   StopTest();
   FreeHddDevices();
-  if (mHddGroup != nullptr) {
-    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-    }
-    lv_group_delete(mHddGroup);
-    mHddGroup = nullptr;
+  // The keypads were moved at opening even when the group could not be made (they had none).
+  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
   }
+  if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
+  mHddGroup = nullptr;
   mHddWindow = nullptr;
   mStartButton = mStopButton = mSelectedView = mPane = nullptr;
   for (lv_obj_t *&Button : mViewButtons) Button = nullptr;
@@ -279,9 +285,9 @@ void on_action_changed(lv_event_t *Event) {
 }
 
 void on_mode_changed(lv_event_t *Event) {
-  mHddMode = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
+  mHddModeChoice = static_cast<UINT8>(lv_dropdown_get_selected(static_cast<lv_obj_t *>(lv_event_get_current_target(Event))));
   if (mSlider == nullptr) return;
-  if (mHddMode == 1) {
+  if (mHddModeChoice == 1) {
     lv_obj_remove_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
   } else {
     lv_obj_add_flag(mSlider, LV_OBJ_FLAG_CLICKABLE);
@@ -428,7 +434,7 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
   lv_dropdown_set_options(mModeDropdown, "Manual\nRand");
   HddPlace(mModeDropdown, ModeLabel, LV_ALIGN_OUT_RIGHT_MID, 5, 0);
   lv_obj_add_event_cb(mModeDropdown, on_mode_changed, LV_EVENT_VALUE_CHANGED, nullptr);
-  mHddMode = 0;
+  mHddModeChoice = 0;
 
   mSlider = lv_slider_create(Options);
   if (mSlider == nullptr) return;

@@ -86,7 +86,9 @@ VOID EnumeratePciDevices() {
     PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, Header);
     CHAR16 ClassText[40];
     PciClassText(Header[0x0B], Header[0x0A], Header[0x09], ClassText, ARRAY_SIZE(ClassText));
-    UnicodeSPrint(Device->Name, sizeof(Device->Name), u"%s Bus %02x   Dev %02x   Func %02x", ClassText, Bus, Dev, Func);
+    // %x takes a 32-bit argument; the location numbers are native width.
+    UnicodeSPrint(Device->Name, sizeof(Device->Name), u"%s Bus %02x   Dev %02x   Func %02x", ClassText, UINT32(Bus),
+                 UINT32(Dev), UINT32(Func));
     InsertTailList(&mPciDeviceList, &Device->Link);
   }
   FreePool(Handles);

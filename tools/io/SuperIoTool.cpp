@@ -30,12 +30,17 @@ VOID SuperIoBeginPass(VOID *Context, RegisterPass Pass) {
   if (Pass == REGISTER_PASS_REFRESH) SendKey(Chip, Chip->Key);
 }
 
+// Index 0xAA written to the index port is the exit command of Nuvoton/Winbond, SMSC and
+// Fintek chips: a refresh, which sends the key only once, enters again after it.
+#define SUPER_IO_EXIT_INDEX 0xAA
+
 // The chip's index register is one byte wide.
 BOOLEAN SuperIoRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   SuperIoContext *Chip = static_cast<SuperIoContext *>(Context);
   if (Pass == REGISTER_PASS_BUILD) SendKey(Chip, Chip->Key);
   IoWrite8(Chip->IndexPort, UINT8(Offset));
   *Value = IoRead8(Chip->DataPort);
+  if (Pass == REGISTER_PASS_REFRESH && UINT8(Offset) == SUPER_IO_EXIT_INDEX) SendKey(Chip, Chip->Key);
   return TRUE;
 }
 

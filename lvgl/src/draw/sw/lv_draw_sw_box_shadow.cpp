@@ -39,6 +39,23 @@ static void span_outside(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, i
   if (skip2 < x2) lv_draw_sw_blend_span(layer, y, skip2 + 1, x2, c, opa);
 }
 
+// The part of the shadow left in the rounded corners of a masked-out body, on row y: the
+// shadow's coverage times the share of each pixel outside the body's rounded shape.
+static void body_corner_row(lv_layer_t *layer, const lv_area_t *clip, const lv_area_t *body, int32_t r, int32_t y,
+                            const shadow_ramp &ramp, int32_t cx2, int32_t bx, int32_t py, lv_color_t c,
+                            uint32_t opa) {
+  for (int side = 0; side < 2; side++) {
+    int32_t x1 = side ? body->x2 - r + 1 : body->x1, x2 = side ? body->x2 : body->x1 + r - 1;
+    for (int32_t x = LV_MAX(x1, clip->x1); x <= LV_MIN(x2, clip->x2); x++) {
+      uint32_t out = 255 - rr_cov(body, r, x, y);
+      if (out == 0) continue;
+      int32_t px = LV_ABS((x * 2 + 1) * 8 - cx2 * 8) - bx;
+      uint32_t o = opa * ramp.cov(px, py) / 255 * out / 255;
+      if (o > LV_OPA_MIN) put_px(layer, x, y, c, o);
+    }
+  }
+}
+
 void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, const lv_area_t *coords) {
   if (d->width <= 0) return;
   uint32_t opa = (uint32_t)d->opa * layer->opa / 255;
@@ -58,9 +75,15 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
   ramp.r16 = r * 16;
   ramp.sw16 = d->width * 16;
   ramp.inv_sw = (256u << 16) / (uint32_t)ramp.sw16;
-  // Under an opaque background the shadow is painted over anyway: skip the object's body.
-  int32_t obj_r = clamp_radius(coords, d->radius);
-  bool skip_body = d->bg_cover && layer->opa >= LV_OPA_MAX;
+  // The shadow is cast around the object, never onto it: under an opaque background the body
+  // paints over it anyway and is simply skipped; under any other the body, one pixel in from its
+  // edge so that the edge stays covered, is masked out with antialiased corners, as LVGL does.
+  bool mask_body = !d->bg_cover;
+  lv_area_t body = *coords;
+  if (mask_body) lv_area_increase(&body, -1, -1);
+  int32_t obj_r = clamp_radius(&body, d->radius);
+  bool skip_body = mask_body ? lv_area_get_width(&body) > 0 && lv_area_get_height(&body) > 0
+                             : layer->opa >= LV_OPA_MAX;
   lv_color_t c = d->color;
 
   // Columns k from either outer side have px = px0 - 16 k. Along the sides (py <= 0, below px
@@ -77,10 +100,11 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
   for (int32_t y = a.y1; y <= a.y2; y++) {
     int32_t py = LV_ABS((y * 2 + 1) * 8 - cy2 * 8) - by;
     int32_t skip1 = 1, skip2 = 0;
-    if (skip_body && y >= coords->y1 && y <= coords->y2) {
-      bool mid = y >= coords->y1 + obj_r && y <= coords->y2 - obj_r;
-      skip1 = mid ? coords->x1 : coords->x1 + obj_r;
-      skip2 = mid ? coords->x2 : coords->x2 - obj_r;
+    if (skip_body && y >= body.y1 && y <= body.y2) {
+      bool mid = y >= body.y1 + obj_r && y <= body.y2 - obj_r;
+      skip1 = mid || mask_body ? body.x1 : body.x1 + obj_r;
+      skip2 = mid || mask_body ? body.x2 : body.x2 - obj_r;
+      if (!mid && mask_body) body_corner_row(layer, &a, &body, obj_r, y, ramp, cx2, bx, py, c, opa);
     }
     if (profile && py <= 0 && py < py_side) {
       int32_t l2 = LV_MIN(a.x2, sh.x1 + edge - 1), r1 = LV_MAX(a.x1, sh.x2 - edge + 1);
