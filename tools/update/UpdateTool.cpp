@@ -821,11 +821,9 @@ VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 
 
 VOID update_tool_show_rom_info() {
   UINT32 Port = GetSmiCommandPort();
-  UINT8 MapStatus = 0;
-  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
   UINT32 PartSize = QueryFlashPartSize(Port);
 
-  CHAR8 Version[80] = {0};
+  CHAR8 Version[100] = {0};
   EFI_SMBIOS_PROTOCOL *Smbios = nullptr;
   if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmbiosProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Smbios))) &&
       Smbios != nullptr) {
@@ -839,6 +837,8 @@ VOID update_tool_show_rom_info() {
   }
   char VersionLine[100];
   lv_snprintf(VersionLine, sizeof(VersionLine), "%s \n", Version);
+  UINT8 MapStatus = 0;
+  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
 
   mRomPartSize = PartSize != 0 ? PartSize : DEFAULT_ROM_PART_SIZE;
   mBiosBase = mDmiOffset = mDmiSize = mNvramOffset = mNvramSize = mPasswordOffset = mPasswordSize = 0;
