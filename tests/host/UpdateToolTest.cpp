@@ -117,6 +117,8 @@ class UpdateTool : public ::testing::Test {
       FreeMainWindow();
     }
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    EXPECT_EQ(update_tool::mUpdateWindow, nullptr) << "the tool's state outlived its window";
+    EXPECT_EQ(update_tool::mUpdateGroup, nullptr);
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
   }
 
