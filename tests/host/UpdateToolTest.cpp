@@ -119,6 +119,8 @@ class UpdateTool : public ::testing::Test {
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
     EXPECT_EQ(update_tool::mUpdateWindow, nullptr) << "the tool's state outlived its window";
     EXPECT_EQ(update_tool::mUpdateGroup, nullptr);
+    EXPECT_EQ(update_tool::mFileNameInput, nullptr);
+    EXPECT_EQ(update_tool::mSelectedFile, nullptr);
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
   }
 
@@ -989,5 +991,20 @@ TEST_P(OutOfMemory, ABackupIsWholeOrAbsent) {
     EXPECT_TRUE(Saved == Machine.Flash) << "a backup file that is not the flash (" << Saved.size() << " bytes)";
   }
 }
+
+// The pool running dry while the "Select FilePath" window is built: whatever is built closes
+// on Esc, gives every byte back and leaves no state behind (TearDown).
+class DialogOutOfMemory : public OutOfMemory {};
+
+TEST_P(DialogOutOfMemory, TheBackupWindowClosesCleanly) {
+  OpenTool();
+  Check([this] { Machine.FailAllocationAfter = GetParam(); });
+  ClickIfThere(LV_SYMBOL_SAVE " Save");
+  Check([this] { Machine.FailAllocationAfter = -1; });
+  PressEsc(12);
+  RunShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailureAt, DialogOutOfMemory, ::testing::Range(0, 400, 10));
 
 }  // namespace
