@@ -230,4 +230,46 @@ TEST(LvglRefresh, AGridWhoseTextsAllChangeFlushesAboutTheGrid) {
   EXPECT_EQ(U.Frame, Partial);
 }
 
+// Deleting a child redraws where it was (and its parent's scrollbars), not the whole parent.
+TEST(LvglRefresh, ADeletedChildFlushesAboutItsOwnArea) {
+  struct Case {
+    const char *What;
+    bool Overflowing;  // the parent scrolls and shows its scrollbars
+  } Cases[] = {{"in a parent without scrollbars", false}, {"in a parent with scrollbars", true}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(800, 600, 600);
+    lv_obj_t *Parent = lv_obj_create(lv_screen_active());
+    lv_obj_set_size(Parent, 600, 400);
+    lv_obj_center(Parent);
+    if (C.Overflowing) {
+      lv_obj_t *Tall = lv_obj_create(Parent);
+      lv_obj_set_size(Tall, 100, 1000);
+    }
+    lv_obj_t *Box = lv_msgbox_create(Parent);
+    lv_msgbox_add_text(Box, "going");
+    lv_obj_set_size(Box, 160, 100);
+    U.Refresh();
+    lv_area_t Where;
+    lv_obj_get_coords(Box, &Where);
+    U.Flushed.clear();
+    lv_obj_delete(Box);
+    U.Refresh();
+    lv_area_t Around = Where;
+    lv_area_increase(&Around, 40, 40);  // its shadow
+    lv_area_t Scrollbars;
+    lv_obj_get_coords(Parent, &Scrollbars);
+    Scrollbars.x1 = Scrollbars.x2 - 40;
+    for (const lv_area_t &F : U.Flushed) {
+      EXPECT_TRUE(lv_area_is_in(&F, &Around, 0) || (C.Overflowing && lv_area_is_in(&F, &Scrollbars, 0)))
+          << F.x1 << "," << F.y1 << " " << lv_area_get_width(&F) << "x" << lv_area_get_height(&F);
+    }
+    EXPECT_LT(FlushedPixels(U), lv_area_get_size(&Around) + (C.Overflowing ? lv_area_get_size(&Scrollbars) : 0));
+    std::vector<uint32_t> Partial = U.Frame;
+    lv_obj_invalidate(lv_screen_active());
+    U.Refresh();
+    EXPECT_EQ(U.Frame, Partial);
+  }
+}
+
 }  // namespace
