@@ -23,20 +23,26 @@ using gui_support::kWidth;
 constexpr uint32_t kBlock = 4096;
 const char kBiosVersion[] = "VNB-2.07";
 
-// An SMBIOS protocol with one type 0 record whose BIOS Version is string 2.
+// An SMBIOS protocol with one type 0 record; by default its BIOS Version is string 2.
 struct FakeSmbios {
   EFI_SMBIOS_PROTOCOL Protocol = {};
   std::vector<uint8_t> Record;
+  std::function<void()> OnGetNext;
   FakeSmbios() {
-    Record = {0, 0x18, 0x00, 0x00, 1, 2};
-    Record.resize(0x18, 0);
-    for (const char *Text : {"Varnolt Labs", kBiosVersion}) Record.insert(Record.end(), Text, Text + strlen(Text) + 1);
-    Record.push_back(0);
+    Set({"Varnolt Labs", kBiosVersion}, 2);
     Protocol.GetNext = GetNext;
+  }
+  void Set(const std::vector<std::string> &Strings, uint8_t VersionNumber) {
+    Record = {0, 0x18, 0x00, 0x00, 1, VersionNumber};
+    Record.resize(0x18, 0);
+    for (const std::string &Text : Strings) Record.insert(Record.end(), Text.c_str(), Text.c_str() + Text.size() + 1);
+    if (Strings.empty()) Record.push_back(0);
+    Record.push_back(0);
   }
   static EFI_STATUS EFIAPI GetNext(EFI_SMBIOS_PROTOCOL *This, EFI_SMBIOS_HANDLE *Handle, EFI_SMBIOS_TYPE *Type,
                                    EFI_SMBIOS_TABLE_HEADER **Record, EFI_HANDLE *) {
     auto *Self = reinterpret_cast<FakeSmbios *>(This);
+    if (Self->OnGetNext) Self->OnGetNext();
     if (*Handle != SMBIOS_HANDLE_PI_RESERVED || (Type != nullptr && *Type != 0)) return EFI_NOT_FOUND;
     *Handle = 0;
     *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Record.data());
@@ -111,6 +117,10 @@ class UpdateTool : public ::testing::Test {
       FreeMainWindow();
     }
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
+    EXPECT_EQ(update_tool::mUpdateWindow, nullptr) << "the tool's state outlived its window";
+    EXPECT_EQ(update_tool::mUpdateGroup, nullptr);
+    EXPECT_EQ(update_tool::mFileNameInput, nullptr);
+    EXPECT_EQ(update_tool::mSelectedFile, nullptr);
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
   }
 
@@ -783,6 +793,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
                          ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
                                            SizeCase{3 * 1024 + 1023, "(3 KB)"}));
 
+struct VersionCase {
+  const char *Name;
+  std::vector<std::string> Strings;
+  uint8_t Number;     // the record's BIOS Version string number
+  int Shown;          // index into Strings of the version shown; -1 for an empty line
+};
+
+class BiosVersion : public UpdateTool, public ::testing::WithParamInterface<VersionCase> {};
+
+// The part size is asked before SMBIOS and the map after it, once each per opening.
+TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
+  const VersionCase &Case = GetParam();
+  Smbios.Set(Case.Strings, Case.Number);
+  std::vector<uint32_t> AtSmbios;
+  Smbios.OnGetNext = [&] { AtSmbios = {Machine.Board.Count.RomSizeCalls, Machine.Board.Count.MapCalls}; };
+  OpenTool();
+  std::string Wanted = std::string(" Current BIOS Version:") + (Case.Shown < 0 ? "" : Case.Strings[Case.Shown]) + " \n";
+  Check([&, Wanted] {
+    EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText();
+    EXPECT_EQ(AtSmbios, (std::vector<uint32_t>{1u, 0u}));
+    EXPECT_EQ(Machine.Board.Count.RomSizeCalls, 1u);
+    EXPECT_EQ(Machine.Board.Count.MapCalls, 1u);
+  });
+  PressEsc();
+  RunShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BiosVersion,
+    ::testing::Values(VersionCase{"SecondString", {"Varnolt Labs", kBiosVersion}, 2, 1},
+                      VersionCase{"NumberZero", {"Varnolt Labs", kBiosVersion}, 0, -1},
+                      VersionCase{"NumberPastTheSet", {"Varnolt Labs", kBiosVersion}, 3, -1},
+                      VersionCase{"NoStrings", {}, 1, -1},
+                      VersionCase{"NinetyCharacters", {"Varnolt Labs", std::string(90, 'V')}, 2, 1}),
+    [](const ::testing::TestParamInfo<VersionCase> &Info) { return std::string(Info.param.Name); });
+
 // Out of memory for the image or the backup: a box says so, the bar goes, the flash stays.
 TEST_F(UpdateTool, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
   Usb.Write("images/bios/new.bin", MakeImage());
@@ -1040,5 +1086,20 @@ TEST_F(UpdateSweep, EachFirmwareCallClassFailingInTurn) {
   }
   EXPECT_GT(Runs, 20u);
 }
+
+// The pool running dry while the "Select FilePath" window is built: whatever is built closes
+// on Esc, gives every byte back and leaves no state behind (TearDown).
+class DialogOutOfMemory : public OutOfMemory {};
+
+TEST_P(DialogOutOfMemory, TheBackupWindowClosesCleanly) {
+  OpenTool();
+  Check([this] { Machine.FailAllocationAfter = GetParam(); });
+  ClickIfThere(LV_SYMBOL_SAVE " Save");
+  Check([this] { Machine.FailAllocationAfter = -1; });
+  PressEsc(12);
+  RunShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailureAt, DialogOutOfMemory, ::testing::Range(0, 400, 10));
 
 }  // namespace

@@ -230,4 +230,84 @@ TEST(LvglRefresh, AGridWhoseTextsAllChangeFlushesAboutTheGrid) {
   EXPECT_EQ(U.Frame, Partial);
 }
 
+// Deleting a child redraws where it was (and its parent's scrollbars), not the whole parent.
+TEST(LvglRefresh, ADeletedChildFlushesAboutItsOwnArea) {
+  struct Case {
+    const char *What;
+    bool Overflowing;  // the parent scrolls and shows its scrollbars
+  } Cases[] = {{"in a parent without scrollbars", false}, {"in a parent with scrollbars", true}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(800, 600, 600);
+    lv_obj_t *Parent = lv_obj_create(lv_screen_active());
+    lv_obj_set_size(Parent, 600, 400);
+    lv_obj_center(Parent);
+    if (C.Overflowing) {
+      lv_obj_t *Tall = lv_obj_create(Parent);
+      lv_obj_set_size(Tall, 100, 1000);
+    }
+    lv_obj_t *Box = lv_msgbox_create(Parent);
+    lv_msgbox_add_text(Box, "going");
+    lv_obj_set_size(Box, 160, 100);
+    U.Refresh();
+    lv_area_t Where;
+    lv_obj_get_coords(Box, &Where);
+    U.Flushed.clear();
+    lv_obj_delete(Box);
+    U.Refresh();
+    lv_area_t Around = Where;
+    lv_area_increase(&Around, 40, 40);  // its shadow
+    lv_area_t Scrollbars;
+    lv_obj_get_coords(Parent, &Scrollbars);
+    Scrollbars.x1 = Scrollbars.x2 - 40;
+    for (const lv_area_t &F : U.Flushed) {
+      EXPECT_TRUE(lv_area_is_in(&F, &Around, 0) || (C.Overflowing && lv_area_is_in(&F, &Scrollbars, 0)))
+          << F.x1 << "," << F.y1 << " " << lv_area_get_width(&F) << "x" << lv_area_get_height(&F);
+    }
+    EXPECT_LT(FlushedPixels(U), lv_area_get_size(&Around) + (C.Overflowing ? lv_area_get_size(&Scrollbars) : 0));
+    std::vector<uint32_t> Partial = U.Frame;
+    lv_obj_invalidate(lv_screen_active());
+    U.Refresh();
+    EXPECT_EQ(U.Frame, Partial);
+  }
+}
+
+// Text added at the cursor of a tall text area redraws the lines it touches and the cursor, not
+// the whole box; whatever is redrawn leaves what a full redraw draws.
+TEST(LvglRefresh, TextAddedToATextAreaFlushesAboutItsLines) {
+  struct Case {
+    const char *What;
+    bool OneLine;
+    const char *Added;
+    bool Small;  // the change stays within the lines: no scrolling, no growth
+  } Cases[] = {{"a wrapping area, a new line", false, "Success!\n", true},
+               {"a wrapping area, letters on the last line", false, "VerifyBios . . .", true},
+               {"a wrapping area scrolled to the cursor", false, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n"
+                                                               "17\n18\n19\n20\n21\n22\n23\n24\n25\n26\n27\n28\n29\n30\n", false},
+               {"a one-line area", true, "more", false}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    lvtest::Ui U(800, 600, 600);
+    lv_obj_t *Area = lv_textarea_create(lv_screen_active());
+    lv_textarea_set_one_line(Area, C.OneLine);
+    lv_obj_add_state(Area, LV_STATE_FOCUSED);
+    lv_obj_set_size(Area, 700, C.OneLine ? 60 : 500);
+    lv_obj_center(Area);
+    lv_textarea_set_text(Area, "Current rom part size:0x01000000 \n Current BIOS Version:1.0 \n");
+    U.Refresh();
+    U.Flushed.clear();
+    lv_textarea_add_text(Area, C.Added);
+    U.Refresh();
+    lv_area_t Box;
+    lv_obj_get_coords(Area, &Box);
+    if (C.Small) {
+      EXPECT_LT(FlushedPixels(U), lv_area_get_size(&Box) / 3);
+    }
+    std::vector<uint32_t> Partial = U.Frame;
+    lv_obj_invalidate(lv_screen_active());
+    U.Refresh();
+    EXPECT_EQ(U.Frame, Partial);
+  }
+}
+
 }  // namespace

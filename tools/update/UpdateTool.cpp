@@ -490,7 +490,10 @@ VOID select_path_create_window() {
   lv_obj_t *Content = nullptr;
   lv_obj_t *Window = CreateDialogWindow("Select FilePath", &Content);
   if (Window == nullptr) return;
-  lv_obj_add_event_cb(Window, on_select_path_deleted, LV_EVENT_DELETE, nullptr);
+  if (lv_obj_add_event_cb(Window, on_select_path_deleted, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(Window);
+    return;
+  }
   lv_obj_set_scrollbar_mode(Content, LV_SCROLLBAR_MODE_OFF);
   lv_obj_set_style_pad_all(Content, 1, 0);
   lv_obj_t *Explorer = CreateDialogExplorer(Content);
@@ -705,7 +708,12 @@ void on_update_window_deleted(lv_event_t *Event) {
 VOID update_tool_create_window() {
   mUpdateWindow = lv_win_create(lv_screen_active());
   if (mUpdateWindow == nullptr) return;
-  lv_obj_add_event_cb(mUpdateWindow, on_update_window_deleted, LV_EVENT_DELETE, nullptr);
+  // Without its delete handler the closed window would leave the tool's state behind.
+  if (lv_obj_add_event_cb(mUpdateWindow, on_update_window_deleted, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(mUpdateWindow);
+    mUpdateWindow = nullptr;
+    return;
+  }
   lv_obj_set_size(mUpdateWindow, lv_pct(90), lv_pct(90));
   lv_obj_set_height(lv_win_get_header(mUpdateWindow), 40);
   lv_win_add_title(mUpdateWindow, "Update Tool");
@@ -821,11 +829,9 @@ VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 
 
 VOID update_tool_show_rom_info() {
   UINT32 Port = GetSmiCommandPort();
-  UINT8 MapStatus = 0;
-  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
   UINT32 PartSize = QueryFlashPartSize(Port);
 
-  CHAR8 Version[80] = {0};
+  CHAR8 Version[100] = {0};
   EFI_SMBIOS_PROTOCOL *Smbios = nullptr;
   if (!EFI_ERROR(gBS->LocateProtocol(&gEfiSmbiosProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Smbios))) &&
       Smbios != nullptr) {
@@ -839,6 +845,8 @@ VOID update_tool_show_rom_info() {
   }
   char VersionLine[100];
   lv_snprintf(VersionLine, sizeof(VersionLine), "%s \n", Version);
+  UINT8 MapStatus = 0;
+  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
 
   mRomPartSize = PartSize != 0 ? PartSize : DEFAULT_ROM_PART_SIZE;
   mBiosBase = mDmiOffset = mDmiSize = mNvramOffset = mNvramSize = mPasswordOffset = mPasswordSize = 0;

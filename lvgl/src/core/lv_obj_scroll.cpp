@@ -48,7 +48,14 @@ int32_t lv_obj_get_scroll_right(lv_obj_t *obj) {
   return LV_MAX(child_res, self_w);
 }
 
-void lv_obj_scrollbar_invalidate(lv_obj_t *obj) { lv_obj_invalidate(obj); }
+// Only the scrollbars drawn now: one that the change takes away is repainted when the object is
+// laid out again (lv_obj_scrollbar_refresh), so a deleted child costs no redraw of its parent.
+void lv_obj_scrollbar_invalidate(lv_obj_t *obj) {
+  lv_area_t hor, ver;
+  lv_obj_get_scrollbar_area(obj, &hor, &ver);
+  if (lv_area_get_size(&hor) > 0) lv_obj_invalidate_area(obj, &hor);
+  if (lv_area_get_size(&ver) > 0) lv_obj_invalidate_area(obj, &ver);
+}
 
 // The strips along the right and bottom edges cover every place a scrollbar of the current
 // styles can take, however long the content, so the old ones need not be kept.

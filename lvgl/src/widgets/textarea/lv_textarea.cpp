@@ -346,13 +346,24 @@ static bool laid_out(const lv_obj_t *obj) { return obj->last_coords.x2 >= obj->l
 
 static void cursor_moved(lv_obj_t *obj) {
   lv_textarea_t *ta = (lv_textarea_t *)obj;
-  // The cursor's new place is known after the next layout; redraw the whole box.
   invalidate_cursor(obj);
-  lv_obj_invalidate(obj);
   text_metrics_t m;
   label_metrics(ta->label, &m);
   lv_point_t p = letter_pos(&m, ta->cursor.pos);
-  if (laid_out(obj) && laid_out(ta->label)) scroll_to_cursor_at(obj, &m, p);
+  bool placed = laid_out(obj) && laid_out(ta->label);
+  if (placed) scroll_to_cursor_at(obj, &m, p);
+  if (placed && !ta->one_line) {
+    // A wrapping label keeps its place and width whatever its text, so its letters tell where
+    // the cursor goes now; the text itself redraws the label.
+    lv_area_t a;
+    calc_cursor_area(obj, &a);
+    lv_area_move(&a, ta->label->coords.x1, ta->label->coords.y1);
+    lv_obj_invalidate_area(obj, &a);
+  } else {
+    // A one-line label grows with its text: the cursor's new place is known after the next
+    // layout, so the whole box is redrawn.
+    lv_obj_invalidate(obj);
+  }
   ta->cursor.valid_x = p.x;
   start_cursor_blink(obj);
 }
