@@ -112,6 +112,30 @@ VOID StyleToolWindowFrame(lv_obj_t *Window) {
   lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
 }
 
+VOID StyleStripedTableCell(lv_event_t *Event, UINT32 Columns, lv_text_align_t Align) {
+  lv_draw_task_t *Task = lv_event_get_draw_task(Event);
+  if (Task == nullptr) return;
+  lv_draw_dsc_base_t *Base = static_cast<lv_draw_dsc_base_t *>(lv_draw_task_get_draw_dsc(Task));
+  if (Base == nullptr || Base->part != LV_PART_ITEMS) return;
+  UINT32 Row = Base->id1;
+  UINT32 Column = Base->id2;
+  lv_draw_label_dsc_t *Label = lv_draw_task_get_label_dsc(Task);
+  lv_draw_fill_dsc_t *Fill = lv_draw_task_get_fill_dsc(Task);
+  if (Row == 0) {
+    if (Label != nullptr) Label->align = LV_TEXT_ALIGN_CENTER;
+    if (Fill != nullptr) {
+      Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_BLUE), Fill->color, LV_OPA_20);
+      Fill->opa = LV_OPA_COVER;
+    }
+  } else if (Column < Columns && Label != nullptr) {
+    Label->align = Align;
+  }
+  if (Row % 2 == 0 && Fill != nullptr) {
+    Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_GREY), Fill->color, LV_OPA_10);
+    Fill->opa = LV_OPA_COVER;
+  }
+}
+
 EFI_STATUS ShowToolNotAvailable(lv_obj_t *Button) {
   lv_obj_t *Label = lv_obj_get_child(Button, 0);
   const char *Name = Label != nullptr ? lv_label_get_text(Label) : "This tool";
