@@ -189,9 +189,7 @@ VOID on_window_delete(lv_event_t *Event) {
     lv_group_delete(mSmbiosGroup);
     mSmbiosGroup = nullptr;
     // The keyboard goes back to the main window.
-    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-    }
+    SetKeypadGroup(mInputGroup);
   }
   mSmbiosWindow = nullptr;
   mSmbiosList = nullptr;
@@ -221,26 +219,11 @@ VOID on_modify_handler(lv_event_t *Event);
 
 // Out of memory any part may be missing: nothing is set on, or made in, a part that is not there.
 VOID smbios_tool_create_window() {
-  lv_obj_t *Window = lv_win_create(lv_screen_active());
-  if (Window == nullptr) return;
   // Without its delete handler the window could not give back the group and the form.
-  if (lv_obj_add_event_cb(Window, on_window_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
-    lv_obj_delete(Window);
-    return;
-  }
+  lv_obj_t *Window = CreateToolWindow("Smbios Tool", 90, on_window_delete, on_close_handler);
+  if (Window == nullptr) return;
   mSmbiosWindow = Window;
-  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
-  lv_obj_t *Header = lv_win_get_header(Window);
-  if (Header != nullptr) lv_obj_set_height(Header, 40);
-  lv_win_add_title(Window, "Smbios Tool");
-  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
-  if (Close != nullptr) lv_obj_add_event_cb(Close, on_close_handler, LV_EVENT_CLICKED, nullptr);
-  lv_obj_center(Window);
-  lv_obj_set_style_radius(Window, 8, 0);
-  lv_obj_set_style_shadow_width(Window, 24, 0);
-  lv_obj_set_style_shadow_offset_x(Window, 2, 0);
-  lv_obj_set_style_shadow_offset_y(Window, 3, 0);
-  lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
+  StyleToolWindowFrame(Window);
 
   lv_obj_t *Content = lv_win_get_content(Window);
   if (Content == nullptr) return;
@@ -684,16 +667,12 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
     }
   }
   mSmbiosGroup = lv_group_create();
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mSmbiosGroup);
-  }
+  SetKeypadGroup(mSmbiosGroup);
   smbios_tool_create_window();
   if (mSmbiosWindow == nullptr && mSmbiosGroup != nullptr) {
     lv_group_delete(mSmbiosGroup);
     mSmbiosGroup = nullptr;
-    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-    }
+    SetKeypadGroup(mInputGroup);
   }
   return EFI_SUCCESS;
 }

@@ -33,5 +33,18 @@ VOID BuildMainWindow();
 VOID FreeMainWindow();
 lv_obj_t *ShowMessageBox(const char *Title, const char *Text);
 
+// Every keypad reports to Group from now on (null: to none).
+VOID SetKeypadGroup(lv_group_t *Group);
+// A tool window on the active screen, WidthPercent x WidthPercent of it, with a 40-pixel header,
+// Title and a close button calling OnClose (its user data is the window). OnDelete, when given,
+// is in place before the window is trusted: a window that cannot take it is deleted again and
+// null returned, as when the window itself could not be made.
+lv_obj_t *CreateToolWindow(const char *Title, int32_t WidthPercent, lv_event_cb_t OnDelete, lv_event_cb_t OnClose);
+// The rounded, shadowed frame of a tool's main window.
+VOID StyleToolWindowFrame(lv_obj_t *Window);
+// A table's LV_EVENT_DRAW_TASK_ADDED: a blue, centred header row, every other row grey, and
+// Align for the labels of the first Columns columns below the header.
+VOID StyleStripedTableCell(lv_event_t *Event, UINT32 Columns, lv_text_align_t Align);
+
 // Open functions of the tools this build does not have yet.
 EFI_STATUS ShowToolNotAvailable(lv_obj_t *Button);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <utility>
 
 #include "lvgl/lvgl.h"
 
@@ -21,5 +24,34 @@ inline lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
   }
   return nullptr;
 }
+
+// The steps a test hands the shell's loop, each run Turns loop turns after the one before.
+// The loop calls Tick once a turn; it is true on the turn the script has been idle for 300
+// turns, when the test presses Esc: a script that forgot to leave must not hang the run.
+struct Script {
+  std::deque<std::pair<int, std::function<void()>>> Steps;
+  bool RanDry = false;
+  int Idle = 0;
+
+  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  bool Tick() {
+    if (Steps.empty()) {
+      if (++Idle != 300) return false;
+      RanDry = true;
+      return true;
+    }
+    if (--Steps.front().first > 0) return false;
+    auto Action = std::move(Steps.front().second);
+    Steps.pop_front();
+    Action();
+    return false;
+  }
+  // A new script, as if the shell were started afresh.
+  void Forget() {
+    Steps.clear();
+    Idle = 0;
+    RanDry = false;
+  }
+};
 
 }  // namespace gui_support

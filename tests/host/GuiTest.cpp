@@ -48,19 +48,21 @@ class Gui : public ::testing::Test {
     Machine.InstallShell();
     Machine.InstallGop(kWidth, kHeight);
     Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
-    Machine.OnStall = [this] { Tick(); };
+    Machine.OnStall = [this] {
+      if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
+    };
   }
 
   // Runs Varnolt without arguments until the script presses Esc or the close button.
   EFI_STATUS RunShell() {
     EFI_STATUS Status = Machine.Run(ApplicationEntry, {"Varnolt.efi"});
-    EXPECT_TRUE(Steps.empty()) << Steps.size() << " script steps never ran";
-    EXPECT_FALSE(RanDry) << "the script ended without leaving the shell";
+    EXPECT_TRUE(Script.Steps.empty()) << Script.Steps.size() << " script steps never ran";
+    EXPECT_FALSE(Script.RanDry) << "the script ended without leaving the shell";
     return Status;
   }
 
   // Action runs once Turns loop turns have passed since the previous step.
-  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  void After(int Turns, std::function<void()> Action) { Script.After(Turns, std::move(Action)); }
   void PointAt(int32_t X, int32_t Y, bool Down) {
     Machine.AbsoluteStates.push_back({uint64_t(X) * kScale, uint64_t(Y) * kScale, 0, Down ? 1u : 0u});
   }
@@ -85,26 +87,8 @@ class Gui : public ::testing::Test {
   }
 
   sim::Machine Machine;
-  std::deque<std::pair<int, std::function<void()>>> Steps;
+  gui_support::Script Script;
   lv_point_t Pressed = {0, 0};
-  bool RanDry = false;
-
- private:
-  void Tick() {
-    if (Steps.empty()) {
-      // A script that forgot to leave must not hang the test run.
-      if (++Idle == 300) {
-        RanDry = true;
-        Machine.Keys.push_back({SCAN_ESC, 0});
-      }
-      return;
-    }
-    if (--Steps.front().first > 0) return;
-    auto Action = std::move(Steps.front().second);
-    Steps.pop_front();
-    Action();
-  }
-  int Idle = 0;
 };
 
 TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {

@@ -70,9 +70,11 @@ class IoShell : public ::testing::Test {
     Board.Attach(Machine);
     Pci.AddStandardFunctions();
     Pci.Install(Machine);
-    Machine.OnStall = [this] { Tick(); };
+    Machine.OnStall = [this] {
+      if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
+    };
   }
-  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  void After(int Turns, std::function<void()> Action) { Script.After(Turns, std::move(Action)); }
   void ClickAt(std::function<lv_point_t()> Where, const char *Name) {
     After(5, [this, Where, Name] {
       At = Where();
@@ -91,21 +93,8 @@ class IoShell : public ::testing::Test {
   sim::Machine Machine;
   sim::IoBoard Board;
   sim::PciBus Pci;
-  std::deque<std::pair<int, std::function<void()>>> Steps;
+  gui_support::Script Script;
   lv_point_t At = {0, 0};
-
- private:
-  void Tick() {
-    if (Steps.empty()) {
-      if (++Idle == 300) Machine.Keys.push_back({SCAN_ESC, 0});
-      return;
-    }
-    if (--Steps.front().first > 0) return;
-    auto Action = std::move(Steps.front().second);
-    Steps.pop_front();
-    Action();
-  }
-  int Idle = 0;
 };
 
 TEST_F(IoShell, AClickedCellTakesTypedDigitsAndEnterWritesThem) {
@@ -179,7 +168,7 @@ TEST_F(IoShell, AClickedCellTakesTypedDigitsAndEnterWritesThem) {
     EXPECT_NE(FindLabel(lv_screen_active(), "IO Tool"), nullptr) << "the main window is back";
   });
   EXPECT_EQ(Machine.Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
-  EXPECT_TRUE(Steps.empty());
+  EXPECT_TRUE(Script.Steps.empty());
   EXPECT_EQ(Machine.LiveAllocations(), 0u) << "Esc with the IO window open gives back every byte";
 }
 

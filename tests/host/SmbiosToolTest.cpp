@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GuiSupport.h"
+#include "SmbiosToolSupport.h"
 #include "TestSupport.h"
 #include "Smbios/SmbiosTool.h"
 #include "board/FlashBoard.h"
@@ -20,6 +21,11 @@ using gui_support::FindLabel;
 using gui_support::kHeight;
 using gui_support::kScale;
 using gui_support::kWidth;
+using smbios_support::Click;
+using smbios_support::FormFields;
+using smbios_support::MessageText;
+using smbios_support::ModifyButton;
+using smbios_support::TypeButton;
 
 struct Board {
   std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
@@ -33,17 +39,7 @@ struct Board {
   }
 
   // Runs the shell; Body runs once the main window stands, then Esc leaves.
-  void InShell(const std::function<void()> &Body) {
-    int Turn = 0;
-    Machine->OnStall = [&] {
-      if (++Turn == 3) {
-        Body();
-        Machine->Keys.push_back({SCAN_ESC, 0});
-      }
-    };
-    EXPECT_EQ(Machine->Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
-    EXPECT_EQ(Machine->LiveAllocations(), 0u) << "the shell gives back every byte";
-  }
+  void InShell(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
 
   std::vector<uint8_t> Dmi() {
     uint32_t Offset = 0, Size = 0;
@@ -56,21 +52,6 @@ struct Board {
     std::copy(Bytes.begin(), Bytes.end(), Machine->Flash.begin() + Offset + At);
   }
 };
-
-void Click(lv_obj_t *Obj) {
-  ASSERT_NE(Obj, nullptr);
-  lv_obj_send_event(Obj, LV_EVENT_CLICKED, nullptr);
-}
-
-lv_obj_t *TypeButton(uint8_t Type) {
-  lv_obj_t *List = SmbiosToolTypeList();
-  for (uint32_t Index = 0; List != nullptr && Index < lv_obj_get_child_count(List); ++Index) {
-    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
-    auto *Entry = static_cast<smbios_type_entry *>(lv_obj_get_user_data(Child));
-    if (Entry != nullptr && Entry->Type == Type) return Child;
-  }
-  return nullptr;
-}
 
 std::vector<std::string> ListTexts() {
   std::vector<std::string> Out;
@@ -224,33 +205,6 @@ TEST(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
 }
 
 // ---- The forms ----------------------------------------------------------------------
-
-lv_obj_t *ModifyButton() {
-  lv_obj_t *Content = lv_win_get_content(SmbiosToolWindow());
-  return lv_obj_get_child(lv_obj_get_child(Content, 0), 0);
-}
-
-std::vector<lv_obj_t *> FormFields() {
-  std::vector<lv_obj_t *> Out;
-  lv_obj_t *Content = lv_msgbox_get_content(SmbiosToolForm());
-  for (uint32_t Row = 0; Row < lv_obj_get_child_count(Content); ++Row) {
-    lv_obj_t *Obj = lv_obj_get_child(Content, static_cast<int32_t>(Row));
-    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); ++Index) {
-      lv_obj_t *Child = lv_obj_get_child(Obj, static_cast<int32_t>(Index));
-      if (lv_obj_check_type(Child, &lv_textarea_class)) Out.push_back(Child);
-    }
-  }
-  return Out;
-}
-
-// The text of the message box on the top layer, or "".
-std::string MessageText() {
-  lv_obj_t *Top = lv_layer_top();
-  if (lv_obj_get_child_count(Top) == 0) return "";
-  lv_obj_t *Box = lv_obj_get_child(lv_obj_get_child(Top, -1), 0);
-  lv_obj_t *Content = lv_msgbox_get_content(Box);
-  return lv_label_get_text(lv_obj_get_child(Content, 0));
-}
 
 struct FormOutcome {
   std::vector<uint8_t> Dmi;

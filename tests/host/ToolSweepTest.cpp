@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "GuiSupport.h"
+#include "SmbiosToolSupport.h"
 #include "TestSupport.h"
 #include "Smbios/SmbiosTool.h"
 #include "frontend/Entry.h"
@@ -14,6 +15,11 @@
 namespace {
 
 using gui_support::FindLabel;
+using smbios_support::Click;
+using smbios_support::FormFields;
+using smbios_support::MessageText;
+using smbios_support::ModifyButton;
+using smbios_support::TypeButton;
 using sim::FirmwareCall;
 
 struct Shell {
@@ -27,40 +33,8 @@ struct Shell {
     Machine->InstallSmbios(sim::SmbiosFixtureBoard());
   }
   // Body runs once the main window stands, then Esc leaves.
-  void Run(const std::function<void()> &Body) {
-    int Turn = 0;
-    Machine->OnStall = [&] {
-      if (++Turn == 3) {
-        Body();
-        Machine->Keys.push_back({SCAN_ESC, 0});
-      }
-    };
-    EXPECT_EQ(Machine->Run(ApplicationEntry, {"Varnolt.efi"}), EFI_SUCCESS);
-    EXPECT_EQ(Machine->LiveAllocations(), 0u) << "the shell gives back every byte";
-  }
+  void Run(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
 };
-
-void Click(lv_obj_t *Obj) {
-  ASSERT_NE(Obj, nullptr);
-  lv_obj_send_event(Obj, LV_EVENT_CLICKED, nullptr);
-}
-
-lv_obj_t *TypeButton(uint8_t Type) {
-  lv_obj_t *List = SmbiosToolTypeList();
-  for (uint32_t Index = 0; List != nullptr && Index < lv_obj_get_child_count(List); ++Index) {
-    lv_obj_t *Child = lv_obj_get_child(List, static_cast<int32_t>(Index));
-    auto *Entry = static_cast<smbios_type_entry *>(lv_obj_get_user_data(Child));
-    if (Entry != nullptr && Entry->Type == Type) return Child;
-  }
-  return nullptr;
-}
-
-std::string MessageText() {
-  lv_obj_t *Top = lv_layer_top();
-  if (lv_obj_get_child_count(Top) == 0) return "";
-  lv_obj_t *Box = lv_obj_get_child(lv_obj_get_child(Top, -1), 0);
-  return lv_label_get_text(lv_obj_get_child(lv_msgbox_get_content(Box), 0));
-}
 
 struct ApplyOutcome {
   std::vector<uint8_t> Flash;
@@ -75,18 +49,9 @@ ApplyOutcome ApplySerial(Shell &Sim) {
   Sim.Run([&] {
     smbios_tool_open(nullptr);
     Click(TypeButton(1));
-    lv_obj_t *Content = lv_win_get_content(SmbiosToolWindow());
-    Click(lv_obj_get_child(lv_obj_get_child(Content, 0), 0));
+    Click(ModifyButton());
     ASSERT_NE(SmbiosToolForm(), nullptr);
-    lv_obj_t *Fields = lv_msgbox_get_content(SmbiosToolForm());
-    std::vector<lv_obj_t *> Areas;
-    for (uint32_t Row = 0; Row < lv_obj_get_child_count(Fields); ++Row) {
-      lv_obj_t *Obj = lv_obj_get_child(Fields, static_cast<int32_t>(Row));
-      for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); ++Index) {
-        lv_obj_t *Child = lv_obj_get_child(Obj, static_cast<int32_t>(Index));
-        if (lv_obj_check_type(Child, &lv_textarea_class)) Areas.push_back(Child);
-      }
-    }
+    std::vector<lv_obj_t *> Areas = FormFields();
     ASSERT_EQ(Areas.size(), 5u);
     lv_textarea_set_text(Areas[3], "SWEEP-SN");
     Click(lv_obj_get_parent(FindLabel(SmbiosToolForm(), "Apply")));

@@ -98,7 +98,9 @@ class UpdateTool : public ::testing::Test {
     Machine.InstallShell();
     Machine.InstallGop(kWidth, kHeight);
     Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
-    Machine.OnStall = [this] { Tick(); };
+    Machine.OnStall = [this] {
+      if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
+    };
     Machine.AddVolume(Disk.Path(), "DISK");
     Machine.AddVolume(Usb.Path(), "USB", /*Removable=*/true);
     EFI_HANDLE SmbiosHandle = Machine.NewHandle();
@@ -127,11 +129,11 @@ class UpdateTool : public ::testing::Test {
   void RunShell() {
     Machine.Board.Count = {};
     Machine.Run(ApplicationEntry, {"Varnolt.efi"});
-    EXPECT_TRUE(Steps.empty()) << Steps.size() << " script steps never ran";
-    EXPECT_FALSE(RanDry) << "the script ended without leaving the shell";
+    EXPECT_TRUE(Script.Steps.empty()) << Script.Steps.size() << " script steps never ran";
+    EXPECT_FALSE(Script.RanDry) << "the script ended without leaving the shell";
   }
 
-  void After(int Turns, std::function<void()> Action) { Steps.push_back({Turns, std::move(Action)}); }
+  void After(int Turns, std::function<void()> Action) { Script.After(Turns, std::move(Action)); }
   void PointAt(int32_t X, int32_t Y, bool Down) {
     Machine.AbsoluteStates.push_back({uint64_t(X) * kScale, uint64_t(Y) * kScale, 0, Down ? 1u : 0u});
   }
@@ -151,6 +153,21 @@ class UpdateTool : public ::testing::Test {
     Click(Text, [Text] {
       lv_obj_t *Label = LabelOnScreen(Text);
       return Label != nullptr ? lv_obj_get_parent(Label) : nullptr;
+    });
+  }
+  // Clicks the label's parent when it is there at all.
+  void ClickIfThere(const std::string &Text) {
+    After(6, [this, Text] {
+      lv_obj_t *Label = LabelOnScreen(Text);
+      Down = Label != nullptr;
+      if (!Down) return;
+      lv_area_t Area;
+      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
+      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
+      PointAt(Pressed.x, Pressed.y, true);
+    });
+    After(4, [this] {
+      if (Down) PointAt(Pressed.x, Pressed.y, false);
     });
   }
   void ClickCheckbox(const std::string &Text) {
@@ -215,9 +232,7 @@ class UpdateTool : public ::testing::Test {
 
   // A new script on the same machine, as if the shell were started afresh.
   void ForgetScript() {
-    Steps.clear();
-    Idle = 0;
-    RanDry = false;
+    Script.Forget();
   }
 
   testing_support::TempDir Disk;
@@ -225,25 +240,9 @@ class UpdateTool : public ::testing::Test {
   sim::Machine Machine;
   FakeSmbios Smbios;
   std::vector<uint8_t> Original;
-  std::deque<std::pair<int, std::function<void()>>> Steps;
+  gui_support::Script Script;
   lv_point_t Pressed = {0, 0};
-  bool RanDry = false;
-
- private:
-  void Tick() {
-    if (Steps.empty()) {
-      if (++Idle == 300) {
-        RanDry = true;
-        Machine.Keys.push_back({SCAN_ESC, 0});
-      }
-      return;
-    }
-    if (--Steps.front().first > 0) return;
-    auto Action = std::move(Steps.front().second);
-    Steps.pop_front();
-    Action();
-  }
-  int Idle = 0;
+  bool Down = false;  // whether ClickIfThere found its label
 };
 
 struct UpdateCase {
@@ -924,25 +923,7 @@ TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
 // The pool runs dry at one allocation after "Bios Update" is clicked and comes back a few turns
 // later; whatever could be built is then worked as far as it goes. Every run must leave on Esc
 // and give back every byte and file (TearDown).
-class OutOfMemory : public UpdateTool, public ::testing::WithParamInterface<int> {
- protected:
-  // Clicks the label's parent when it is there at all.
-  void ClickIfThere(const std::string &Text) {
-    After(6, [this, Text] {
-      lv_obj_t *Label = LabelOnScreen(Text);
-      Down = Label != nullptr;
-      if (!Down) return;
-      lv_area_t Area;
-      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
-      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
-      PointAt(Pressed.x, Pressed.y, true);
-    });
-    After(4, [this] {
-      if (Down) PointAt(Pressed.x, Pressed.y, false);
-    });
-  }
-  bool Down = false;
-};
+class OutOfMemory : public UpdateTool, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
   Usb.Write("images/bios/new.bin", MakeImage());
@@ -974,7 +955,7 @@ TEST_P(OutOfMemory, AnUpdateEndsInTheImageOrAnUntouchedFlash) {
   Check([this] { Machine.FailAllocationAfter = -1; }, 12);
   PressEsc(12);
   Machine.Run(ApplicationEntry, {"Varnolt.efi"});
-  EXPECT_FALSE(RanDry);
+  EXPECT_FALSE(Script.RanDry);
   if (Machine.WasReset) {
     EXPECT_TRUE(Machine.Flash == Image) << "a reset after an update that did not finish";
   } else {
@@ -1025,7 +1006,7 @@ class UpdateSweep : public UpdateTool {
     Machine.Board.Count = {};
     Machine.WasReset = false;
     Machine.Run(ApplicationEntry, {"Varnolt.efi"});
-    EXPECT_FALSE(RanDry);
+    EXPECT_FALSE(Script.RanDry);
     // A reset leaves the shell where it was, as TearDown knows.
     if (mPortInitialized) {
       lv_global.event_head = nullptr;
@@ -1038,21 +1019,6 @@ class UpdateSweep : public UpdateTool {
     Machine.Faults = {};
     return Out;
   }
-  void ClickIfThere(const std::string &Text) {
-    After(6, [this, Text] {
-      lv_obj_t *Label = LabelOnScreen(Text);
-      Down = Label != nullptr;
-      if (!Down) return;
-      lv_area_t Area;
-      lv_obj_get_coords(lv_obj_get_parent(Label), &Area);
-      Pressed = {(Area.x1 + Area.x2) / 2, (Area.y1 + Area.y2) / 2};
-      PointAt(Pressed.x, Pressed.y, true);
-    });
-    After(4, [this] {
-      if (Down) PointAt(Pressed.x, Pressed.y, false);
-    });
-  }
-  bool Down = false;
 };
 
 TEST_F(UpdateSweep, EachFirmwareCallClassFailingInTurn) {

@@ -1,5 +1,6 @@
 // The Info and Identify views of the current device.
 #include "tools/hdd/HddDiagnostic.h"
+#include "gui/MainWindow.h"
 #include "uefi/protocol/DevicePathToText.h"
 
 CHAR8 mHddModelName[HDD_STRING_SIZE];
@@ -232,30 +233,7 @@ VOID ShowHddInfo(lv_obj_t *Pane) {
   RightOf(Pane, SerialLabel, mHddSerialNumber);
 }
 
-VOID IdentifyTableDrawHandler(lv_event_t *Event) {
-  lv_draw_task_t *Task = lv_event_get_draw_task(Event);
-  if (Task == nullptr) return;
-  lv_draw_dsc_base_t *Base = static_cast<lv_draw_dsc_base_t *>(lv_draw_task_get_draw_dsc(Task));
-  if (Base == nullptr || Base->part != LV_PART_ITEMS) return;
-  UINT32 Row = Base->id1;
-  UINT32 Column = Base->id2;
-  lv_draw_label_dsc_t *Label = lv_draw_task_get_label_dsc(Task);
-  lv_draw_fill_dsc_t *Fill = lv_draw_task_get_fill_dsc(Task);
-  if (Row == 0) {
-    if (Label != nullptr) Label->align = LV_TEXT_ALIGN_CENTER;
-    if (Fill != nullptr) {
-      Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_BLUE), Fill->color, LV_OPA_20);
-      Fill->opa = LV_OPA_COVER;
-    }
-  } else {
-    if (Column <= 3 && Label != nullptr) Label->align = LV_TEXT_ALIGN_CENTER;
-    if (Row % 2 != 0) return;
-  }
-  if (Fill != nullptr) {
-    Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_GREY), Fill->color, LV_OPA_10);
-    Fill->opa = LV_OPA_COVER;
-  }
-}
+VOID IdentifyTableDrawHandler(lv_event_t *Event) { StyleStripedTableCell(Event, 4, LV_TEXT_ALIGN_CENTER); }
 
 VOID ShowHddIdentify(lv_obj_t *Pane) {
   if (!PreparePane(Pane)) return;

@@ -229,9 +229,7 @@ void on_window_deleted(lv_event_t *Event) {
   StopTest();
   FreeHddDevices();
   // The keypads were moved at opening even when the group could not be made (they had none).
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-  }
+  SetKeypadGroup(mInputGroup);
   if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
   mHddGroup = nullptr;
   mHddWindow = nullptr;
@@ -498,20 +496,10 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
 }
 
 VOID BuildHddDiagnosticWindow() {
-  lv_obj_t *Window = Watched(lv_win_create(lv_screen_active()), on_window_deleted);
+  lv_obj_t *Window = CreateToolWindow("HDD Diagnostic", 90, on_window_deleted, on_close_clicked);
   if (Window == nullptr) return;
   mHddWindow = Window;
-  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
-  lv_obj_set_height(lv_win_get_header(Window), 40);
-  lv_win_add_title(Window, "HDD Diagnostic");
-  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, on_close_clicked, LV_EVENT_CLICKED, nullptr);
-  lv_obj_center(Window);
-  lv_obj_set_style_radius(Window, 8, 0);
-  lv_obj_set_style_shadow_width(Window, 24, 0);
-  lv_obj_set_style_shadow_offset_x(Window, 2, 0);
-  lv_obj_set_style_shadow_offset_y(Window, 3, 0);
-  lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
+  StyleToolWindowFrame(Window);
 
   lv_obj_t *Content = lv_win_get_content(Window);
   if (Content == nullptr) return;
@@ -616,17 +604,13 @@ EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button) {
   (VOID) Button;
   if (mHddWindow != nullptr) return EFI_SUCCESS;
   mHddGroup = lv_group_create();
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mHddGroup);
-  }
+  SetKeypadGroup(mHddGroup);
   RegisterHddDevice();
   BuildHddDiagnosticWindow();
   // Without its window nothing would give the group and the records back.
   if (mHddWindow == nullptr) {
     FreeHddDevices();
-    for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-      if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, mInputGroup);
-    }
+    SetKeypadGroup(mInputGroup);
     if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
     mHddGroup = nullptr;
   }

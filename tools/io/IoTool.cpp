@@ -273,30 +273,14 @@ VOID io_tool_create_window() {
   lv_style_set_bg_opa(&mTopBarChildStyle, 0);
   lv_style_set_text_color(&mTopBarChildStyle, lv_color_hex(0xFF6F00));
 
-  mIoWindow = lv_win_create(lv_screen_active());
+  mIoWindow = CreateToolWindow("IO", 100, on_io_window_delete, on_io_close_handler);
   if (mIoWindow == nullptr) {
     // Nothing to own the group and styles: give them back now.
     on_io_window_delete(nullptr);
     ShowMessageBox("Warning", "Not enough memory for the IO tool.");
     return;
   }
-  if (lv_obj_add_event_cb(mIoWindow, on_io_window_delete, LV_EVENT_DELETE, nullptr) == nullptr) {
-    lv_obj_delete(mIoWindow);
-    on_io_window_delete(nullptr);
-    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
-    return;
-  }
-  lv_obj_set_size(mIoWindow, lv_pct(100), lv_pct(100));
-  lv_obj_set_height(lv_win_get_header(mIoWindow), 40);
-  lv_win_add_title(mIoWindow, "IO");
-  lv_obj_t *Close = lv_win_add_button(mIoWindow, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, on_io_close_handler, LV_EVENT_CLICKED, nullptr);
-  lv_obj_center(mIoWindow);
-  lv_obj_set_style_radius(mIoWindow, 8, 0);
-  lv_obj_set_style_shadow_width(mIoWindow, 24, 0);
-  lv_obj_set_style_shadow_offset_x(mIoWindow, 2, 0);
-  lv_obj_set_style_shadow_offset_y(mIoWindow, 3, 0);
-  lv_obj_set_style_shadow_color(mIoWindow, lv_color_hex3(0x888), 0);
+  StyleToolWindowFrame(mIoWindow);
 
   lv_obj_t *Content = lv_win_get_content(mIoWindow);
   if (Content == nullptr) return;

@@ -129,28 +129,7 @@ VOID pci_detail_fill(lv_obj_t *Table) {
   lv_table_set_cell_value_fmt(Table, 17, 1, "0x%02X", unsigned(H[0x3D]));
 }
 
-void on_pci_table_draw(lv_event_t *Event) {
-  lv_draw_task_t *Task = lv_event_get_draw_task(Event);
-  if (Task == nullptr) return;
-  lv_draw_dsc_base_t *Base = static_cast<lv_draw_dsc_base_t *>(lv_draw_task_get_draw_dsc(Task));
-  if (Base == nullptr || Base->part != LV_PART_ITEMS) return;
-  uint32_t Row = Base->id1, Column = Base->id2;
-  lv_draw_label_dsc_t *Label = lv_draw_task_get_label_dsc(Task);
-  lv_draw_fill_dsc_t *Fill = lv_draw_task_get_fill_dsc(Task);
-  if (Row == 0) {
-    if (Label != nullptr) Label->align = LV_TEXT_ALIGN_CENTER;
-    if (Fill != nullptr) {
-      Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_BLUE), Fill->color, LV_OPA_20);
-      Fill->opa = LV_OPA_COVER;
-    }
-  } else if ((Column == 0 || Column == 1) && Label != nullptr) {
-    Label->align = LV_TEXT_ALIGN_LEFT;
-  }
-  if ((Row == 0 || Row % 2 == 0) && Fill != nullptr) {
-    Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_GREY), Fill->color, LV_OPA_10);
-    Fill->opa = LV_OPA_COVER;
-  }
-}
+void on_pci_table_draw(lv_event_t *Event) { StyleStripedTableCell(Event, 2, LV_TEXT_ALIGN_LEFT); }
 
 VOID pci_grid_build() {
   mPciGrid.PageHandler = on_pci_page;

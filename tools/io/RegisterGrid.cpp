@@ -112,7 +112,7 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
     lv_obj_set_size(Matrix, lv_pct(100), lv_pct(100));
     lv_obj_align(Matrix, LV_ALIGN_CENTER, 0, 0);
     lv_buttonmatrix_set_map(Matrix, mHeaderMap);
-    lv_obj_add_event_cb(Matrix, Grid->PageHandler, LV_EVENT_ALL, nullptr);
+    lv_obj_add_event_cb(Matrix, Grid->PageHandler, LV_EVENT_ALL, Grid->HandlerData);
     lv_obj_add_style(Matrix, &mMatrixMainStyle, LV_PART_MAIN);
     lv_obj_add_style(Matrix, &mMatrixItemsStyle, LV_PART_ITEMS);
     lv_obj_set_style_pad_all(Matrix, 0, 0);
@@ -160,7 +160,7 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
       lv_textarea_set_text(Cell, Text);
       lv_obj_set_pos(Cell, kLabelWidth + int32_t(Column) * kCellSize, Y);
       lv_obj_set_size(Cell, kCellSize, kCellSize);
-      lv_obj_add_event_cb(Cell, Grid->CellHandler, LV_EVENT_READY, nullptr);
+      lv_obj_add_event_cb(Cell, Grid->CellHandler, LV_EVENT_READY, Grid->HandlerData);
       lv_obj_add_style(Cell, &mCellStyle, 0);
       if (mIoGroup != nullptr) lv_group_add_obj(mIoGroup, Cell);
     }
@@ -243,4 +243,103 @@ VOID register_grid_write_cell(RegisterGrid *Grid, const RegisterSource *Source, 
     SetTextIfChanged(Cell, "FF", TRUE);
     SetCellColour(Cell, TRUE);
   }
+}
+
+namespace {
+
+void on_address_page(lv_event_t *Event);
+void on_address_cell_ready(lv_event_t *Event);
+
+VOID AddressGridBuild(AddressGridView *View, BOOLEAN WithSource) {
+  View->Grid.PageHandler = on_address_page;
+  View->Grid.CellHandler = on_address_cell_ready;
+  View->Grid.HandlerData = View;
+  register_grid_build(&View->Grid, WithSource ? View->Source : nullptr, View);
+}
+
+VOID AddressGridRefresh(AddressGridView *View, UINT32 Address) {
+  View->Address = Address;
+  register_grid_refresh(&View->Grid, View->Source, View);
+}
+
+void on_address_go(lv_event_t *Event) {
+  auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
+  View->Address = io_field_value(View->Field);
+  AddressGridBuild(View, View->Address != 0);
+}
+
+void on_address_page(lv_event_t *Event) {
+  if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED) return;
+  auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
+  UINT32 Address = io_field_value(View->Field);
+  if (register_grid_page_step(&View->Grid, Event, View->Source->LastPage, View->Source->LimitText) !=
+      REGISTER_PAGE_MOVED)
+    return;
+  AddressGridRefresh(View, Address);
+}
+
+void on_address_cell_ready(lv_event_t *Event) {
+  auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
+  lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
+  if (io_field_empty(View->Field)) {
+    ShowMessageBox("Warning", View->MissingText);
+    return;
+  }
+  View->Address = io_field_value(View->Field);
+  if (View->LogWrite != nullptr) View->LogWrite(View, Cell);
+  register_grid_write_cell(&View->Grid, View->Source, View, Cell);
+}
+
+}  // namespace
+
+VOID address_grid_view_create(AddressGridView *View, lv_obj_t *Tab) {
+  lv_obj_t *Container = lv_obj_create(Tab);
+  if (Container == nullptr) return;
+  lv_obj_set_size(Container, lv_pct(100), lv_pct(100));
+  lv_obj_set_style_pad_all(Container, 0, 0);
+  lv_obj_set_style_border_width(Container, 0, 0);
+  lv_obj_set_style_radius(Container, 0, 0);
+
+  View->Field = io_tool_hex_field(Container, 16, "0123456789ABCDEF");
+  if (View->Field == nullptr) return;
+  lv_obj_set_width(View->Field, View->FieldWidth);
+  lv_obj_align(View->Field, LV_ALIGN_TOP_LEFT, 5, 20);
+  lv_obj_set_style_border_width(View->Field, 1, 0);
+  lv_obj_t *Caption = lv_label_create(Container);
+  lv_label_set_text(Caption, View->Caption);
+  lv_obj_align_to(Caption, View->Field, LV_ALIGN_OUT_TOP_LEFT, 0, 0);
+
+  lv_obj_t *Go = lv_button_create(Container);
+  if (Go != nullptr) {
+    lv_obj_set_size(Go, 40, 30);
+    lv_obj_align_to(Go, View->Field, LV_ALIGN_OUT_RIGHT_MID, View->GoGap, 0);
+    lv_obj_t *GoLabel = lv_label_create(Go);
+    lv_label_set_text(GoLabel, "Go");
+    lv_obj_center(GoLabel);
+    lv_obj_add_event_cb(Go, on_address_go, LV_EVENT_CLICKED, View);
+  }
+
+  lv_obj_t *GridContainer = lv_obj_create(Container);
+  if (GridContainer == nullptr) return;
+  lv_obj_set_scrollbar_mode(GridContainer, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_align_to(GridContainer, View->Field, LV_ALIGN_OUT_BOTTOM_LEFT, 1, 1);
+  lv_obj_set_style_pad_all(GridContainer, 0, 0);
+  lv_obj_set_style_border_width(GridContainer, 1, 0);
+  lv_obj_set_style_radius(GridContainer, 0, 0);
+  lv_obj_update_layout(Container);
+  lv_obj_set_size(GridContainer, 540, 510);
+
+  View->Grid.Container = GridContainer;
+  View->Address = 0;
+  AddressGridBuild(View, FALSE);
+}
+
+VOID address_grid_view_refresh(AddressGridView *View) {
+  if (View->Field == nullptr) return;
+  AddressGridRefresh(View, io_field_value(View->Field));
+}
+
+VOID address_grid_view_forget(AddressGridView *View) {
+  View->Field = nullptr;
+  register_grid_forget(&View->Grid);
 }

@@ -36,6 +36,7 @@ struct RegisterGrid {
   UINT32 PageOffset;
   lv_event_cb_t PageHandler;  // the tool's handler of the header (LV_EVENT_ALL)
   lv_event_cb_t CellHandler;  // the tool's write-back (LV_EVENT_READY)
+  VOID *HandlerData;          // the user data both handlers get
   UINT8 GreyAtBuild[REGISTER_GRID_CELLS / 8];
 };
 
@@ -67,3 +68,26 @@ BOOLEAN register_grid_cell_value(lv_obj_t *Cell, UINT8 *Value);
 // Writes the typed value of Cell to register PageOffset + number - 1 through Source; a text that
 // is not two hex digits writes nothing.
 VOID register_grid_write_cell(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context, lv_obj_t *Cell);
+
+// A tab of one typed base address: the field, its Go button and the grid of the 256 bytes from
+// the base. The tool gives the texts, the layout numbers and the source; the source gets the
+// view as its context and finds the base in Address.
+struct AddressGridView {
+  const char *Caption;  // above the field
+  int32_t FieldWidth;
+  int32_t GoGap;            // between the field and Go
+  const char *MissingText;  // the warning for a cell written while no address is typed
+  const RegisterSource *Source;
+  // Logs a cell's write just before it is made; may be null.
+  VOID (*LogWrite)(const AddressGridView *View, lv_obj_t *Cell);
+  lv_obj_t *Field;  // null while the tab is not there
+  RegisterGrid Grid;
+  UINT32 Address;
+};
+
+// Fills the tool's tab; the grid is all grey "FF" until Go.
+VOID address_grid_view_create(AddressGridView *View, lv_obj_t *Tab);
+// Re-reads the page in view from the address in the field.
+VOID address_grid_view_refresh(AddressGridView *View);
+// The tab went: forgets its field and grid.
+VOID address_grid_view_forget(AddressGridView *View);

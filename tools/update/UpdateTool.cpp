@@ -114,12 +114,6 @@ lv_obj_t *FindExplorer(lv_obj_t *Window) {
   return nullptr;
 }
 
-VOID SetKeypadGroup(lv_group_t *Group) {
-  for (lv_indev_t *Device = lv_indev_get_next(nullptr); Device != nullptr; Device = lv_indev_get_next(Device)) {
-    if (lv_indev_get_type(Device) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Device, Group);
-  }
-}
-
 void on_delete_window(lv_event_t *Event) {
   lv_obj_delete(static_cast<lv_obj_t *>(lv_event_get_user_data(Event)));
 }
@@ -127,14 +121,8 @@ void on_delete_window(lv_event_t *Event) {
 // A dialog window of the tool: 90 % of the screen with its title and a close button.
 lv_obj_t *CreateDialogWindow(const char *Title, lv_obj_t **Content) {
   *Content = nullptr;
-  lv_obj_t *Window = lv_win_create(lv_screen_active());
+  lv_obj_t *Window = CreateToolWindow(Title, 90, nullptr, on_delete_window);
   if (Window == nullptr) return nullptr;
-  lv_obj_set_size(Window, lv_pct(90), lv_pct(90));
-  lv_obj_set_height(lv_win_get_header(Window), 40);
-  lv_win_add_title(Window, Title);
-  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, on_delete_window, LV_EVENT_CLICKED, Window);
-  lv_obj_center(Window);
   *Content = lv_win_get_content(Window);
   lv_obj_set_size(*Content, lv_pct(100), lv_pct(100));
   lv_obj_set_style_pad_all(*Content, 0, 0);
@@ -706,20 +694,9 @@ void on_update_window_deleted(lv_event_t *Event) {
 }
 
 VOID update_tool_create_window() {
-  mUpdateWindow = lv_win_create(lv_screen_active());
-  if (mUpdateWindow == nullptr) return;
   // Without its delete handler the closed window would leave the tool's state behind.
-  if (lv_obj_add_event_cb(mUpdateWindow, on_update_window_deleted, LV_EVENT_DELETE, nullptr) == nullptr) {
-    lv_obj_delete(mUpdateWindow);
-    mUpdateWindow = nullptr;
-    return;
-  }
-  lv_obj_set_size(mUpdateWindow, lv_pct(90), lv_pct(90));
-  lv_obj_set_height(lv_win_get_header(mUpdateWindow), 40);
-  lv_win_add_title(mUpdateWindow, "Update Tool");
-  lv_obj_t *Close = lv_win_add_button(mUpdateWindow, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, on_delete_window, LV_EVENT_CLICKED, mUpdateWindow);
-  lv_obj_center(mUpdateWindow);
+  mUpdateWindow = CreateToolWindow("Update Tool", 90, on_update_window_deleted, on_delete_window);
+  if (mUpdateWindow == nullptr) return;
 
   lv_obj_t *Content = lv_win_get_content(mUpdateWindow);
   if (Content == nullptr) return;
