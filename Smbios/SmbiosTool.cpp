@@ -188,9 +188,9 @@ VOID on_window_delete(lv_event_t *Event) {
   if (mSmbiosGroup != nullptr) {
     lv_group_delete(mSmbiosGroup);
     mSmbiosGroup = nullptr;
-    // The keyboard goes back to the main window.
-    SetKeypadGroup(mInputGroup);
   }
+  // The keyboard goes back to the main window, also when the tool's group could not be made.
+  SetKeypadGroup(mInputGroup);
   mSmbiosWindow = nullptr;
   mSmbiosList = nullptr;
   mSmbiosOutput = nullptr;
@@ -669,8 +669,8 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
   mSmbiosGroup = lv_group_create();
   SetKeypadGroup(mSmbiosGroup);
   smbios_tool_create_window();
-  if (mSmbiosWindow == nullptr && mSmbiosGroup != nullptr) {
-    lv_group_delete(mSmbiosGroup);
+  if (mSmbiosWindow == nullptr) {
+    if (mSmbiosGroup != nullptr) lv_group_delete(mSmbiosGroup);
     mSmbiosGroup = nullptr;
     SetKeypadGroup(mInputGroup);
   }

@@ -376,14 +376,20 @@ namespace {
 TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
   std::vector<uint8_t> Written;
   int Allocations = 0;
-  // Each of the first 150 allocations, then every seventh.
-  for (int Fail = -1; Fail < Allocations; Fail += Fail < 150 ? 1 : 7) {
-    SCOPED_TRACE("allocation " + std::to_string(Fail));
+  // Each of the first 150 allocations, then every seventh; from there on, and that one alone.
+  for (bool Once : {false, true}) {
+  for (int Fail = Once ? 0 : -1; Fail < Allocations; Fail += Fail < 150 ? 1 : 7) {
+    SCOPED_TRACE((Once ? "only allocation " : "allocation ") + std::to_string(Fail));
     Board Sim(sim::SmbiosFixtureBoard());
     auto Before = Sim.Dmi();
+    std::string Typed = "OOM-SN";
     // InShell checks that the run gives back every byte.
     Sim.InShell([&] {
-      Sim.Machine->FailAllocationAfter = Fail < 0 ? INT32_MAX : Fail;
+      if (Once) {
+        Sim.Machine->FailOneAllocationAfter = Fail;
+      } else {
+        Sim.Machine->FailAllocationAfter = Fail < 0 ? INT32_MAX : Fail;
+      }
       smbios_tool_open(nullptr);
       if (lv_obj_t *Button = TypeButton(1)) Click(Button);
       if (SmbiosToolWindow() != nullptr && lv_win_get_content(SmbiosToolWindow()) != nullptr) {
@@ -392,13 +398,23 @@ TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
       }
       if (SmbiosToolForm() != nullptr) {
         auto Fields = FormFields();
-        if (Fields.size() == 5) lv_textarea_set_text(Fields[3], "OOM-SN");
+        if (Fields.size() == 5) {
+          lv_textarea_set_text(Fields[3], "OOM-SN");
+          // A lone failure while typing can leave the field short: Apply writes what it shows.
+          Typed = lv_textarea_get_text(Fields[3]);
+        }
         if (lv_obj_t *Apply = FindLabel(SmbiosToolForm(), "Apply")) Click(lv_obj_get_parent(Apply));
       }
       if (Fail < 0) Allocations = INT32_MAX - Sim.Machine->FailAllocationAfter;
       Sim.Machine->FailAllocationAfter = -1;
+      Sim.Machine->FailOneAllocationAfter = -1;
       if (SmbiosToolWindow() != nullptr) lv_obj_delete(SmbiosToolWindow());
       lv_obj_clean(lv_layer_top());
+      for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
+        if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) {
+          EXPECT_EQ(lv_indev_get_group(Indev), mInputGroup) << "the keyboard goes back to the main window";
+        }
+      }
     });
     auto After = Sim.Dmi();
     if (Fail < 0) {
@@ -406,8 +422,9 @@ TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
       ASSERT_NE(Written, Before);
       ASSERT_GT(Allocations, 150);
     } else {
-      EXPECT_TRUE(After == Before || After == Written) << "a partial or stray record";
+      EXPECT_TRUE(After == Before || After == Written || Typed != "OOM-SN") << "a partial or stray record";
     }
+  }
   }
 }
 
