@@ -377,18 +377,9 @@ VOID ShowResult(CONST FormKind *Kind, CONST CHAR8 *Text) {
   ShowMessageBox(Title, Text);
 }
 
-// The 8-4-4-4-12 text the DMI command takes, by the command's own conversion. The conversion
-// reads the first 36 characters only; a form field holds what was typed, so anything after
-// them would be dropped without a word: such a text is no UUID either.
-#define FORM_UUID_CHARS 36
-BOOLEAN FormTextToGuid(CONST CHAR8 *Text, EFI_GUID *Guid) {
-  CHAR16 Wide[FORM_UUID_CHARS + 1];
-  UINTN Index = 0;
-  for (; Index < FORM_UUID_CHARS && Text[Index] != 0; ++Index) Wide[Index] = static_cast<UINT8>(Text[Index]);
-  if (Index < FORM_UUID_CHARS || Text[Index] != 0) return FALSE;
-  Wide[Index] = 0;
-  return !EFI_ERROR(DmiTextToGuid(Wide, Guid));
-}
+// The 8-4-4-4-12 text of the DMI command's rules, and nothing after it: a form field holds what
+// was typed, so a longer text is no UUID either.
+BOOLEAN FormTextToGuid(CONST CHAR8 *Text, EFI_GUID *Guid) { return !EFI_ERROR(AsciiStrToGuid(Text, Guid)); }
 
 BOOLEAN IsPrintable(CONST CHAR8 *Text) {
   for (; *Text != 0; ++Text) {

@@ -79,6 +79,15 @@ BOOLEAN StartsWith(CONST CHAR16 *Text, CONST CHAR16 *Prefix) {
   return StrnCmp(Text, Prefix, Length) == 0;
 }
 
+// 8-4-4-4-12 hex digits; what follows the last group is not looked at.
+EFI_STATUS TextToGuid(CONST CHAR16 *Text, EFI_GUID *Guid) {
+  CHAR16 Exact[37];
+  UINTN Index = 0;
+  for (; Index < 36 && Text[Index] != 0; ++Index) Exact[Index] = Text[Index];
+  if (Index < 36) return EFI_UNSUPPORTED;
+  Exact[36] = 0;
+  return StrToGuid(Exact, Guid);
+}
 
 // The row of an argument that names a field and carries a value; DMI_FIELD_COUNT otherwise.
 UINTN MatchFieldOption(CONST CHAR16 *Argument) {
@@ -107,7 +116,7 @@ VOID RunFieldOptions(UINTN Argc, CHAR16 **Argv, DmiImage *Image) {
     if (StartsWith(Argument, u"--uuid=")) {
       EFI_GUID Guid;
       BOOLEAN Automatic = CompareNoCase(Argument, u"--uuid=auto") == 0;
-      if (!Automatic && EFI_ERROR(DmiTextToGuid(Argument + 7, &Guid))) {
+      if (!Automatic && EFI_ERROR(TextToGuid(Argument + 7, &Guid))) {
         Print(u"\nThe parameter UUID is wrong!!!\n\n");
         SetOutcome(EFI_INVALID_PARAMETER);
         return;
@@ -145,15 +154,6 @@ VOID RunFieldOptions(UINTN Argc, CHAR16 **Argv, DmiImage *Image) {
 }
 
 }  // namespace
-
-EFI_STATUS DmiTextToGuid(CONST CHAR16 *Text, EFI_GUID *Guid) {
-  CHAR16 Exact[37];
-  UINTN Index = 0;
-  for (; Index < 36 && Text[Index] != 0; ++Index) Exact[Index] = Text[Index];
-  if (Index < 36) return EFI_UNSUPPORTED;
-  Exact[36] = 0;
-  return StrToGuid(Exact, Guid);
-}
 
 EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size) {
   Print(u"[qzdmi] Dump dmi region...\n");

@@ -9,9 +9,6 @@
 extern CONST CHAR16 *CONST mDmiFieldOptions[DMI_FIELD_COUNT];
 
 EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv);
-// The "--uuid=" text: 8-4-4-4-12 hex digits, what follows the last group not looked at. The
-// SMBIOS forms take a UUID by the same rules.
-EFI_STATUS DmiTextToGuid(CONST CHAR16 *Text, EFI_GUID *Guid);
 // Image is the loaded DMI region. EFI_SUCCESS when the record was set and committed; otherwise
 // the failure has been reported.
 EFI_STATUS DmiSetUuid(DmiImage *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid);
