@@ -18,9 +18,6 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
-using gui_support::kScale;
-using gui_support::kWidth;
 using smbios_support::Click;
 using smbios_support::FormFields;
 using smbios_support::MessageText;
@@ -30,13 +27,7 @@ using smbios_support::TypeButton;
 struct Board {
   std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
 
-  explicit Board(const std::vector<uint8_t> &Table) {
-    Machine->InstallShell();
-    Machine->InstallGop(kWidth, kHeight);
-    Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
-    Machine->InstallFlashBoard(1u << 20);
-    Machine->InstallSmbios(Table);
-  }
+  explicit Board(const std::vector<uint8_t> &Table) { smbios_support::InstallSmbiosBoard(*Machine, Table); }
 
   // Runs the shell; Body runs once the main window stands, then Esc leaves.
   void InShell(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
