@@ -45,8 +45,9 @@ size_t SmbiosStructureSize(const uint8_t *Structure, size_t Available) {
     if (Text + Length >= Walk.End) return 0;
     Any = true;
   }
-  // Without strings the set is two NULs; after the last string, one more.
+  // Without strings the set is two NULs; after the last string, one more. The walk stops
+  // only at a NUL or at the end, so only the byte after a lone NUL is still to be seen.
   const uint8_t *Last = Walk.At + (Any ? 0 : 1);
-  if (Last >= Walk.End || *Last != 0 || (!Any && *Walk.At != 0)) return 0;
+  if (Last >= Walk.End || *Last != 0) return 0;
   return static_cast<size_t>(Last - Structure) + 1;
 }

@@ -8,11 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "GuiSupport.h"
 #include "Smbios/SmbiosTool.h"
 #include "frontend/Entry.h"
 #include "sim/SimMachine.h"
 
 namespace smbios_support {
+
+// The shell's screen and pointer, a flash board of 1 MiB and Table behind the SMBIOS protocol.
+inline void InstallSmbiosBoard(sim::Machine &Machine, const std::vector<uint8_t> &Table) {
+  Machine.InstallShell();
+  Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+  Machine.InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
+                                 gui_support::kHeight * gui_support::kScale);
+  Machine.InstallFlashBoard(1u << 20);
+  Machine.InstallSmbios(Table);
+}
 
 // Runs the shell; Body runs once the main window stands, then Esc leaves.
 inline void RunInShell(sim::Machine &Machine, const std::function<void()> &Body) {

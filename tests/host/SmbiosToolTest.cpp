@@ -18,9 +18,6 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
-using gui_support::kScale;
-using gui_support::kWidth;
 using smbios_support::Click;
 using smbios_support::FormFields;
 using smbios_support::MessageText;
@@ -30,13 +27,7 @@ using smbios_support::TypeButton;
 struct Board {
   std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
 
-  explicit Board(const std::vector<uint8_t> &Table) {
-    Machine->InstallShell();
-    Machine->InstallGop(kWidth, kHeight);
-    Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
-    Machine->InstallFlashBoard(1u << 20);
-    Machine->InstallSmbios(Table);
-  }
+  explicit Board(const std::vector<uint8_t> &Table) { smbios_support::InstallSmbiosBoard(*Machine, Table); }
 
   // Runs the shell; Body runs once the main window stands, then Esc leaves.
   void InShell(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
@@ -327,6 +318,27 @@ const RefusedCase kRefused[] = {
      [](Board &Sim) { Sim.PutDmi(32, {0x7F, 1, 5, 0, 0, 0, 3, 0}); }, 0},
     {"a refused write", 1, {"", "", "", "SN-1", ""}, "Writing the DMI region failed (flash status 0x05).",
      [](Board &Sim) { Sim.Machine->Board.Fault.WriteStatus = 0x05; }, 1},
+    {"a refused read", 1, {"", "", "", "SN-1", ""}, "Reading the DMI region failed (flash status 0x05).",
+     [](Board &Sim) { Sim.Machine->Board.Fault.ReadStatus = 0x05; }, 0},
+    {"no flash service", 2, {"B-M", "", "", "", "", ""},
+     "The board firmware offers no flash service; nothing was written.",
+     [](Board &Sim) { Sim.Machine->mVariables.clear(); }, 0},
+    {"a map listing the DMI region twice", 3, {"C-M", "", "", ""},
+     "The flash region map lists the DMI region at different places; nothing was written.",
+     [](Board &Sim) {
+       board::FlashBoard &Flash = Sim.Machine->Board;
+       std::vector<board::RegionEntry> Map(Flash.Regions(), Flash.Regions() + Flash.RegionCount());
+       uint32_t Offset = 0, Size = 0;
+       ASSERT_TRUE(Flash.FindRegion(board::REGION_DMI, &Offset, &Size));
+       Flash.ClearMap();
+       for (const board::RegionEntry &Entry : Map) {
+         // A second DMI entry, elsewhere; the board keeps to the first.
+         if (Entry.Type == board::REGION_END) {
+           Flash.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + Offset + Size, Size);
+         }
+         Flash.AddRegion("", Entry.Type, Entry.Base, Entry.Size);
+       }
+     }, 0},
     {"every field empty", 2, {"", "", "", "", "", ""}, "Update type 2 success!", nullptr, 0},
 };
 

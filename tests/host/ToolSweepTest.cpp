@@ -24,14 +24,7 @@ using sim::FirmwareCall;
 
 struct Shell {
   std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
-  Shell() {
-    Machine->InstallShell();
-    Machine->InstallGop(gui_support::kWidth, gui_support::kHeight);
-    Machine->InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
-                                    gui_support::kHeight * gui_support::kScale);
-    Machine->InstallFlashBoard(1u << 20);
-    Machine->InstallSmbios(sim::SmbiosFixtureBoard());
-  }
+  Shell() { smbios_support::InstallSmbiosBoard(*Machine, sim::SmbiosFixtureBoard()); }
   // Body runs once the main window stands, then Esc leaves.
   void Run(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
 };
