@@ -77,7 +77,8 @@ size_t DmiApplyToStructure(uint8_t Type, uint16_t Handle, const uint8_t *Origina
   for (auto &Byte : Formatted) Byte = 0;
   if (Original != nullptr && OriginalSize >= 4) {
     Length = Original[1];
-    for (uint8_t Index = 0; Index < Length; ++Index) Formatted[Index] = Original[Index];
+    // A length byte past the structure given reads no further than the structure.
+    for (uint8_t Index = 0; Index < Length && Index < OriginalSize; ++Index) Formatted[Index] = Original[Index];
     SmbiosStringWalk Walk;
     SmbiosStringWalkStart(&Walk, Original, OriginalSize);
     const uint8_t *Chars;

@@ -83,6 +83,21 @@ TEST(DmiApply, DamagedOrForeignRecordsChangeNothing) {
   EXPECT_TRUE(board::DmiHasRecordsFor(Other.data(), 256, 3));
 }
 
+// A length byte that claims more than the structure holds: what lies behind the structure is
+// never taken into the record.
+TEST(DmiApply, ALengthPastTheStructureReadsNoFurther) {
+  std::vector<uint8_t> Buffer(64, 0xEE);
+  const uint8_t Head[] = {1, 0x40, 0x01, 0x00, 1, 2, 3, 4};
+  std::copy(std::begin(Head), std::end(Head), Buffer.begin());
+  auto Dmi = Region({Record(0x7F, 1, 7, "SN1")});
+  std::vector<uint8_t> Out(512, 0xAA);
+  size_t Size = board::DmiApplyToStructure(1, 0x0100, Buffer.data(), sizeof(Head), Dmi.data(),
+                                           static_cast<uint32_t>(Dmi.size()), Out.data(), Out.size());
+  ASSERT_GT(Size, 0x40u);
+  EXPECT_EQ(Out[1], 0x40);
+  for (size_t Index = 8; Index < 0x40; ++Index) EXPECT_EQ(Out[Index], 0) << "byte " << Index;
+}
+
 // The product keeps its own copy of the variable's vendor GUID; it must be the board's.
 TEST(BoardContract, TheProductReadsTheVariableTheBoardPublishes) {
   static_assert(sizeof(board::kFlashParamVariableGuid) == sizeof(EFI_GUID), "GUID layout");
