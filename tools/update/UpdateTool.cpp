@@ -7,6 +7,8 @@
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 #include "tools/update/FileExplorer.h"
+#include "uefi/SmbiosStructure.h"
+#include "uefi/SmbiosTable.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/Smbios.h"
 
@@ -790,20 +792,6 @@ VOID update_tool_create_window() {
   if (Bottom != nullptr && mProgressBar != nullptr) lv_obj_set_size(mProgressBar, lv_obj_get_width(Bottom) - 60, 30);
 }
 
-// String number Index of the set after a record's formatted area; empty when the set has none.
-VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 *Out, UINTN OutSize) {
-  Out[0] = 0;
-  if (Index == 0) return;
-  CONST CHAR8 *Text = reinterpret_cast<CONST CHAR8 *>(Record) + Record->Length;
-  for (UINT8 Number = 1; *Text != 0; ++Number) {
-    if (Number == Index) {
-      AsciiSPrint(Out, OutSize, "%a", Text);
-      return;
-    }
-    Text += AsciiStrLen(Text) + 1;
-  }
-}
-
 VOID update_tool_show_rom_info() {
   UINT32 Port = GetSmiCommandPort();
   UINT32 PartSize = QueryFlashPartSize(Port);
@@ -815,9 +803,13 @@ VOID update_tool_show_rom_info() {
     EFI_SMBIOS_HANDLE Handle = SMBIOS_HANDLE_PI_RESERVED;
     EFI_SMBIOS_TYPE Type = 0;
     EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
+    CONST UINT8 *Text = nullptr;
+    size_t Length = 0;
     if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
-        Record->Length > 5) {
-      FindSmbiosString(Record, reinterpret_cast<CONST UINT8 *>(Record)[5], Version, sizeof(Version));
+        Record->Length > 5 &&
+        SmbiosFindString(reinterpret_cast<CONST UINT8 *>(Record), SmbiosReadableBytes(Record),
+                         reinterpret_cast<CONST UINT8 *>(Record)[5], &Text, &Length)) {
+      CopyMem(Version, Text, Length < sizeof(Version) ? Length : sizeof(Version) - 1);
     }
   }
   char VersionLine[100];
