@@ -3,6 +3,14 @@
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/DevicePathToText.h"
 
+VOID ExplorerToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size) {
+  UINTN Index = 0;
+  for (; Source[Index] != 0 && Index + 1 < Size; ++Index) {
+    Destination[Index] = Source[Index] < 0x80 ? static_cast<CHAR8>(Source[Index]) : '?';
+  }
+  Destination[Index] = 0;
+}
+
 namespace {
 
 #define MEDIA_DEVICE_PATH_TYPE 0x04
@@ -15,15 +23,6 @@ constexpr UINTN kNoPosition = ~static_cast<UINTN>(0);
 
 uefi_file_explorer_t *ExplorerOf(lv_obj_t *Obj) { return reinterpret_cast<uefi_file_explorer_t *>(Obj); }
 FileEntry *EntryOf(LIST_ENTRY *Link) { return BASE_CR(Link, FileEntry, Link); }
-
-// LVGL's texts are 8-bit: what does not fit is cut, anything past ASCII shows as '?'.
-VOID ToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size) {
-  UINTN Index = 0;
-  for (; Source[Index] != 0 && Index + 1 < Size; ++Index) {
-    Destination[Index] = Source[Index] < 0x80 ? static_cast<CHAR8>(Source[Index]) : '?';
-  }
-  Destination[Index] = 0;
-}
 
 CHAR16 *CopyString(CONST CHAR16 *Text) {
   return static_cast<CHAR16 *>(AllocateCopyPool(StrSize(Text), Text));
@@ -225,7 +224,7 @@ void on_entry_handler(lv_event_t *Event) {
     PoolBuffer<CHAR16> Dir(Joined ? JoinUefiPath(Joined.Get(), u"") : nullptr);
     if (!Dir || StrLen(Dir.Get()) >= ENTRY_PATH_CHARS) return;
     CHAR8 Path[ENTRY_PATH_CHARS];
-    ToAscii(Dir.Get(), Path, sizeof(Path));
+    ExplorerToAscii(Dir.Get(), Path, sizeof(Path));
     // Entry and Button are gone after this.
     OpenUefiFilePath(&Explorer->obj, Path);
     return;
@@ -314,7 +313,7 @@ void uefi_file_explorer_constructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj)
        Link = GetNextNode(&Explorer->volumes, Link)) {
     FileEntry *Volume = EntryOf(Link);
     CHAR8 Name[24];
-    ToAscii(Volume->FileName, Name, sizeof(Name));
+    ExplorerToAscii(Volume->FileName, Name, sizeof(Name));
     lv_obj_t *Button = lv_list_add_button(Volumes, LV_SYMBOL_DRIVE, Name);
     if (Button == nullptr) continue;
     lv_obj_add_style(Button, &Explorer->sidebar_button_style, 0);
@@ -483,7 +482,7 @@ VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path) {
         ToText != nullptr) {
       if (CHAR16 *Text = ToText->ConvertDevicePathToText(Volume->DevicePath, FALSE, TRUE)) {
         CHAR8 Ascii[DEVICE_LABEL_CHARS];
-        ToAscii(Text, Ascii, sizeof(Ascii));
+        ExplorerToAscii(Text, Ascii, sizeof(Ascii));
         lv_label_set_text_fmt(Explorer->device_label, LV_SYMBOL_DRIVE " %s", Ascii);
         lv_label_set_long_mode(Explorer->device_label, LV_LABEL_LONG_WRAP);
         FreePool(Text);
@@ -514,7 +513,7 @@ VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path) {
     UINTN Size = StrLen(Entry->FileName) + 1;
     PoolBuffer<CHAR8> Name(static_cast<CHAR8 *>(AllocatePool(Size)));
     if (!Name) break;
-    ToAscii(Entry->FileName, Name.Get(), Size);
+    ExplorerToAscii(Entry->FileName, Name.Get(), Size);
     lv_obj_t *Button =
         lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
     if (Button == nullptr) break;

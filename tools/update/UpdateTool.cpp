@@ -265,11 +265,7 @@ void on_select_file_ok_handler(lv_event_t *Event) {
   }
   if (Info) {
     CHAR8 Name[100];
-    UINTN Index = 0;
-    for (; Info->FileName[Index] != 0 && Index + 1 < sizeof(Name); ++Index) {
-      Name[Index] = Info->FileName[Index] < 0x80 ? static_cast<CHAR8>(Info->FileName[Index]) : '?';
-    }
-    Name[Index] = 0;
+    ExplorerToAscii(Info->FileName, Name, sizeof(Name));
     char Line[200];
     if (Info->FileSize > 1024) {
       lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu KB)\n", Name,
