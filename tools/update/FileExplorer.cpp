@@ -1,5 +1,6 @@
 #include "tools/update/FileExplorer.h"
 
+#include "uefi/FileLib.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/DevicePathToText.h"
 
@@ -62,10 +63,7 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
     }
     Entry->Signature = FILE_ENTRY_SIGNATURE;
     Entry->Handle = Handles[Index];
-    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiSimpleFileSystemProtocolGuid,
-                                      reinterpret_cast<VOID **>(&FileSystem))) ||
-        FileSystem == nullptr || EFI_ERROR(FileSystem->OpenVolume(FileSystem, &Entry->Root))) {
+    if (EFI_ERROR(OpenVolumeRoot(Handles[Index], &Entry->Root))) {
       Entry->Root = nullptr;
       FreeEntry(Entry);
       continue;
@@ -163,21 +161,13 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
   while (Length > 0 && Path[Length - 1] == u'\\') --Length;
   UINTN DirChars = Length + 2;
   PoolBuffer<CHAR16> DirPath(static_cast<CHAR16 *>(AllocatePool(DirChars * sizeof(CHAR16))));
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-  EFI_FILE_PROTOCOL *Root = nullptr;
   EFI_FILE_PROTOCOL *Dir = nullptr;
   EFI_STATUS Status = EFI_OUT_OF_RESOURCES;
   if (DirPath) {
     CopyMem(DirPath.Get(), Path, Length * sizeof(CHAR16));
     DirPath[Length] = u'\\';
     DirPath[Length + 1] = 0;
-    Status = gBS->HandleProtocol(Volume->Handle, &gEfiSimpleFileSystemProtocolGuid,
-                                 reinterpret_cast<VOID **>(&FileSystem));
-    if (!EFI_ERROR(Status)) Status = FileSystem->OpenVolume(FileSystem, &Root);
-    if (!EFI_ERROR(Status)) {
-      Status = Root->Open(Root, &Dir, const_cast<CHAR16 *>(Path), EFI_FILE_MODE_READ, 0);
-      Root->Close(Root);
-    }
+    Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   }
   if (!EFI_ERROR(Status)) {
     Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), TRUE, &Info, &InfoCapacity);
@@ -526,12 +516,8 @@ EFI_STATUS OpenFileByDevicePath(CONST EFI_DEVICE_PATH_PROTOCOL *Remaining, EFI_H
                                 EFI_HANDLE *Handle, CHAR16 **PathText) {
   if (Remaining == nullptr || File == nullptr || Handle == nullptr || PathText == nullptr) return EFI_INVALID_PARAMETER;
   *File = nullptr;
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-  EFI_STATUS Status =
-      gBS->HandleProtocol(Volume, &gEfiSimpleFileSystemProtocolGuid, reinterpret_cast<VOID **>(&FileSystem));
-  if (EFI_ERROR(Status)) return Status;
   EFI_FILE_PROTOCOL *Last = nullptr;
-  Status = FileSystem->OpenVolume(FileSystem, &Last);
+  EFI_STATUS Status = OpenVolumeRoot(Volume, &Last);
   if (EFI_ERROR(Status)) return Status;
   *Handle = Volume;
   if (IsDevicePathEnd(Remaining)) {
