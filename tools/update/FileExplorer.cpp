@@ -1,7 +1,16 @@
 #include "tools/update/FileExplorer.h"
 
+#include "uefi/FileLib.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/DevicePathToText.h"
+
+VOID ExplorerToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size) {
+  UINTN Index = 0;
+  for (; Source[Index] != 0 && Index + 1 < Size; ++Index) {
+    Destination[Index] = Source[Index] < 0x80 ? static_cast<CHAR8>(Source[Index]) : '?';
+  }
+  Destination[Index] = 0;
+}
 
 namespace {
 
@@ -15,15 +24,6 @@ constexpr UINTN kNoPosition = ~static_cast<UINTN>(0);
 
 uefi_file_explorer_t *ExplorerOf(lv_obj_t *Obj) { return reinterpret_cast<uefi_file_explorer_t *>(Obj); }
 FileEntry *EntryOf(LIST_ENTRY *Link) { return BASE_CR(Link, FileEntry, Link); }
-
-// LVGL's texts are 8-bit: what does not fit is cut, anything past ASCII shows as '?'.
-VOID ToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size) {
-  UINTN Index = 0;
-  for (; Source[Index] != 0 && Index + 1 < Size; ++Index) {
-    Destination[Index] = Source[Index] < 0x80 ? static_cast<CHAR8>(Source[Index]) : '?';
-  }
-  Destination[Index] = 0;
-}
 
 CHAR16 *CopyString(CONST CHAR16 *Text) {
   return static_cast<CHAR16 *>(AllocateCopyPool(StrSize(Text), Text));
@@ -63,10 +63,7 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
     }
     Entry->Signature = FILE_ENTRY_SIGNATURE;
     Entry->Handle = Handles[Index];
-    EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[Index], &gEfiSimpleFileSystemProtocolGuid,
-                                      reinterpret_cast<VOID **>(&FileSystem))) ||
-        FileSystem == nullptr || EFI_ERROR(FileSystem->OpenVolume(FileSystem, &Entry->Root))) {
+    if (EFI_ERROR(OpenVolumeRoot(Handles[Index], &Entry->Root))) {
       Entry->Root = nullptr;
       FreeEntry(Entry);
       continue;
@@ -164,21 +161,13 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
   while (Length > 0 && Path[Length - 1] == u'\\') --Length;
   UINTN DirChars = Length + 2;
   PoolBuffer<CHAR16> DirPath(static_cast<CHAR16 *>(AllocatePool(DirChars * sizeof(CHAR16))));
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-  EFI_FILE_PROTOCOL *Root = nullptr;
   EFI_FILE_PROTOCOL *Dir = nullptr;
   EFI_STATUS Status = EFI_OUT_OF_RESOURCES;
   if (DirPath) {
     CopyMem(DirPath.Get(), Path, Length * sizeof(CHAR16));
     DirPath[Length] = u'\\';
     DirPath[Length + 1] = 0;
-    Status = gBS->HandleProtocol(Volume->Handle, &gEfiSimpleFileSystemProtocolGuid,
-                                 reinterpret_cast<VOID **>(&FileSystem));
-    if (!EFI_ERROR(Status)) Status = FileSystem->OpenVolume(FileSystem, &Root);
-    if (!EFI_ERROR(Status)) {
-      Status = Root->Open(Root, &Dir, const_cast<CHAR16 *>(Path), EFI_FILE_MODE_READ, 0);
-      Root->Close(Root);
-    }
+    Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   }
   if (!EFI_ERROR(Status)) {
     Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), TRUE, &Info, &InfoCapacity);
@@ -225,7 +214,7 @@ void on_entry_handler(lv_event_t *Event) {
     PoolBuffer<CHAR16> Dir(Joined ? JoinUefiPath(Joined.Get(), u"") : nullptr);
     if (!Dir || StrLen(Dir.Get()) >= ENTRY_PATH_CHARS) return;
     CHAR8 Path[ENTRY_PATH_CHARS];
-    ToAscii(Dir.Get(), Path, sizeof(Path));
+    ExplorerToAscii(Dir.Get(), Path, sizeof(Path));
     // Entry and Button are gone after this.
     OpenUefiFilePath(&Explorer->obj, Path);
     return;
@@ -314,7 +303,7 @@ void uefi_file_explorer_constructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj)
        Link = GetNextNode(&Explorer->volumes, Link)) {
     FileEntry *Volume = EntryOf(Link);
     CHAR8 Name[24];
-    ToAscii(Volume->FileName, Name, sizeof(Name));
+    ExplorerToAscii(Volume->FileName, Name, sizeof(Name));
     lv_obj_t *Button = lv_list_add_button(Volumes, LV_SYMBOL_DRIVE, Name);
     if (Button == nullptr) continue;
     lv_obj_add_style(Button, &Explorer->sidebar_button_style, 0);
@@ -483,7 +472,7 @@ VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path) {
         ToText != nullptr) {
       if (CHAR16 *Text = ToText->ConvertDevicePathToText(Volume->DevicePath, FALSE, TRUE)) {
         CHAR8 Ascii[DEVICE_LABEL_CHARS];
-        ToAscii(Text, Ascii, sizeof(Ascii));
+        ExplorerToAscii(Text, Ascii, sizeof(Ascii));
         lv_label_set_text_fmt(Explorer->device_label, LV_SYMBOL_DRIVE " %s", Ascii);
         lv_label_set_long_mode(Explorer->device_label, LV_LABEL_LONG_WRAP);
         FreePool(Text);
@@ -514,7 +503,7 @@ VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path) {
     UINTN Size = StrLen(Entry->FileName) + 1;
     PoolBuffer<CHAR8> Name(static_cast<CHAR8 *>(AllocatePool(Size)));
     if (!Name) break;
-    ToAscii(Entry->FileName, Name.Get(), Size);
+    ExplorerToAscii(Entry->FileName, Name.Get(), Size);
     lv_obj_t *Button =
         lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
     if (Button == nullptr) break;
@@ -527,12 +516,8 @@ EFI_STATUS OpenFileByDevicePath(CONST EFI_DEVICE_PATH_PROTOCOL *Remaining, EFI_H
                                 EFI_HANDLE *Handle, CHAR16 **PathText) {
   if (Remaining == nullptr || File == nullptr || Handle == nullptr || PathText == nullptr) return EFI_INVALID_PARAMETER;
   *File = nullptr;
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = nullptr;
-  EFI_STATUS Status =
-      gBS->HandleProtocol(Volume, &gEfiSimpleFileSystemProtocolGuid, reinterpret_cast<VOID **>(&FileSystem));
-  if (EFI_ERROR(Status)) return Status;
   EFI_FILE_PROTOCOL *Last = nullptr;
-  Status = FileSystem->OpenVolume(FileSystem, &Last);
+  EFI_STATUS Status = OpenVolumeRoot(Volume, &Last);
   if (EFI_ERROR(Status)) return Status;
   *Handle = Volume;
   if (IsDevicePathEnd(Remaining)) {

@@ -72,6 +72,9 @@ EFI_FILE_PROTOCOL *CreateFileInVolume(lv_obj_t *obj, CONST CHAR16 *Name);
 // a new pool string, or null.
 CHAR16 *JoinUefiPath(CONST CHAR16 *Base, CONST CHAR16 *Name);
 
+// LVGL's texts are 8-bit: what does not fit in Size is cut, anything past ASCII shows as '?'.
+VOID ExplorerToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size);
+
 // Device paths as the explorer builds them: the handle's path with a file-path node for Path.
 EFI_DEVICE_PATH_PROTOCOL *ExplorerFileDevicePath(EFI_HANDLE Handle, CONST CHAR16 *Path);
 UINTN ExplorerDevicePathSize(CONST EFI_DEVICE_PATH_PROTOCOL *Path);

@@ -7,6 +7,8 @@
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 #include "tools/update/FileExplorer.h"
+#include "uefi/SmbiosStructure.h"
+#include "uefi/SmbiosTable.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/Smbios.h"
 
@@ -263,11 +265,7 @@ void on_select_file_ok_handler(lv_event_t *Event) {
   }
   if (Info) {
     CHAR8 Name[100];
-    UINTN Index = 0;
-    for (; Info->FileName[Index] != 0 && Index + 1 < sizeof(Name); ++Index) {
-      Name[Index] = Info->FileName[Index] < 0x80 ? static_cast<CHAR8>(Info->FileName[Index]) : '?';
-    }
-    Name[Index] = 0;
+    ExplorerToAscii(Info->FileName, Name, sizeof(Name));
     char Line[200];
     if (Info->FileSize > 1024) {
       lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu KB)\n", Name,
@@ -790,20 +788,6 @@ VOID update_tool_create_window() {
   if (Bottom != nullptr && mProgressBar != nullptr) lv_obj_set_size(mProgressBar, lv_obj_get_width(Bottom) - 60, 30);
 }
 
-// String number Index of the set after a record's formatted area; empty when the set has none.
-VOID FindSmbiosString(CONST EFI_SMBIOS_TABLE_HEADER *Record, UINT8 Index, CHAR8 *Out, UINTN OutSize) {
-  Out[0] = 0;
-  if (Index == 0) return;
-  CONST CHAR8 *Text = reinterpret_cast<CONST CHAR8 *>(Record) + Record->Length;
-  for (UINT8 Number = 1; *Text != 0; ++Number) {
-    if (Number == Index) {
-      AsciiSPrint(Out, OutSize, "%a", Text);
-      return;
-    }
-    Text += AsciiStrLen(Text) + 1;
-  }
-}
-
 VOID update_tool_show_rom_info() {
   UINT32 Port = GetSmiCommandPort();
   UINT32 PartSize = QueryFlashPartSize(Port);
@@ -815,9 +799,13 @@ VOID update_tool_show_rom_info() {
     EFI_SMBIOS_HANDLE Handle = SMBIOS_HANDLE_PI_RESERVED;
     EFI_SMBIOS_TYPE Type = 0;
     EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
+    CONST UINT8 *Text = nullptr;
+    size_t Length = 0;
     if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
-        Record->Length > 5) {
-      FindSmbiosString(Record, reinterpret_cast<CONST UINT8 *>(Record)[5], Version, sizeof(Version));
+        Record->Length > 5 &&
+        SmbiosFindString(reinterpret_cast<CONST UINT8 *>(Record), SmbiosReadableBytes(Record),
+                         reinterpret_cast<CONST UINT8 *>(Record)[5], &Text, &Length)) {
+      CopyMem(Version, Text, Length < sizeof(Version) ? Length : sizeof(Version) - 1);
     }
   }
   char VersionLine[100];
