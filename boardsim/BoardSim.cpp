@@ -207,13 +207,6 @@ VOID DisableApmcSmi() {
 
 // ---- ACPI -----------------------------------------------------------------------------
 
-VOID *FindConfigurationTable(CONST EFI_GUID *Guid) {
-  for (UINTN Index = 0; Index < gST->NumberOfTableEntries; ++Index) {
-    if (CompareGuid(&gST->ConfigurationTable[Index].VendorGuid, Guid)) return gST->ConfigurationTable[Index].VendorTable;
-  }
-  return nullptr;
-}
-
 CONST EFI_ACPI_SDT_HEADER *mTables[64];
 UINTN mTableCount = 0;
 

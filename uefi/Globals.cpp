@@ -28,6 +28,14 @@ VOID InitializeUefiGlobals(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable
   gRT = SystemTable->RuntimeServices;
 }
 
+VOID *FindConfigurationTable(CONST EFI_GUID *Guid) {
+  if (gST == nullptr || gST->ConfigurationTable == nullptr) return nullptr;
+  for (UINTN Index = 0; Index < gST->NumberOfTableEntries; ++Index) {
+    if (CompareGuid(&gST->ConfigurationTable[Index].VendorGuid, Guid)) return gST->ConfigurationTable[Index].VendorTable;
+  }
+  return nullptr;
+}
+
 EFI_GUID gEfiLoadedImageProtocolGuid = {0x5B1B31A1, 0x9562, 0x11D2, {0x8E, 0x3F, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
 EFI_GUID gEfiDevicePathProtocolGuid = {0x09576E91, 0x6D3F, 0x11D2, {0x8E, 0x39, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
 EFI_GUID gEfiSimpleFileSystemProtocolGuid = {0x964E5B22, 0x6459, 0x11D2, {0x8E, 0x39, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};

@@ -13,6 +13,8 @@ extern EFI_RUNTIME_SERVICES *gRT;
 // Stores the image handle and the firmware's tables in the four globals above; every entry
 // point calls it first.
 VOID InitializeUefiGlobals(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+// The system table's configuration table entry of Guid, or null.
+VOID *FindConfigurationTable(CONST EFI_GUID *Guid);
 
 // One console print formats into this many characters; longer output is cut.
 #define MAX_PRINT_CHARS 320

@@ -5,18 +5,6 @@
 EFI_GUID gEfiSmbios3TableGuid = {0xF2FD1544, 0x9794, 0x4A2C, {0x99, 0x2E, 0xE5, 0xBB, 0xCF, 0x20, 0xE3, 0x94}};
 EFI_GUID gEfiSmbiosTableGuid = {0xEB9D2D31, 0x2D88, 0x11D3, {0x9A, 0x16, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}};
 
-namespace {
-
-VOID *FindConfigurationTable(CONST EFI_GUID *Guid) {
-  if (gST == nullptr || gST->ConfigurationTable == nullptr) return nullptr;
-  for (UINTN Index = 0; Index < gST->NumberOfTableEntries; ++Index) {
-    if (CompareGuid(&gST->ConfigurationTable[Index].VendorGuid, Guid)) return gST->ConfigurationTable[Index].VendorTable;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 BOOLEAN SmbiosTableExtent(CONST UINT8 **Start, UINTN *Size) {
   auto *Entry3 = static_cast<CONST SMBIOS_TABLE_3_0_ENTRY_POINT *>(FindConfigurationTable(&gEfiSmbios3TableGuid));
   if (Entry3 != nullptr && CompareMem(Entry3->AnchorString, "_SM3_", 5) == 0 && Entry3->TableAddress != 0) {
