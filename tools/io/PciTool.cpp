@@ -84,9 +84,6 @@ VOID EnumeratePciDevices() {
   FreePool(Handles);
 }
 
-UINT16 Read16(const UINT8 *Header, UINTN Offset) { return UINT16(Header[Offset] | (Header[Offset + 1] << 8)); }
-UINT32 Read32(const UINT8 *Header, UINTN Offset) { return ReadUnaligned32(Header + Offset); }
-
 VOID pci_detail_fill(lv_obj_t *Table) {
   static const char *const Fields[] = {"Field", "Vendor ID", "Device ID", "Command", "Status", "Revision",
                                        "Class Code", "Bar0", "Bar1", "Bar2", "Bar3", "Bar4", "Bar5", "SVID",
@@ -104,17 +101,17 @@ VOID pci_detail_fill(lv_obj_t *Table) {
   SetMem(H, sizeof(H), 0xFF);
   EFI_PCI_IO_PROTOCOL *PciIo = mCurrentPciDevice->PciIo;
   PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, H);
-  lv_table_set_cell_value_fmt(Table, 1, 1, "0x%04X", unsigned(Read16(H, 0x00)));
-  lv_table_set_cell_value_fmt(Table, 2, 1, "0x%04X", unsigned(Read16(H, 0x02)));
-  lv_table_set_cell_value_fmt(Table, 3, 1, "0x%04X", unsigned(Read16(H, 0x04)));
-  lv_table_set_cell_value_fmt(Table, 4, 1, "0x%04X", unsigned(Read16(H, 0x06)));
+  lv_table_set_cell_value_fmt(Table, 1, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x00)));
+  lv_table_set_cell_value_fmt(Table, 2, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x02)));
+  lv_table_set_cell_value_fmt(Table, 3, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x04)));
+  lv_table_set_cell_value_fmt(Table, 4, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x06)));
   lv_table_set_cell_value_fmt(Table, 5, 1, "0x%02X", unsigned(H[0x08]));
   lv_table_set_cell_value_fmt(Table, 6, 1, "0x%02X 0x%02X 0x%02X", unsigned(H[0x09]), unsigned(H[0x0A]), unsigned(H[0x0B]));
   for (uint32_t Bar = 0; Bar < 6; Bar++)
-    lv_table_set_cell_value_fmt(Table, 7 + Bar, 1, "0x%08X", unsigned(Read32(H, 0x10 + 4 * Bar)));
-  lv_table_set_cell_value_fmt(Table, 13, 1, "0x%04X", unsigned(Read16(H, 0x2C)));
-  lv_table_set_cell_value_fmt(Table, 14, 1, "0x%04X", unsigned(Read16(H, 0x2E)));
-  lv_table_set_cell_value_fmt(Table, 15, 1, "0x%04X", unsigned(Read32(H, 0x30)));
+    lv_table_set_cell_value_fmt(Table, 7 + Bar, 1, "0x%08X", unsigned(ReadUnaligned32(H + 0x10 + 4 * Bar)));
+  lv_table_set_cell_value_fmt(Table, 13, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x2C)));
+  lv_table_set_cell_value_fmt(Table, 14, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x2E)));
+  lv_table_set_cell_value_fmt(Table, 15, 1, "0x%04X", unsigned(ReadUnaligned32(H + 0x30)));
   lv_table_set_cell_value_fmt(Table, 16, 1, "0x%02X", unsigned(H[0x3C]));
   lv_table_set_cell_value_fmt(Table, 17, 1, "0x%02X", unsigned(H[0x3D]));
 }
