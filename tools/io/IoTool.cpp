@@ -66,9 +66,13 @@ void on_io_window_delete(lv_event_t *Event) {
 }
 
 // A tab is its page in the content and the button at the same index in the bar.
-VOID DeleteTab(lv_obj_t *Page) {
+lv_obj_t *TabButtonOf(lv_obj_t *Page) {
   int32_t Index = lv_obj_get_index(Page);
-  lv_obj_t *TabButton = Index >= 0 ? lv_obj_get_child(lv_tabview_get_tab_bar(mIoTabView), Index) : nullptr;
+  return Index >= 0 ? lv_obj_get_child(lv_tabview_get_tab_bar(mIoTabView), Index) : nullptr;
+}
+
+VOID DeleteTab(lv_obj_t *Page) {
+  lv_obj_t *TabButton = TabButtonOf(Page);
   if (TabButton != nullptr) lv_obj_delete(TabButton);
   lv_obj_delete(Page);
 }
@@ -96,11 +100,7 @@ void on_io_tab_select_handler(lv_event_t *Event) {
 
 void on_io_tab_close_handler(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
-  lv_obj_t *Close = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  lv_obj_t *Page = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
-  lv_obj_t *TabButton = lv_obj_get_parent(Close);
-  lv_obj_delete(TabButton);
-  lv_obj_delete(Page);
+  DeleteTab(static_cast<lv_obj_t *>(lv_event_get_user_data(Event)));
   // The tab bar shows a neighbour now; the auto refresh follows what is shown.
   uint32_t Count = mIoTabView != nullptr ? lv_tabview_get_tab_count(mIoTabView) : 0;
   if (Count == 0) {
@@ -201,17 +201,7 @@ lv_obj_t *io_tool_add_tab(IoToolKind Kind, const char *TabText) {
     return nullptr;
   }
   mIoViews[Kind] = Page;
-  lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
-  lv_obj_t *TabButton = nullptr;
-  for (int32_t Index = 0;; Index++) {
-    lv_obj_t *Button = lv_obj_get_child_by_type(Bar, Index, &lv_button_class);
-    if (Button == nullptr) break;
-    lv_obj_t *Label = lv_obj_get_child(Button, 0);
-    if (Label != nullptr && lv_obj_check_type(Label, &lv_label_class) && lv_strcmp(lv_label_get_text(Label), TabText) == 0) {
-      TabButton = Button;
-      break;
-    }
-  }
+  lv_obj_t *TabButton = TabButtonOf(Page);
   if (TabButton != nullptr) {
     lv_obj_t *Close = lv_button_create(TabButton);
     if (Close != nullptr) {

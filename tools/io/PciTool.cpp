@@ -4,7 +4,6 @@
 
 #include "gui/MainWindow.h"
 #include "tools/io/IoTool.h"
-#include "uefi/protocol/DevicePath.h"
 
 LIST_ENTRY mPciDeviceList = INITIALIZE_LIST_HEAD_VARIABLE(mPciDeviceList);
 PCI_TOOL_DEVICE *mCurrentPciDevice = nullptr;
@@ -54,12 +53,6 @@ VOID FreeDeviceList() {
   mCurrentPciDevice = nullptr;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle) {
-  VOID *Path = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Handle, &gEfiDevicePathProtocolGuid, &Path))) return nullptr;
-  return static_cast<EFI_DEVICE_PATH_PROTOCOL *>(Path);
-}
-
 VOID EnumeratePciDevices() {
   FreeDeviceList();
   UINTN Count = 0;
@@ -74,13 +67,10 @@ VOID EnumeratePciDevices() {
     if (EFI_ERROR(PciIo->GetLocation(PciIo, &Segment, &Bus, &Dev, &Func))) continue;
     PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(AllocateZeroPool(sizeof(PCI_TOOL_DEVICE)));
     if (Device == nullptr) continue;
-    Device->Signature = PCI_TOOL_DEVICE_SIGNATURE;
-    Device->Handle = Handles[Index];
     Device->Bus = Bus;
     Device->Device = Dev;
     Device->Function = Func;
     Device->PciIo = PciIo;
-    Device->DevicePath = DevicePathFromHandle(Handles[Index]);
     UINT8 Header[64];
     SetMem(Header, sizeof(Header), 0xFF);
     PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, Header);
@@ -93,9 +83,6 @@ VOID EnumeratePciDevices() {
   }
   FreePool(Handles);
 }
-
-UINT16 Read16(const UINT8 *Header, UINTN Offset) { return UINT16(Header[Offset] | (Header[Offset + 1] << 8)); }
-UINT32 Read32(const UINT8 *Header, UINTN Offset) { return ReadUnaligned32(Header + Offset); }
 
 VOID pci_detail_fill(lv_obj_t *Table) {
   static const char *const Fields[] = {"Field", "Vendor ID", "Device ID", "Command", "Status", "Revision",
@@ -114,17 +101,17 @@ VOID pci_detail_fill(lv_obj_t *Table) {
   SetMem(H, sizeof(H), 0xFF);
   EFI_PCI_IO_PROTOCOL *PciIo = mCurrentPciDevice->PciIo;
   PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, H);
-  lv_table_set_cell_value_fmt(Table, 1, 1, "0x%04X", unsigned(Read16(H, 0x00)));
-  lv_table_set_cell_value_fmt(Table, 2, 1, "0x%04X", unsigned(Read16(H, 0x02)));
-  lv_table_set_cell_value_fmt(Table, 3, 1, "0x%04X", unsigned(Read16(H, 0x04)));
-  lv_table_set_cell_value_fmt(Table, 4, 1, "0x%04X", unsigned(Read16(H, 0x06)));
+  lv_table_set_cell_value_fmt(Table, 1, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x00)));
+  lv_table_set_cell_value_fmt(Table, 2, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x02)));
+  lv_table_set_cell_value_fmt(Table, 3, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x04)));
+  lv_table_set_cell_value_fmt(Table, 4, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x06)));
   lv_table_set_cell_value_fmt(Table, 5, 1, "0x%02X", unsigned(H[0x08]));
   lv_table_set_cell_value_fmt(Table, 6, 1, "0x%02X 0x%02X 0x%02X", unsigned(H[0x09]), unsigned(H[0x0A]), unsigned(H[0x0B]));
   for (uint32_t Bar = 0; Bar < 6; Bar++)
-    lv_table_set_cell_value_fmt(Table, 7 + Bar, 1, "0x%08X", unsigned(Read32(H, 0x10 + 4 * Bar)));
-  lv_table_set_cell_value_fmt(Table, 13, 1, "0x%04X", unsigned(Read16(H, 0x2C)));
-  lv_table_set_cell_value_fmt(Table, 14, 1, "0x%04X", unsigned(Read16(H, 0x2E)));
-  lv_table_set_cell_value_fmt(Table, 15, 1, "0x%04X", unsigned(Read32(H, 0x30)));
+    lv_table_set_cell_value_fmt(Table, 7 + Bar, 1, "0x%08X", unsigned(ReadUnaligned32(H + 0x10 + 4 * Bar)));
+  lv_table_set_cell_value_fmt(Table, 13, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x2C)));
+  lv_table_set_cell_value_fmt(Table, 14, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x2E)));
+  lv_table_set_cell_value_fmt(Table, 15, 1, "0x%04X", unsigned(ReadUnaligned32(H + 0x30)));
   lv_table_set_cell_value_fmt(Table, 16, 1, "0x%02X", unsigned(H[0x3C]));
   lv_table_set_cell_value_fmt(Table, 17, 1, "0x%02X", unsigned(H[0x3D]));
 }
