@@ -4,6 +4,7 @@
 
 #include "gui/MainWindow.h"
 #include "tools/io/IoTool.h"
+#include "uefi/protocol/DevicePath.h"
 
 LIST_ENTRY mPciDeviceList = INITIALIZE_LIST_HEAD_VARIABLE(mPciDeviceList);
 PCI_TOOL_DEVICE *mCurrentPciDevice = nullptr;
@@ -53,6 +54,12 @@ VOID FreeDeviceList() {
   mCurrentPciDevice = nullptr;
 }
 
+EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle) {
+  VOID *Path = nullptr;
+  if (EFI_ERROR(gBS->HandleProtocol(Handle, &gEfiDevicePathProtocolGuid, &Path))) return nullptr;
+  return static_cast<EFI_DEVICE_PATH_PROTOCOL *>(Path);
+}
+
 VOID EnumeratePciDevices() {
   FreeDeviceList();
   UINTN Count = 0;
@@ -67,10 +74,13 @@ VOID EnumeratePciDevices() {
     if (EFI_ERROR(PciIo->GetLocation(PciIo, &Segment, &Bus, &Dev, &Func))) continue;
     PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(AllocateZeroPool(sizeof(PCI_TOOL_DEVICE)));
     if (Device == nullptr) continue;
+    Device->Signature = PCI_TOOL_DEVICE_SIGNATURE;
+    Device->Handle = Handles[Index];
     Device->Bus = Bus;
     Device->Device = Dev;
     Device->Function = Func;
     Device->PciIo = PciIo;
+    Device->DevicePath = DevicePathFromHandle(Handles[Index]);
     UINT8 Header[64];
     SetMem(Header, sizeof(Header), 0xFF);
     PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, Header);

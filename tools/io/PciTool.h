@@ -4,14 +4,18 @@
 #include "uefi/Library.h"
 #include "uefi/protocol/PciIo.h"
 
+#define PCI_TOOL_DEVICE_SIGNATURE SIGNATURE_32('p', 'e', 't', 'r')
 #define PCI_TOOL_NAME_CHARS 100
 #define PCI_CLASS_NAME_WIDTH 23
 
 struct PCI_TOOL_DEVICE {
+  UINT64 Signature;
   LIST_ENTRY Link;
+  EFI_HANDLE Handle;
   UINTN Bus;
   UINTN Device;
   UINTN Function;
+  EFI_DEVICE_PATH_PROTOCOL *DevicePath;
   CHAR16 Name[PCI_TOOL_NAME_CHARS];
   EFI_PCI_IO_PROTOCOL *PciIo;
 };
