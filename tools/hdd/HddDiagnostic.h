@@ -87,7 +87,5 @@ extern UINT32 mHddRandDrawn;
 extern lv_timer_t *mHddReadTimer;
 extern lv_timer_t *mHddWriteTimer;
 extern lv_obj_t *mHddWindow;
-// Blocks whose original content could not be written back in this run.
-extern UINT64 mHddRestoreFailed;
 // A block number drawn from [0, LastBlock], any LastBlock.
 UINT64 HddRandomBlock(UINT64 LastBlock);
