@@ -125,14 +125,23 @@ EFI_STATUS NvmeIdentifyController(EFI_NVM_EXPRESS_PASS_THRU_PROTOCOL *PassThru, 
   return PassThru->PassThru(PassThru, 0, &Packet, nullptr);
 }
 
-CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device) {
+EFI_DISK_INFO_PROTOCOL *DiskInfoOf(HDD_DEVICE *Device) {
   EFI_DISK_INFO_PROTOCOL *DiskInfo = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiDiskInfoProtocolGuid, reinterpret_cast<VOID **>(&DiskInfo))) ||
-      DiskInfo == nullptr) {
+  if (EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiDiskInfoProtocolGuid, reinterpret_cast<VOID **>(&DiskInfo)))) {
     return nullptr;
   }
-  if (CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoAhciInterfaceGuid) ||
-      CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoIdeInterfaceGuid)) {
+  return DiskInfo;
+}
+
+BOOLEAN IsAtaInterface(CONST EFI_DISK_INFO_PROTOCOL *DiskInfo) {
+  return CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoAhciInterfaceGuid) ||
+         CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoIdeInterfaceGuid);
+}
+
+CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device) {
+  EFI_DISK_INFO_PROTOCOL *DiskInfo = DiskInfoOf(Device);
+  if (DiskInfo == nullptr) return nullptr;
+  if (IsAtaInterface(DiskInfo)) {
     Device->InterfaceType = HddInterfaceAhci;
     return AtaName(DiskInfo);
   }
