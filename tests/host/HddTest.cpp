@@ -174,6 +174,7 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   sim::SimNvmeController &Mute = Disks.AddNvmeController("Mute", "MU1");
   Mute.Status = EFI_DEVICE_ERROR;
   Disks.AddNvmeNamespace(Mute, 1);
+  Disks.AddScsi("QUIET", "NO INQUIRY").InquiryStatus = EFI_DEVICE_ERROR;
 
   struct Expected {
     std::string Name;

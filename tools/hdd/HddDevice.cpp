@@ -91,16 +91,6 @@ CHAR16 *SdMmcName(HDD_DEVICE *Device) {
   return static_cast<CHAR16 *>(AllocateCopyPool(StrSize(Text), Text));
 }
 
-VOID AppendDecimal(CHAR16 *Buffer, UINTN *Length, UINT32 Value) {
-  CHAR16 Digits[10];
-  UINTN Count = 0;
-  do {
-    Digits[Count++] = static_cast<CHAR16>(u'0' + Value % 10);
-    Value /= 10;
-  } while (Value != 0);
-  while (Count > 0) Buffer[(*Length)++] = Digits[--Count];
-}
-
 }  // namespace
 
 VOID SqueezeBlanks(CHAR16 *String) {
@@ -135,14 +125,23 @@ EFI_STATUS NvmeIdentifyController(EFI_NVM_EXPRESS_PASS_THRU_PROTOCOL *PassThru, 
   return PassThru->PassThru(PassThru, 0, &Packet, nullptr);
 }
 
-CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device) {
+EFI_DISK_INFO_PROTOCOL *DiskInfoOf(HDD_DEVICE *Device) {
   EFI_DISK_INFO_PROTOCOL *DiskInfo = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiDiskInfoProtocolGuid, reinterpret_cast<VOID **>(&DiskInfo))) ||
-      DiskInfo == nullptr) {
+  if (EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiDiskInfoProtocolGuid, reinterpret_cast<VOID **>(&DiskInfo)))) {
     return nullptr;
   }
-  if (CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoAhciInterfaceGuid) ||
-      CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoIdeInterfaceGuid)) {
+  return DiskInfo;
+}
+
+BOOLEAN IsAtaInterface(CONST EFI_DISK_INFO_PROTOCOL *DiskInfo) {
+  return CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoAhciInterfaceGuid) ||
+         CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoIdeInterfaceGuid);
+}
+
+CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device) {
+  EFI_DISK_INFO_PROTOCOL *DiskInfo = DiskInfoOf(Device);
+  if (DiskInfo == nullptr) return nullptr;
+  if (IsAtaInterface(DiskInfo)) {
     Device->InterfaceType = HddInterfaceAhci;
     return AtaName(DiskInfo);
   }
@@ -178,7 +177,8 @@ CHAR16 *GetNvmeDeviceName(HDD_DEVICE *Device) {
   }
   PoolBuffer<UINT8> Identify(static_cast<UINT8 *>(AllocateZeroPool(NVME_IDENTIFY_DATA_SIZE)));
   if (!Identify || EFI_ERROR(NvmeIdentifyController(PassThru, Identify.Get()))) return nullptr;
-  CHAR16 *Name = static_cast<CHAR16 *>(AllocateZeroPool(101 * sizeof(CHAR16)));
+  constexpr UINTN kNameChars = 101;
+  CHAR16 *Name = static_cast<CHAR16 *>(AllocateZeroPool(kNameChars * sizeof(CHAR16)));
   if (Name == nullptr) return nullptr;
   // Model (bytes 24-63), serial (bytes 4-23) and the namespace, as the controller stores them.
   UINTN Length = 0;
@@ -186,7 +186,7 @@ CHAR16 *GetNvmeDeviceName(HDD_DEVICE *Device) {
   Name[Length++] = u' ';
   for (UINTN Index = 0; Index < 20; Index++) Name[Length++] = Identify[4 + Index];
   Name[Length++] = u' ';
-  AppendDecimal(Name, &Length, NamespaceId);
+  Length += UnicodeSPrint(Name + Length, (kNameChars - Length) * sizeof(CHAR16), u"%u", NamespaceId);
   BlankControls(Name, Length);
   Name[Length] = 0;
   SqueezeBlanks(Name);

@@ -47,6 +47,10 @@ VOID FreeHddDevices();
 CHAR16 *GetDiskInfoDeviceName(HDD_DEVICE *Device);
 CHAR16 *GetNvmeDeviceName(HDD_DEVICE *Device);
 VOID SqueezeBlanks(CHAR16 *String);
+// The Disk Info on the device's handle, or NULL.
+EFI_DISK_INFO_PROTOCOL *DiskInfoOf(HDD_DEVICE *Device);
+// AHCI and IDE disks both answer Identify with ATA IDENTIFY DEVICE data.
+BOOLEAN IsAtaInterface(CONST EFI_DISK_INFO_PROTOCOL *Info);
 // Identify Controller into a buffer of NVME_IDENTIFY_DATA_SIZE bytes.
 EFI_STATUS NvmeIdentifyController(EFI_NVM_EXPRESS_PASS_THRU_PROTOCOL *PassThru, VOID *Buffer);
 
@@ -87,7 +91,5 @@ extern UINT32 mHddRandDrawn;
 extern lv_timer_t *mHddReadTimer;
 extern lv_timer_t *mHddWriteTimer;
 extern lv_obj_t *mHddWindow;
-// Blocks whose original content could not be written back in this run.
-extern UINT64 mHddRestoreFailed;
 // A block number drawn from [0, LastBlock], any LastBlock.
 UINT64 HddRandomBlock(UINT64 LastBlock);

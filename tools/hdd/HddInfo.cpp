@@ -75,19 +75,6 @@ CONST WordRange kIdentifyWords[] = {
     {255, 255, " integrity_word"},
 };
 
-EFI_DISK_INFO_PROTOCOL *DiskInfoOf(HDD_DEVICE *Device) {
-  EFI_DISK_INFO_PROTOCOL *DiskInfo = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiDiskInfoProtocolGuid, reinterpret_cast<VOID **>(&DiskInfo)))) {
-    return nullptr;
-  }
-  return DiskInfo;
-}
-
-BOOLEAN IsAtaInterface(EFI_DISK_INFO_PROTOCOL *DiskInfo) {
-  return CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoAhciInterfaceGuid) ||
-         CompareGuid(&DiskInfo->Interface, &gEfiDiskInfoIdeInterfaceGuid);
-}
-
 // ATA strings in reading order: the two bytes of each word exchanged.
 VOID StoreAtaString(CHAR8 *To, CONST UINT8 *From, UINTN Bytes) {
   for (UINTN Index = 0; Index + 1 < Bytes; Index += 2) {

@@ -12,7 +12,6 @@ UINT64 mHddTestEndLba = 0;
 UINT64 mHddTestSucceeded = 0;
 UINT64 mHddTestFailed = 0;
 UINT32 mHddRandDrawn = 0;
-UINT64 mHddRestoreFailed = 0;
 lv_timer_t *mHddReadTimer = nullptr;
 lv_timer_t *mHddWriteTimer = nullptr;
 lv_obj_t *mHddWindow = nullptr;
@@ -167,7 +166,6 @@ VOID HddTick(BOOLEAN Write) {
   }
   if (!Restored) {
     // The medium took the pattern and refused its own data back: writing on could lose more.
-    mHddRestoreFailed++;
     if (mRestoreLabel != nullptr) {
       CHAR8 Text[100];
       AsciiSPrint(Text, sizeof(Text), "Block %ld could not be restored; the test stopped.", mHddTestLba);
@@ -330,7 +328,6 @@ void OnDiagnosticStart(lv_event_t *Event) {
   mHddTestSucceeded = 0;
   mHddTestFailed = 0;
   mHddRandDrawn = 0;
-  mHddRestoreFailed = 0;
   mSuccessLabel = MakeOutputLabel(0x00F000, Write ? "0 Blocks Write Success" : "0 Blocks Read Success");
   lv_obj_align(mSuccessLabel, LV_ALIGN_TOP_LEFT, 5, 10);
   mFailedLabel = MakeOutputLabel(0xF00000, Write ? "0 Blocks Write Failed" : "0 Blocks Read Failed");
