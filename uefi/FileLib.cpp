@@ -132,3 +132,9 @@ EFI_STATUS OpenVolumeFile(EFI_HANDLE Volume, CONST CHAR16 *Path, UINT64 OpenMode
   if (EFI_ERROR(Status)) *File = nullptr;
   return Status;
 }
+
+EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle) {
+  VOID *Path = nullptr;
+  if (EFI_ERROR(gBS->HandleProtocol(Handle, &gEfiDevicePathProtocolGuid, &Path))) return nullptr;
+  return static_cast<EFI_DEVICE_PATH_PROTOCOL *>(Path);
+}

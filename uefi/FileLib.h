@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Library.h"
+#include "protocol/DevicePath.h"
 #include "protocol/File.h"
 
 // TRUE when Path starts with a mapping ("FS1:", "BLK3:", "fs0:x"): a name and a colon before
@@ -33,3 +34,6 @@ EFI_STATUS LocateVolumes(UINTN Filter, EFI_HANDLE **Volumes, UINTN *Count);
 EFI_STATUS OpenVolumeRoot(EFI_HANDLE Volume, EFI_FILE_PROTOCOL **Root);
 // Opens Path, taken from the volume's root, with the file protocol's Open modes.
 EFI_STATUS OpenVolumeFile(EFI_HANDLE Volume, CONST CHAR16 *Path, UINT64 OpenMode, EFI_FILE_PROTOCOL **File);
+
+// The device path a handle carries, or null.
+EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle);

@@ -1,19 +1,12 @@
 // Discovery: whole disks that carry Block I/O and that their identify data can name.
 #include "tools/hdd/HddDiagnostic.h"
+#include "uefi/FileLib.h"
 
 LIST_ENTRY mHddDeviceList = INITIALIZE_LIST_HEAD_VARIABLE(mHddDeviceList);
 HDD_DEVICE *mCurrentHddDevice = nullptr;
 lv_group_t *mHddGroup = nullptr;
 
 namespace {
-
-EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Handle, &gEfiDevicePathProtocolGuid, reinterpret_cast<VOID **>(&Path)))) {
-    return nullptr;
-  }
-  return Path;
-}
 
 // ATA strings keep two characters per word, the first in the high byte.
 VOID CopyAtaString(CHAR16 *To, CONST UINT8 *From, UINTN Bytes) {

@@ -4,7 +4,7 @@
 
 #include "gui/MainWindow.h"
 #include "tools/io/IoTool.h"
-#include "uefi/protocol/DevicePath.h"
+#include "uefi/FileLib.h"
 
 LIST_ENTRY mPciDeviceList = INITIALIZE_LIST_HEAD_VARIABLE(mPciDeviceList);
 PCI_TOOL_DEVICE *mCurrentPciDevice = nullptr;
@@ -52,12 +52,6 @@ VOID FreeDeviceList() {
     FreePool(BASE_CR(Link, PCI_TOOL_DEVICE, Link));
   }
   mCurrentPciDevice = nullptr;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *DevicePathFromHandle(EFI_HANDLE Handle) {
-  VOID *Path = nullptr;
-  if (EFI_ERROR(gBS->HandleProtocol(Handle, &gEfiDevicePathProtocolGuid, &Path))) return nullptr;
-  return static_cast<EFI_DEVICE_PATH_PROTOCOL *>(Path);
 }
 
 VOID EnumeratePciDevices() {
