@@ -801,8 +801,9 @@ struct VersionCase {
 
 class BiosVersion : public UpdateTool, public ::testing::WithParamInterface<VersionCase> {};
 
-// The part size is asked before SMBIOS and the map after it, once each per opening.
-TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
+// The part size is asked once per opening, before SMBIOS; the map is read when an update or a
+// backup is planned, not before.
+TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndFollowsThePartSize) {
   const VersionCase &Case = GetParam();
   Smbios.Set(Case.Strings, Case.Number);
   std::vector<uint32_t> AtSmbios;
@@ -813,7 +814,7 @@ TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
     EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText();
     EXPECT_EQ(AtSmbios, (std::vector<uint32_t>{1u, 0u}));
     EXPECT_EQ(Machine.Board.Count.RomSizeCalls, 1u);
-    EXPECT_EQ(Machine.Board.Count.MapCalls, 1u);
+    EXPECT_EQ(Machine.Board.Count.MapCalls, 0u);
   });
   PressEsc();
   RunShell();
@@ -893,7 +894,8 @@ TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   Check([this] { Machine.Board.Fault.FailReadsFrom = 0; });
   Program();
   Check([] {
-    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): 1 failed read(s), 0 failed write(s)"),
+    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): reading the flash failed (firmware "
+                                "status 0x05).\nNothing was written; the flash is as it was.\n"),
               std::string::npos)
         << StatusText();
     EXPECT_NE(StatusText().find("Nothing was written"), std::string::npos);
