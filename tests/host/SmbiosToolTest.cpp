@@ -10,6 +10,7 @@
 #include "SmbiosToolSupport.h"
 #include "TestSupport.h"
 #include "Smbios/SmbiosTool.h"
+#include "flash/DmiFields.h"
 #include "board/FlashBoard.h"
 #include "frontend/Entry.h"
 #include "sim/SimSmbios.h"
@@ -283,7 +284,8 @@ const FormCase kFormCases[] = {
     {3, {"C-M", "C-V", "C-S", "C-A"}, {"--chamfr=C-M", "--chaver=C-V", "--chasn=C-S", "--chaasset=C-A"}},
     {3, {"", "", "C-S", ""}, {"--chasn=C-S"}},
     {11, {"one", "", "three"}, {"--oemstr1=one", "--oemstr3=three"}},
-    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(120, 'L')}},
+    // The field takes no more than a record holds: what it shows is what is stored.
+    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(DMI_VALUE_MAX_CHARS, 'L')}},
 };
 
 TEST_P(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {
