@@ -416,6 +416,64 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
   }
 }
 
+// A backup never destroys what it replaces: the older file of the name stays whole until a
+// complete new one takes its place, and what is left behind is named as it is.
+TEST_F(FlashCommand, AFailingBackupLeavesTheOlderFileWholeAndNamesWhatIsLeft) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::vector<std::pair<Call, const char *>> Faults;
+    EFI_STATUS Status;
+    std::string Message;
+    bool OldKept;
+    bool PartialLeft;  // the partial file is still on the medium, and is the flash when complete
+  } Rows[] = {
+      {"a failing write", {{Call::Write, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
+       false},
+      {"a failing flush", {{Call::Flush, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
+       false},
+      {"an older file that cannot be removed", {{Call::Delete, "backup.bin"}}, EFI_ACCESS_DENIED,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Access Denied\n", true,
+       false},
+      {"a partial file that cannot be removed", {{Call::Write, kPartial}, {Call::Delete, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written: Device Error. The incomplete file \\backup.bin.partial "
+       "could not be removed; it is not a backup.\n",
+       true, true},
+      {"a rename that is refused", {{Call::SetInfo, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup is complete in \\backup.bin.partial but could not be renamed to \\backup.bin: Device Error\n",
+       false, true},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    std::filesystem::remove(Usb.File(kPartial));
+    Usb.Write("backup.bin", "old backup");
+    for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
+    auto Result = RunCommand({"-r", "backup.bin"});
+    Stick.Faults.clear();
+    EXPECT_EQ(Result.Status, Row.Status) << Row.What;
+    EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
+    EXPECT_EQ(Result.Out.find("deleted"), std::string::npos) << Row.What;
+    EXPECT_EQ(OldBackupKept(), Row.OldKept) << Row.What;
+    EXPECT_EQ(std::filesystem::exists(Usb.File(kPartial)), Row.PartialLeft) << Row.What;
+    if (Row.PartialLeft && !Row.OldKept) {
+      std::ifstream In(Usb.File(kPartial), std::ios::binary);
+      std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(Saved == Machine.Flash) << Row.What << ": the backup said to be complete is not the flash";
+    }
+  }
+  // And with nothing failing, the new backup takes the older one's place.
+  ResetBoard();
+  EXPECT_EQ(RunCommand({"-r", "backup.bin"}).Status, EFI_SUCCESS);
+  std::ifstream In(Usb.File("backup.bin"), std::ios::binary);
+  std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Saved == Machine.Flash);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File(kPartial)));
+}
+
 TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
   const std::vector<uint8_t> Image = ChangedImage();
   WriteImage("image.bin", Image);
