@@ -281,10 +281,6 @@ VOID smbios_tool_create_window() {
       lv_obj_set_style_radius(Button, 0, 0);
       lv_obj_set_style_bg_opa(Button, LV_OPA_TRANSP, 0);
       lv_obj_set_style_text_color(Button, lv_color_hex(0x222222), 0);
-      // Flat rows; the selected one is filled, or the selection would not show.
-      lv_obj_set_style_bg_opa(Button, LV_OPA_COVER, LV_STATE_CHECKED);
-      lv_obj_set_style_bg_color(Button, lv_palette_main(LV_PALETTE_BLUE), LV_STATE_CHECKED);
-      lv_obj_set_style_text_color(Button, lv_color_white(), LV_STATE_CHECKED);
       lv_obj_t *Label = lv_label_create(Button);
       if (Label == nullptr) continue;
       lv_label_set_text_fmt(Label, "Type %d", Entry->Type);
