@@ -9,7 +9,6 @@
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "sim/SimDisks.h"
-#include "tests/support/ReferenceFrame.h"
 #include "tools/hdd/HddDiagnostic.h"
 
 namespace {
@@ -40,11 +39,11 @@ std::vector<lv_obj_t *> OfClass(const lv_obj_class_t *Class) {
   return Out;
 }
 
-class Hdd : public ::testing::Test {
+class Hdd : public ::testing::TestWithParam<gui_support::DisplaySize> {
  protected:
   void SetUp() override {
     LibrarySetup(nullptr, Machine.SystemTable());
-    Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+    Machine.InstallGop(GetParam().Width, GetParam().Height);
   }
   void TearDown() override {
     if (mPortInitialized) LvglPortDeinit();
@@ -151,7 +150,7 @@ std::vector<uint64_t> Range(uint64_t First, uint64_t End) {
 
 // ---- Discovery ---------------------------------------------------------------------------
 
-TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
+TEST_P(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   sim::SimDisk &Sata = Disks.AddAhci("WDC WD40EFRX-68N32N0", "     WD-WCC7K1234567");
   Disks.AddPartition(Sata, 1);
   Disks.AddPartition(Sata, 2);
@@ -219,7 +218,7 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   EXPECT_EQ(Machine.LiveAllocations(), Live);
 }
 
-TEST_F(Hdd, NvmeIdentifyControllerSendsOneBlockingAdminIdentify) {
+TEST_P(Hdd, NvmeIdentifyControllerSendsOneBlockingAdminIdentify) {
   sim::SimNvmeController &Nvme = Disks.AddNvmeController("M", "S");
   std::vector<uint8_t> Buffer(NVME_IDENTIFY_DATA_SIZE);
   ASSERT_EQ(NvmeIdentifyController(&Nvme.PassThru, Buffer.data()), EFI_SUCCESS);
@@ -261,7 +260,7 @@ TEST(HddSqueeze, LeadingBlanksGoAndRunsBecomeOne) {
 
 // ---- Info and Identify --------------------------------------------------------------------
 
-TEST_F(Hdd, InfoViewOfAFourTerabyteDisk) {
+TEST_P(Hdd, InfoViewOfAFourTerabyteDisk) {
   const uint64_t Blocks = 7814037168ull;
   Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567", Blocks - 1);
   Open();
@@ -299,7 +298,7 @@ TEST_F(Hdd, InfoViewOfAFourTerabyteDisk) {
 
 // The selected view is drawn as a checked button of the default theme: the secondary colour,
 // the others stay on the list's grey.
-TEST_F(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
+TEST_P(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
   Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567");
   Open();
   Click(View(1));
@@ -313,15 +312,13 @@ TEST_F(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
   EXPECT_EQ(Fill(View(1)), Checked);
   EXPECT_NE(Fill(View(0)), Checked);
   EXPECT_EQ(Fill(View(0)), Fill(View(2)));
-  EXPECT_TRUE(frames::MatchesReference("hdd_view_selected", Machine.Screen.data(), gui_support::kWidth,
-                                       gui_support::kHeight, gui_support::kWidth,
-                                       frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+  gui_support::ExpectFrame("hdd_view_selected", Machine.Screen.data(), GetParam());
   Click(View(1));
   lv_refr_now(nullptr);
   EXPECT_EQ(Fill(View(1)), Fill(View(0))) << "a second click clears it";
 }
 
-TEST_F(Hdd, InfoViewOfEachKindOfDisk) {
+TEST_P(Hdd, InfoViewOfEachKindOfDisk) {
   Disks.AddScsi("SEAGATE", "ST2000NM0045");
   Disks.AddSdMmc(false);
   sim::SimNvmeController &Nvme = Disks.AddNvmeController("Samsung SSD 980 PRO 1TB", "S5GXNF0R123456");
@@ -367,7 +364,7 @@ TEST_F(Hdd, InfoViewOfEachKindOfDisk) {
   EXPECT_EQ(Shown, Whole.substr(0, 96) + "...");
 }
 
-TEST_F(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
+TEST_P(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
   sim::SimDisk &Sata = Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567", 7814037167ull);
   Disks.AddScsi("SEAGATE", "ST2000NM0045");
   Open();
@@ -401,7 +398,7 @@ TEST_F(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
   }
 }
 
-TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
+TEST_P(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   Disks.AddAhci("M", "S");
   Open();
   Click(View(1));
@@ -417,7 +414,7 @@ TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   lv_obj_get_coords(Table, &Area);
   // Down the description column, clear of its centred text: the runs of cell colour met.
   std::vector<uint32_t> Runs;
-  for (int32_t Y = Area.y1 + 3; Y < Area.y1 + 300 && Y < int32_t(gui_support::kHeight); Y++) {
+  for (int32_t Y = Area.y1 + 3; Y < Area.y1 + 300 && Y < int32_t(GetParam().Height); Y++) {
     uint32_t Pixel = Machine.PixelAt(uint32_t(Area.x2 - 30), uint32_t(Y));
     if ((Pixel == Header || Pixel == Even || Pixel == Odd) && (Runs.empty() || Runs.back() != Pixel)) {
       Runs.push_back(Pixel);
@@ -430,7 +427,7 @@ TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   EXPECT_EQ(Runs[3], Odd) << "row 3";
 }
 
-TEST_F(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
+TEST_P(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
   Disks.AddUsbStick();
   Open();
   EXPECT_EQ(mCurrentHddDevice, nullptr);
@@ -446,7 +443,7 @@ TEST_F(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
 
 // ---- The tests ------------------------------------------------------------------------------
 
-TEST_F(Hdd, ManualRangesReadEveryBlockOfTheirRangeOnePerSecond) {
+TEST_P(Hdd, ManualRangesReadEveryBlockOfTheirRangeOnePerSecond) {
   const struct {
     uint64_t LastBlock;
     int Left, Right;
@@ -522,7 +519,7 @@ TEST(HddRange, CyclesAreANumberTheToolCanHold) {
 }
 
 // What the test cannot run with is refused at the start, with a message, before any block.
-TEST_F(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
+TEST_P(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
   Disks.AddAhci("M", "S", 1999);
   Disks.AddAhci("Small", "S2", 9);
   Open();
@@ -552,7 +549,7 @@ TEST_F(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
   }
 }
 
-TEST_F(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
+TEST_P(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   const struct {
@@ -590,7 +587,7 @@ TEST(HddRandom, DrawsCoverTheWholeRangeOfAnyLastBlock) {
   }
 }
 
-TEST_F(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
+TEST_P(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Start(Run{});
@@ -611,7 +608,7 @@ TEST_F(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   EXPECT_EQ(SuccessText(), "All 2 Blocks Read Diagnostic Success!");
 }
 
-TEST_F(Hdd, ASecondStartWhileOneRunsIsIgnored) {
+TEST_P(Hdd, ASecondStartWhileOneRunsIsIgnored) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Start(Run{});
@@ -624,7 +621,7 @@ TEST_F(Hdd, ASecondStartWhileOneRunsIsIgnored) {
   EXPECT_EQ(SuccessText(), "5 Blocks Read Success");
 }
 
-TEST_F(Hdd, ReadFailuresAreCountedNamedAndTheTestGoesOn) {
+TEST_P(Hdd, ReadFailuresAreCountedNamedAndTheTestGoesOn) {
   const struct {
     std::set<uint64_t> FailReads;
     const char *Failed;
@@ -650,7 +647,7 @@ TEST_F(Hdd, ReadFailuresAreCountedNamedAndTheTestGoesOn) {
 // block is read, its complement written and read back, the original written back and read back.
 // A block that does not read back what was written fails and is named; every block keeps its
 // data, except the one the window names as not restored, and the test stops there.
-TEST_F(Hdd, WriteTestReadsBackFailsFaultyBlocksAndLeavesEveryBlockAsItWas) {
+TEST_P(Hdd, WriteTestReadsBackFailsFaultyBlocksAndLeavesEveryBlockAsItWas) {
   const uint64_t K = 550;
   const std::vector<uint8_t> Original = sim::SimDisk::Initial(K, 512);
   const struct {
@@ -720,7 +717,7 @@ TEST_F(Hdd, WriteTestReadsBackFailsFaultyBlocksAndLeavesEveryBlockAsItWas) {
   }
 }
 
-TEST_F(Hdd, BlockBuffersFollowTheMediumsAlignment) {
+TEST_P(Hdd, BlockBuffersFollowTheMediumsAlignment) {
   const UINT32 Aligns[] = {0, 1, 512, 4096};
   for (UINT32 Align : Aligns) Disks.AddAhci("M", "S", 1999).Media.IoAlign = Align;
   Open();
@@ -735,7 +732,7 @@ TEST_F(Hdd, BlockBuffersFollowTheMediumsAlignment) {
   }
 }
 
-TEST_F(Hdd, WriteTestRefusesAReadOnlyMedium) {
+TEST_P(Hdd, WriteTestRefusesAReadOnlyMedium) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Disk.Media.ReadOnly = TRUE;
   Open();
@@ -747,7 +744,7 @@ TEST_F(Hdd, WriteTestRefusesAReadOnlyMedium) {
   EXPECT_TRUE(Disk.ReadLog.empty());
 }
 
-TEST_F(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
+TEST_P(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
   sim::SimDisk &First = Disks.AddAhci("First", "F1", 1999);
   sim::SimDisk &Second = Disks.AddAhci("Second", "S2", 1999);
   Open();
@@ -767,7 +764,7 @@ TEST_F(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
   EXPECT_NE(MessageBoxText("Open the Diagnostic view to start a test."), nullptr);
 }
 
-TEST_F(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
+TEST_P(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   EXPECT_FALSE(lv_obj_has_flag(BarButton("Diagnostic"), LV_OBJ_FLAG_CLICKABLE));
@@ -799,7 +796,7 @@ TEST_F(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   EXPECT_NE(Label("From 10% to 50%"), nullptr);
 }
 
-TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
+TEST_P(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -832,7 +829,7 @@ TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
 // opens, the Diagnostic view is built and a write test starts and ticks: nothing crashes, the disk
 // keeps its bytes, and once the window is closed every allocation is back and the keypads are
 // the shell's again.
-TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
+TEST_P(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -884,7 +881,7 @@ TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
 // alone (a dozen k spread over the calls the test makes): the test ends, every block holds
 // what it held before unless the window names it as the one that could not be restored, and
 // closing the window gives everything back.
-TEST_F(Hdd, WriteTestWithBlockIoFailingInTurn) {
+TEST_P(Hdd, WriteTestWithBlockIoFailingInTurn) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -921,5 +918,7 @@ TEST_F(Hdd, WriteTestWithBlockIoFailingInTurn) {
   }
   Machine.Faults = {};
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace
