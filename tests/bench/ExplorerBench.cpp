@@ -113,9 +113,9 @@ Figures Measure(const Folder &Disk) {
   sim::Machine Machine;
   Machine.InstallFlashBoard(1u << 20);
   Machine.InstallShell();
-  Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
-  Machine.InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
-                                 gui_support::kHeight * gui_support::kScale);
+  Machine.InstallGop(gui_support::kFrameDisplay.Width, gui_support::kFrameDisplay.Height);
+  Machine.InstallAbsolutePointer(0, gui_support::kFrameDisplay.Width * gui_support::kScale, 0,
+                                 gui_support::kFrameDisplay.Height * gui_support::kScale);
   Machine.AddVolume(Disk.Path, "DISK");
   Script Play(Machine);
   Figures Out;
@@ -177,8 +177,8 @@ int main() {
     return 1;
   }
 
-  std::printf("File explorer on the simulated board (%ux%u), median and range of %d runs\n", gui_support::kWidth,
-              gui_support::kHeight, kRuns);
+  std::printf("File explorer on the simulated board (%ux%u), median and range of %d runs\n", gui_support::kFrameDisplay.Width,
+              gui_support::kFrameDisplay.Height, kRuns);
   Spread Enter[kSizes], Leave[kSizes];
   for (size_t Size = 0; Size < kSizes; ++Size) {
     Enter[Size] = Of(Got.Enter[Size]);
