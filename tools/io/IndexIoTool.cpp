@@ -60,7 +60,6 @@ void on_index_io_go(lv_event_t *Event) {
     return;
   }
   ReadPorts();
-  LV_LOG_USER("index_addr_value: %x data_addr_value : %x\n", unsigned(mIndexIo.IndexPort), unsigned(mIndexIo.DataPort));
   index_io_grid_build(mIndexIo.IndexPort != 0 && mIndexIo.DataPort != 0);
 }
 
@@ -84,7 +83,6 @@ void on_index_io_cell_ready(lv_event_t *Event) {
     return;
   }
   ReadPorts();
-  LV_LOG_USER("write_addr: %x", unsigned(mIndexIo.IndexPort));
   register_grid_write_cell(&mIndexIoGrid, &mIndexIoSource, &mIndexIo, Cell);
 }
 

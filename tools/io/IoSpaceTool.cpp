@@ -17,15 +17,10 @@ BOOLEAN IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   return TRUE;
 }
 
-VOID IoSpaceLogWrite(const AddressGridView *View, lv_obj_t *Cell) {
-  (VOID) Cell;
-  LV_LOG_USER("write_addr: %x", unsigned(View->Address));
-}
-
 const RegisterSource mIoSpaceSource = {nullptr, IoSpaceRead, IoSpaceWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};
 
 AddressGridView mIoSpace = {"IO Address (0x):", LV_PCT(40), 40, "Please Input IO Address !",
-                            &mIoSpaceSource, IoSpaceLogWrite, nullptr, {}, 0};
+                            &mIoSpaceSource, nullptr, {}, 0};
 
 }  // namespace
 

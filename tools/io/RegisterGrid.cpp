@@ -286,7 +286,6 @@ void on_address_cell_ready(lv_event_t *Event) {
     return;
   }
   View->Address = io_field_value(View->Field);
-  if (View->LogWrite != nullptr) View->LogWrite(View, Cell);
   register_grid_write_cell(&View->Grid, View->Source, View, Cell);
 }
 

@@ -78,8 +78,6 @@ struct AddressGridView {
   int32_t GoGap;            // between the field and Go
   const char *MissingText;  // the warning for a cell written while no address is typed
   const RegisterSource *Source;
-  // Logs a cell's write just before it is made; may be null.
-  VOID (*LogWrite)(const AddressGridView *View, lv_obj_t *Cell);
   lv_obj_t *Field;  // null while the tab is not there
   RegisterGrid Grid;
   UINT32 Address;

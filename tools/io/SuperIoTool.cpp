@@ -114,7 +114,6 @@ void on_super_io_cell_ready(lv_event_t *Event) {
   if (io_field_empty(mSioIndexField) || io_field_empty(mSioDataField)) return;
   mSuperIo.IndexPort = UINT16(io_field_value(mSioIndexField));
   mSuperIo.DataPort = UINT16(io_field_value(mSioDataField));
-  LV_LOG_USER("txt : %s", lv_textarea_get_text(Cell));
   register_grid_write_cell(&mSuperIoGrid, &mSuperIoSource, &mSuperIo, Cell);
 }
 
