@@ -164,6 +164,11 @@ class MakeUsbUsageTest(unittest.TestCase):
                     refused = run(MAKE_USB, *args)
                     self.assertEqual(refused.returncode, 2, refused.stderr)
                     self.assertIn("usage: scripts/make-usb", refused.stderr)
+            # A device is never replaced by a file, even for root.
+            device = run(MAKE_USB, "/dev/null")
+            self.assertEqual(device.returncode, 2, device.stderr)
+            self.assertIn("not a regular file", device.stderr)
+            self.assertTrue(Path("/dev/null").is_char_device())
             missing = run(MAKE_USB, target, "--sign", Path(tmp) / "no.key", TEST_CERT)
             self.assertEqual(missing.returncode, 1, missing.stderr)
             self.assertIn("no such file", missing.stderr)
