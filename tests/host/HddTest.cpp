@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "sim/SimDisks.h"
+#include "tests/support/ReferenceFrame.h"
 #include "tools/hdd/HddDiagnostic.h"
 
 namespace {
@@ -292,6 +293,30 @@ TEST_F(Hdd, InfoViewOfAFourTerabyteDisk) {
     lv_obj_get_coords(Label(Texts[Index - 1].c_str()), &Above);
     EXPECT_GT(Name.y1, Above.y2) << Texts[Index];
   }
+}
+
+// The selected view is drawn as a checked button of the default theme: the secondary colour,
+// the others stay on the list's grey.
+TEST_F(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
+  Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567");
+  Open();
+  Click(View(1));
+  lv_refr_now(nullptr);
+  auto Fill = [this](lv_obj_t *Button) {
+    lv_area_t A;
+    lv_obj_get_coords(Button, &A);
+    return Machine.PixelAt(uint32_t(A.x1 + 3), uint32_t((A.y1 + A.y2) / 2));
+  };
+  const uint32_t Checked = lv_color_to_u32(lv_theme_get_color_secondary(View(1))) & 0xFFFFFF;
+  EXPECT_EQ(Fill(View(1)), Checked);
+  EXPECT_NE(Fill(View(0)), Checked);
+  EXPECT_EQ(Fill(View(0)), Fill(View(2)));
+  EXPECT_TRUE(frames::MatchesReference("hdd_view_selected", Machine.Screen.data(), gui_support::kWidth,
+                                       gui_support::kHeight, gui_support::kWidth,
+                                       frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+  Click(View(1));
+  lv_refr_now(nullptr);
+  EXPECT_EQ(Fill(View(1)), Fill(View(0))) << "a second click clears it";
 }
 
 TEST_F(Hdd, InfoViewOfEachKindOfDisk) {

@@ -10,9 +10,11 @@
 #include "SmbiosToolSupport.h"
 #include "TestSupport.h"
 #include "Smbios/SmbiosTool.h"
+#include "flash/DmiFields.h"
 #include "board/FlashBoard.h"
 #include "frontend/Entry.h"
 #include "sim/SimSmbios.h"
+#include "tests/support/ReferenceFrame.h"
 #include "uefi/SmbiosStructure.h"
 
 namespace {
@@ -186,6 +188,30 @@ TEST(SmbiosViewer, ListsTheFirstRecordOfEachTypeAndTogglesTheSelection) {
   });
 }
 
+// The selected type is drawn as a checked button of the default theme: the secondary colour
+// behind white text, where the other rows stay flat.
+TEST(SmbiosViewer, SelectedTypeShowsInTheThemesCheckedColour) {
+  Board Sim(sim::SmbiosFixtureBoard());
+  Sim.InShell([&] {
+    smbios_tool_open(nullptr);
+    lv_obj_t *Chosen = TypeButton(1), *Other = TypeButton(2);
+    Click(Chosen);
+    lv_refr_now(nullptr);
+    auto Fill = [&](lv_obj_t *Button) {
+      lv_area_t A;
+      lv_obj_get_coords(Button, &A);
+      return Sim.Machine->PixelAt(uint32_t(A.x2 - 3), uint32_t((A.y1 + A.y2) / 2));
+    };
+    const uint32_t Checked = lv_color_to_u32(lv_theme_get_color_secondary(Chosen)) & 0xFFFFFF;
+    EXPECT_EQ(Fill(Chosen), Checked);
+    EXPECT_NE(Fill(Other), Checked);
+    EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_text_color(Chosen, 0)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(frames::MatchesReference("smbios_type_selected", Sim.Machine->Screen.data(), gui_support::kWidth,
+                                         gui_support::kHeight, gui_support::kWidth,
+                                         frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+  });
+}
+
 TEST(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
   Board Sim({});
   Sim.Machine->Uninstall(Sim.Machine->HandlesWith(gEfiSmbiosProtocolGuid).front(), gEfiSmbiosProtocolGuid);
@@ -252,7 +278,8 @@ const FormCase kFormCases[] = {
     {3, {"C-M", "C-V", "C-S", "C-A"}, {"--chamfr=C-M", "--chaver=C-V", "--chasn=C-S", "--chaasset=C-A"}},
     {3, {"", "", "C-S", ""}, {"--chasn=C-S"}},
     {11, {"one", "", "three"}, {"--oemstr1=one", "--oemstr3=three"}},
-    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(120, 'L')}},
+    // The field takes no more than a record holds: what it shows is what is stored.
+    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(DMI_VALUE_MAX_CHARS, 'L')}},
 };
 
 TEST(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {

@@ -36,8 +36,9 @@ void ReadPointer(lv_indev_t *, lv_indev_data_t *Data) {
 void ReadKeypad(lv_indev_t *, lv_indev_data_t *Data) {
   static uint32_t Last = 0;
   if (mUi->Keys.empty()) {
+    if (mUi->HeldKey != 0) Last = mUi->HeldKey;
     Data->key = Last;
-    Data->state = LV_INDEV_STATE_RELEASED;
+    Data->state = mUi->HeldKey != 0 ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
     return;
   }
   lvtest::Key K = mUi->Keys.front();

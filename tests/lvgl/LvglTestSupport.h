@@ -62,6 +62,8 @@ class Ui {
   lv_point_t PointerAt{0, 0};
   bool PointerDown = false;
   std::deque<lvtest::Key> Keys;
+  // Once Keys is empty the keypad reports this key held down; 0: none.
+  uint32_t HeldKey = 0;
 
  private:
   std::vector<uint8_t> Buffer1, Buffer2;

@@ -209,4 +209,73 @@ TEST(LvglMsgbox, HeaderCloseButtonIsAPillAndTheTextSitsAtTheTinyPadding) {
   EXPECT_EQ(BoxArea.y2 - Content.y2, Border) << "no footer: the content ends the box";
 }
 
+// What the default theme documents for a button in each state the tools give one: its
+// background colour and whether the focus ring (outline) is drawn, and in which colour.
+TEST(LvglTheme, ButtonStatesTakeTheThemesColours) {
+  const lv_color_t Primary = lv_palette_main(LV_PALETTE_BLUE), Secondary = lv_palette_main(LV_PALETTE_RED);
+  const lv_color_t Grey = lv_palette_lighten(LV_PALETTE_GREY, 2);
+  auto Pressed = [](lv_color_t C) { return lv_color_darken(C, 35); };
+  auto Faded = [&](lv_color_t C) { return lv_color_mix(Grey, C, LV_OPA_50); };
+  struct Case {
+    lv_state_t State;
+    lv_color_t Bg;
+    bool Ring;
+    lv_color_t RingColour;
+  } Cases[] = {
+      {LV_STATE_DEFAULT, Primary, false, {}},
+      {LV_STATE_CHECKED, Secondary, false, {}},
+      {LV_STATE_PRESSED, Pressed(Primary), false, {}},
+      {LV_STATE_CHECKED | LV_STATE_PRESSED, Pressed(Secondary), false, {}},
+      {LV_STATE_FOCUSED, Primary, false, {}},
+      {LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY, Primary, true, Primary},
+      {LV_STATE_CHECKED | LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY, Secondary, true, Primary},
+      {LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY | LV_STATE_EDITED, Primary, true, Secondary},
+      {LV_STATE_DISABLED, Faded(Primary), false, {}},
+      {LV_STATE_CHECKED | LV_STATE_DISABLED, Faded(Secondary), false, {}},
+  };
+  for (const Case &C : Cases) {
+    lvtest::Ui U(800, 600);
+    lv_obj_set_style_bg_color(lv_screen_active(), lv_color_white(), 0);
+    // Plain and inside a list, as the tools' selectable rows are.
+    lv_obj_t *List = lv_list_create(lv_screen_active());
+    lv_obj_set_size(List, 300, 200);
+    lv_obj_align(List, LV_ALIGN_TOP_LEFT, 400, 20);
+    lv_obj_t *Buttons[] = {lv_button_create(lv_screen_active()), lv_button_create(List)};
+    lv_obj_align(Buttons[0], LV_ALIGN_TOP_LEFT, 40, 40);
+    for (lv_obj_t *Btn : Buttons) {
+      lv_obj_set_size(Btn, 160, 60);
+      lv_obj_add_state(Btn, C.State);
+    }
+    U.Refresh();
+    for (lv_obj_t *Btn : Buttons) {
+      lv_area_t A;
+      lv_obj_get_coords(Btn, &A);
+      EXPECT_EQ(U.Pixel((A.x1 + A.x2) / 2, A.y1 + 8) & 0xFFFFFF, Rgb(C.Bg)) << std::hex << C.State;
+      // The ring sits outline-pad beyond the edge; half opaque over the white screen.
+      int32_t RingX = (A.x1 + A.x2) / 2, RingY = A.y2 + Dpx(3) + Dpx(3) / 2 + 1;
+      uint32_t Ring = U.Pixel(RingX, RingY) & 0xFFFFFF;
+      if (C.Ring) {
+        EXPECT_NE(Ring, 0xFFFFFFu) << std::hex << C.State;
+        uint32_t Want = 0, Colour = Rgb(C.RingColour);
+        // The renderer's blend over white, dividing by 256.
+        for (int Shift : {0, 8, 16}) Want |= ((((Colour >> Shift) & 0xFF) * LV_OPA_50 + 0xFFu * (255u - LV_OPA_50)) >> 8) << Shift;
+        EXPECT_EQ(Ring, Want) << std::hex << C.State;
+      } else if (Btn == Buttons[0]) {
+        EXPECT_EQ(Ring, 0xFFFFFFu) << std::hex << C.State;
+      }
+    }
+  }
+}
+
+// The checked state of a tab bar's button is the tab view's own, not a checked button's.
+TEST(LvglTheme, CheckedTabIsMutedPrimaryNotSecondary) {
+  lvtest::Ui U(1280, 800);
+  TabbedWindow T;
+  U.Refresh();
+  lv_obj_t *Tab = lv_obj_get_child(T.Bar, 0);
+  ASSERT_TRUE(lv_obj_has_state(Tab, LV_STATE_CHECKED));
+  EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_bg_color(Tab, 0)) & 0xFFFFFF, Rgb(lv_palette_main(LV_PALETTE_BLUE)));
+  EXPECT_EQ(lv_obj_get_style_bg_opa(Tab, 0), LV_OPA_20);
+}
+
 }  // namespace

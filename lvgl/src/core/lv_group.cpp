@@ -13,8 +13,12 @@ lv_group_t *lv_group_create(void) {
 void lv_group_delete(lv_group_t *group) {
   if (group->obj_focus) lv_obj_send_event(group->obj_focus, LV_EVENT_DEFOCUSED, NULL);
   for (uint32_t i = 0; i < group->obj_cnt; i++) group->objs[i]->group = NULL;
+  // A keypad whose group goes from under a key's callback stops handling that key.
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next)
-    if (i->group == group) i->group = NULL;
+    if (i->group == group) {
+      i->group = NULL;
+      i->reset_query = 1;
+    }
   if (lv_global.group_default == group) lv_global.group_default = NULL;
   lv_group_t **pp = &lv_global.group_head;
   while (*pp && *pp != group) pp = &(*pp)->next;

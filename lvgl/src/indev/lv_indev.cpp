@@ -76,7 +76,7 @@ void lv_indev_reset_long_press(lv_indev_t *indev) {
 void lv_indev_reset(lv_indev_t *indev, lv_obj_t *obj) {
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) {
     if (indev && i != indev) continue;
-    if (obj == NULL || i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj) {
+    if (obj == NULL || i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj || i->last_pressed == obj) {
       i->reset_query = 1;
       if (obj == NULL || i->act_obj == obj) i->act_obj = NULL;
       if (obj == NULL || i->last_obj == obj) i->last_obj = NULL;
@@ -87,6 +87,8 @@ void lv_indev_reset(lv_indev_t *indev, lv_obj_t *obj) {
   if (obj == NULL || lv_global.indev_obj_act == obj) lv_global.indev_obj_act = NULL;
 }
 
+// Every object passes here just before it is freed, its descendants before it, so this is where
+// the devices let go of it, whatever they were doing with it.
 void lv_indev_obj_deleted(lv_obj_t *obj) {
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) {
     if (i->cursor == obj) i->cursor = NULL;
@@ -94,8 +96,11 @@ void lv_indev_obj_deleted(lv_obj_t *obj) {
     // not pressed and clicked by it.
     if (i->type == LV_INDEV_TYPE_POINTER && i->act_obj == obj && i->state == LV_INDEV_STATE_PRESSED)
       i->wait_until_release = 1;
-    if (i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj || i->last_pressed == obj)
-      lv_indev_reset(i, obj);
+    // What the device is doing with the object (a press, a scroll, a key held on it) stops.
+    if (i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj) lv_indev_reset(i, obj);
+    // The object pressed before only decides what loses the focus at the next press: forgetting
+    // it does not disturb a press under way on another object.
+    if (i->last_pressed == obj) i->last_pressed = NULL;
   }
   if (lv_global.indev_obj_act == obj) lv_global.indev_obj_act = NULL;
 }
@@ -175,6 +180,7 @@ static void click_focus(lv_indev_t *indev, lv_obj_t *obj) {
   if (prev && prev != obj && (g_prev == NULL || g_prev != g)) {
     if (!send_to(indev, prev, g_prev ? LV_EVENT_LEAVE : LV_EVENT_DEFOCUSED, indev)) return;
     if (indev->last_pressed != obj) return;
+    g = lv_obj_get_group(obj);  // the callback may have deleted the group or moved obj
   }
   if (g) {
     if (lv_group_get_focused(g) != obj) lv_group_focus_obj(obj);
@@ -241,7 +247,11 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
     if (!obj || !lv_obj_has_flag(obj, LV_OBJ_FLAG_PRESS_LOCK)) {
       lv_obj_t *under = pointer_search(d, &indev->act_point);
       if (under != obj) {
-        if (obj && !send_to(indev, obj, LV_EVENT_PRESS_LOST, indev)) return;
+        if (obj) {
+          if (!send_to(indev, obj, LV_EVENT_PRESS_LOST, indev)) return;
+          // What was under the pointer may have gone with the callback.
+          under = pointer_search(d, &indev->act_point);
+        }
         indev->act_obj = under;
         indev->last_obj = under;
         indev->pr_timestamp = lv_tick_get();
@@ -296,10 +306,11 @@ static void pointer_proc(lv_indev_t *indev, lv_indev_data_t *data) {
 
 static void keypad_proc(lv_indev_t *indev, lv_indev_data_t *data) {
   lv_group_t *g = indev->group;
-  if (!g) return;
   lv_indev_state_t prev = indev->last_state;
+  // A key released while no group is bound (its group went under the key) is released all the same.
   indev->last_state = data->state;
   indev->state = data->state;
+  if (!g) return;
   lv_obj_t *focused = lv_group_get_focused(g);
   indev->reset_query = 0;
   if (data->state == LV_INDEV_STATE_PRESSED && prev == LV_INDEV_STATE_RELEASED) {

@@ -192,7 +192,6 @@ static void add_button_look(theme_styles_t *s, lv_obj_t *obj) {
   lv_obj_add_style(obj, &s->pressed, LV_STATE_PRESSED);
   lv_obj_add_style(obj, &s->outline_primary, LV_STATE_FOCUS_KEY);
   lv_obj_add_style(obj, &s->outline_secondary, LV_STATE_EDITED);
-  lv_obj_add_style(obj, &s->disabled, LV_STATE_DISABLED);
 }
 
 static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
@@ -236,16 +235,21 @@ static void theme_apply(lv_theme_t *th, lv_obj_t *obj) {
     return;
   }
   if (lv_obj_check_type(obj, &lv_button_class)) {
+    // A tab view's tab bar is its first child.
     lv_obj_t *gp = parent->parent;
-    if (gp && lv_obj_check_type(gp, &lv_tabview_class)) {
+    if (gp && lv_obj_check_type(gp, &lv_tabview_class) && lv_obj_get_index(parent) == 0) {
       lv_obj_add_style(obj, &s->pressed, LV_STATE_PRESSED);
       lv_obj_add_style(obj, &s->bg_color_primary_muted, LV_STATE_CHECKED);
       lv_obj_add_style(obj, &s->tab_btn, LV_STATE_CHECKED);
       lv_obj_add_style(obj, &s->outline_primary, LV_STATE_FOCUS_KEY);
+      lv_obj_add_style(obj, &s->outline_secondary, LV_STATE_EDITED);
       lv_obj_add_style(obj, &s->tab_bg_focus, LV_STATE_FOCUS_KEY);
       return;
     }
     add_button_look(s, obj);
+    // A checked button takes the secondary colour; disabled fades whatever it shows.
+    lv_obj_add_style(obj, &s->bg_color_secondary, LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &s->disabled, LV_STATE_DISABLED);
     return;
   }
   if (lv_obj_check_type(obj, &lv_msgbox_header_button_class) || lv_obj_check_type(obj, &lv_msgbox_footer_button_class)) {
