@@ -16,9 +16,7 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
 using gui_support::kScale;
-using gui_support::kWidth;
 
 constexpr uint32_t kBlock = 4096;
 const char kBiosVersion[] = "VNB-2.07";
@@ -93,11 +91,15 @@ class UpdateTool : public ::testing::Test {
  public:
   static constexpr uint32_t kFlashSize = 1u << 20;
 
+  // The screen the shell runs on; the suites that sweep sizes choose theirs.
+  virtual gui_support::DisplaySize Display() const { return gui_support::kFrameDisplay; }
+
   void SetUp() override {
     Machine.InstallFlashBoard(kFlashSize);
     Machine.InstallShell();
-    Machine.InstallGop(kWidth, kHeight);
-    Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    gui_support::DisplaySize Size = Display();
+    Machine.InstallGop(Size.Width, Size.Height);
+    Machine.InstallAbsolutePointer(0, Size.Width * kScale, 0, Size.Height * kScale);
     Machine.OnStall = [this] {
       if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
     };
@@ -524,7 +526,10 @@ std::string PathLabel(lv_obj_t *Explorer) {
 }
 
 // The explorer of the "Select File" window.
-class Explorer : public UpdateTool {
+class Explorer : public UpdateTool, public ::testing::WithParamInterface<gui_support::DisplaySize> {
+ public:
+  gui_support::DisplaySize Display() const override { return GetParam(); }
+
  protected:
   void OpenExplorer() {
     OpenTool();
@@ -543,7 +548,9 @@ class Explorer : public UpdateTool {
   }
 };
 
-TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
+INSTANTIATE_TEST_SUITE_P(Displays, Explorer, gui_support::ToolDisplays(), gui_support::DisplayName);
+
+TEST_P(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
   testing_support::TempDir Broken, Unlabelled, Last;
   Last.Write("only-here.txt", "x");
   Disk.Write("disk.txt", "x");
@@ -563,7 +570,7 @@ TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsSho
   Leave();
 }
 
-TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
+TEST_P(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
   std::filesystem::create_directories(Usb.File("EFI/BOOT/deep/er"));
   Usb.Write("EFI/a.txt", "a");
   Usb.Write("EFI/z.txt", "z");
@@ -602,7 +609,7 @@ TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
   Leave();
 }
 
-TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
+TEST_P(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
   std::filesystem::create_directories(Usb.File("long"));
   for (const char *Name : {"a.bin", "m.bin", "z.bin"}) Usb.Write(std::string("long/") + Name, "x");
   std::u16string LongName(600, u'n');
@@ -617,7 +624,7 @@ TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
   Leave();
 }
 
-TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
+TEST_P(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
   Usb.Write("first.bin", "1");
   Usb.Write("second.bin", "2");
   OpenExplorer();
@@ -647,7 +654,7 @@ TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsT
   Leave();
 }
 
-TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
+TEST_P(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
   std::string Long = "\\" + std::string(199, 'p');
   OpenExplorer();
   Inspect([Long](lv_obj_t *Found) {
@@ -660,7 +667,7 @@ TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
   Leave();
 }
 
-TEST_F(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
+TEST_P(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
   std::filesystem::create_directories(Usb.File("sub"));
   Usb.Write("sub/pick.bin", "picked");
   OpenExplorer();
@@ -729,7 +736,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 
-TEST_F(UpdateTool, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
+// The window's own tests, at every size a board may start in.
+class UpdateWindow : public UpdateTool, public ::testing::WithParamInterface<gui_support::DisplaySize> {
+ public:
+  gui_support::DisplaySize Display() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Displays, UpdateWindow, gui_support::ToolDisplays(), gui_support::DisplayName);
+
+TEST_P(UpdateWindow, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
   Usb.Write("images/bios/new.bin", MakeImage());
   // Beside what the shell itself keeps open on the stick (the LVGL drive's root).
   size_t Kept = 0;
@@ -801,8 +815,9 @@ struct VersionCase {
 
 class BiosVersion : public UpdateTool, public ::testing::WithParamInterface<VersionCase> {};
 
-// The part size is asked before SMBIOS and the map after it, once each per opening.
-TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
+// The part size is asked once per opening, before SMBIOS; the map is read when an update or a
+// backup is planned, not before.
+TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndFollowsThePartSize) {
   const VersionCase &Case = GetParam();
   Smbios.Set(Case.Strings, Case.Number);
   std::vector<uint32_t> AtSmbios;
@@ -813,7 +828,7 @@ TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
     EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText();
     EXPECT_EQ(AtSmbios, (std::vector<uint32_t>{1u, 0u}));
     EXPECT_EQ(Machine.Board.Count.RomSizeCalls, 1u);
-    EXPECT_EQ(Machine.Board.Count.MapCalls, 1u);
+    EXPECT_EQ(Machine.Board.Count.MapCalls, 0u);
   });
   PressEsc();
   RunShell();
@@ -829,7 +844,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VersionCase> &Info) { return std::string(Info.param.Name); });
 
 // Out of memory for the image or the backup: a box says so, the bar goes, the flash stays.
-TEST_F(UpdateTool, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
+TEST_P(UpdateWindow, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
   Usb.Write("images/bios/new.bin", MakeImage());
   OpenTool();
   ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
@@ -886,14 +901,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Percent,
 
 // A flash that cannot be read: the update stops before writing and says where, without a
 // reset; the backup leaves no file behind.
-TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
+TEST_P(UpdateWindow, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   Usb.Write("images/bios/new.bin", MakeImage());
   OpenTool();
   ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
   Check([this] { Machine.Board.Fault.FailReadsFrom = 0; });
   Program();
   Check([] {
-    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): 1 failed read(s), 0 failed write(s)"),
+    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): reading the flash failed (firmware "
+                                "status 0x05).\nNothing was written; the flash is as it was.\n"),
               std::string::npos)
         << StatusText();
     EXPECT_NE(StatusText().find("Nothing was written"), std::string::npos);
@@ -916,6 +932,141 @@ TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   EXPECT_TRUE(Machine.Flash == Original);
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
   EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "a backup that read nothing leaves no file";
+}
+
+// The window says the engine's outcome: "Nothing was written" only when no write was made, and
+// otherwise the block from which the flash is incomplete.
+TEST_F(UpdateTool, AFailedUpdateSaysWhetherTheFlashWasTouchedAndFromWhichBlock) {
+  // MakeImage changes blocks 1, 2, 7, ...: the first write is block 1's.
+  struct {
+    const char *What;
+    std::function<void(board::Faults &)> Fault;
+    std::string Text;
+    bool Untouched;
+  } Rows[] = {
+      {"the first write refused", [](board::Faults &F) { F.FailWritesFrom = 0; },
+       "Update failed at block 1 (offset 0x00001000): writing the flash failed (firmware status 0x05).\n"
+       "The flash is incomplete from block 1 on",
+       false},
+      {"the first read failing", [](board::Faults &F) { F.FailReadsFrom = 0; },
+       "Update failed at block 0 (offset 0x00000000): reading the flash failed (firmware status 0x05).\n"
+       "Nothing was written; the flash is as it was.",
+       true},
+      {"the first read-back failing", [](board::Faults &F) { F.FailReadsFrom = 2; },
+       "Update failed at block 1 (offset 0x00001000): reading back the written block failed (firmware status 0x05).\n"
+       "The flash is incomplete from block 1 on",
+       false},
+      {"a cell that keeps a wrong bit", [](board::Faults &F) { F.BadCellOffset = 7 * kBlock + 11; },
+       "Update failed at block 7 (offset 0x00007000): the written block does not read back as written.\n"
+       "The flash is incomplete from block 7 on",
+       false},
+  };
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.What);
+    ForgetScript();
+    Machine.Flash = Original;
+    Machine.Board.Fault = {};
+    Usb.Write("images/bios/new.bin", MakeImage());
+    OpenTool();
+    ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+    Check([this, &Row] { Row.Fault(Machine.Board.Fault); });
+    Program();
+    Check([&Row] {
+      EXPECT_NE(StatusText().find(Row.Text), std::string::npos) << StatusText();
+      EXPECT_EQ(StatusText().find("Nothing was written") != std::string::npos, Row.Untouched) << StatusText();
+      EXPECT_NE(LabelOnScreen("Error"), nullptr);
+    }, 20);
+    PressEsc();
+    Machine.WasReset = false;
+    RunShell();
+    EXPECT_FALSE(Machine.WasReset);
+    if (Row.Untouched) {
+      EXPECT_TRUE(Machine.Flash == Original);
+    }
+  }
+}
+
+// The bar advances once per block read, whatever else the pass does with the block: with every
+// block written and read back, a pass stopped at block K shows the percentage of K + 1 reads.
+TEST_F(UpdateTool, TheUpdateProgressCountsBlocksReadAndNothingElse) {
+  std::vector<uint8_t> Image = Original;
+  for (uint32_t Offset = 0; Offset < kFlashSize; Offset += kBlock) Image[Offset + 0x800] ^= 0x5A;
+  Usb.Write("images/bios/new.bin", Image);
+  const uint32_t PerStep = kFlashSize / 409600;
+  for (uint32_t StopAt : {0u, 5u, 50u, 150u}) {
+    SCOPED_TRACE(StopAt);
+    ForgetScript();
+    Machine.Flash = Original;
+    Machine.Board.Fault = {};
+    OpenTool();
+    ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+    Check([this, StopAt] { Machine.Board.Fault.FailWritesFrom = StopAt; });
+    Program();
+    uint32_t Steps = 0;
+    for (uint32_t Block = 0; Block <= StopAt; ++Block) Steps += Block % PerStep == 0;
+    const int32_t Wanted = static_cast<int32_t>(std::min(Steps, 100u));
+    Check([Wanted] {
+      EXPECT_EQ(lv_bar_get_value(update_tool::mProgressBar), Wanted);
+      EXPECT_EQ(std::string(lv_label_get_text(update_tool::mProgressLabel)), std::to_string(Wanted) + "%");
+    }, 20);
+    PressEsc();
+    RunShell();
+    EXPECT_EQ(Machine.Board.Count.Writes, StopAt + 1);
+  }
+}
+
+// A backup over an older file of the name: the older file stays whole until the new one is
+// complete, and what stays behind is named.
+TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::vector<std::pair<Call, const char *>> Faults;
+    const char *Text;
+    bool OldKept;
+    bool PartialLeft;
+  } Rows[] = {
+      {"a failing write", {{Call::Write, "Bios.bin.partial"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"a failing flush", {{Call::Flush, "Bios.bin.partial"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"an older file that cannot be removed", {{Call::Delete, "Bios.bin"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"a partial file that cannot be removed", {{Call::Write, "Bios.bin.partial"}, {Call::Delete, "Bios.bin.partial"}},
+       "The incomplete file Bios.bin.partial could not be removed; it is not a backup.", true, true},
+      {"a rename that is refused", {{Call::SetInfo, "Bios.bin.partial"}},
+       "The complete backup is in Bios.bin.partial; it could not be given its name.", false, true},
+  };
+  const std::vector<uint8_t> Old(3 * kBlock, 0xEE);
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.What);
+    ForgetScript();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    std::filesystem::remove(Usb.File("Bios.bin.partial"));
+    Usb.Write("Bios.bin", Old);
+    for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
+    OpenTool();
+    ClickLabel(LV_SYMBOL_SAVE " Save");
+    ClickLabel("FS1:\\");
+    Type("Bios.bin");
+    ClickLabel(LV_SYMBOL_OK);
+    Check([&Row] {
+      EXPECT_NE(FindOnScreen([&](lv_obj_t *Obj) {
+                  return lv_obj_check_type(Obj, &lv_label_class) &&
+                         std::strstr(lv_label_get_text(Obj), Row.Text) != nullptr;
+                }),
+                nullptr);
+      EXPECT_EQ(StatusText().find("Success !"), std::string::npos) << StatusText();
+    }, 20);
+    PressEsc();
+    RunShell();
+    Stick.Faults.clear();
+    std::ifstream In(Usb.File("Bios.bin"), std::ios::binary);
+    std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Saved == Old, Row.OldKept);
+    EXPECT_EQ(std::filesystem::exists(Usb.File("Bios.bin.partial")), Row.PartialLeft);
+  }
 }
 
 // ---- Out of memory -------------------------------------------------------------------------

@@ -99,11 +99,13 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
   return Status == EFI_OUT_OF_RESOURCES ? Status : EFI_SUCCESS;
 }
 
-// One pass over an open directory, taking directories or files only. The information buffer
-// grows when an entry needs more, so a long name neither hides itself nor what follows it.
+// One pass over an open directory: its directories, then its files, each in the order read.
+// The information buffer grows when an entry needs more, so a long name neither hides itself
+// nor what follows it.
 EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *DirPath,
-                    BOOLEAN Directories, EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
+                    EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
   if (EFI_ERROR(Dir->SetPosition(Dir, 0))) return EFI_SUCCESS;
+  LIST_ENTRY *LastDirectory = &Explorer->entries;
   for (;;) {
     UINTN Size = *InfoCapacity;
     EFI_STATUS Status = Dir->Read(Dir, &Size, *Info);
@@ -129,7 +131,6 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       (*Info)->FileName[Room ? Chars : Chars - 1] = 0;
     }
     BOOLEAN IsDirectory = ((*Info)->Attribute & EFI_FILE_DIRECTORY) != 0;
-    if (IsDirectory != Directories) continue;
     FileEntry *Entry = static_cast<FileEntry *>(AllocateZeroPool(sizeof(FileEntry)));
     if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
     Entry->Signature = FILE_ENTRY_SIGNATURE;
@@ -147,7 +148,12 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       FreeEntry(Entry);
       return EFI_OUT_OF_RESOURCES;
     }
-    InsertTailList(&Explorer->entries, &Entry->Link);
+    if (IsDirectory) {
+      InsertHeadList(LastDirectory, &Entry->Link);
+      LastDirectory = &Entry->Link;
+    } else {
+      InsertTailList(&Explorer->entries, &Entry->Link);
+    }
   }
 }
 
@@ -170,8 +176,7 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
     Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   }
   if (!EFI_ERROR(Status)) {
-    Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), TRUE, &Info, &InfoCapacity);
-    if (!EFI_ERROR(Status)) Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), FALSE, &Info, &InfoCapacity);
+    Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), &Info, &InfoCapacity);
     Dir->Close(Dir);
   }
   FreePool(Info);
