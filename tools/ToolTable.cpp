@@ -20,6 +20,6 @@ CONST ToolRegistration mToolTable[] = {
     {smbios_tool_open, "Smbios Tool", TOOL_CATEGORY_FACTORY},
     {io_tool_open, "IO Tool", TOOL_CATEGORY_DEBUG},
     {cpu_tool_open, "CPU Tool", TOOL_CATEGORY_DEBUG},
-    {OpenHddDiagnosticWindow, "HDD Diagnostic", TOOL_CATEGORY_DIAGNOSTIC},
+    {OpenHddDiagnostic, "HDD Diagnostic", TOOL_CATEGORY_DIAGNOSTIC},
 };
 CONST UINTN mToolTableCount = sizeof(mToolTable) / sizeof(mToolTable[0]);
