@@ -59,12 +59,6 @@ VOID FreeMainWindow() {
   ClearTools();
 }
 
-VOID SetKeypadGroup(lv_group_t *Group) {
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, Group);
-  }
-}
-
 VOID BuildMainWindow() {
   // The main window knows the tools only by their open functions in the table.
   for (UINTN Index = 0; Index < mToolTableCount; ++Index) {

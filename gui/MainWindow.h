@@ -26,6 +26,3 @@ VOID ClearTools();
 VOID BuildMainWindow();
 // Gives back what the main window keeps beyond LVGL's objects: its styles and the tool list.
 VOID FreeMainWindow();
-
-// Every keypad reports to Group from now on (null: to none).
-VOID SetKeypadGroup(lv_group_t *Group);
