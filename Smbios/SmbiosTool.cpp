@@ -464,7 +464,6 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
 VOID update_type(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
   if (lv_event_get_user_data(Event) != mForm || mFormKind == nullptr) return;
-  LV_LOG_USER("Modifing type%d", mFormKind->Type);
   update_type_fields(mFormKind);
 }
 
@@ -530,12 +529,7 @@ VOID open_form(CONST FormKind *Kind) {
 }
 
 VOID on_modify_handler(lv_event_t *Event) {
-  lv_event_code_t Code = lv_event_get_code(Event);
-  if (Code == LV_EVENT_VALUE_CHANGED) {
-    LV_LOG_USER("Toggled");
-    return;
-  }
-  if (Code != LV_EVENT_CLICKED) return;
+  if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
   if (mSmbiosSelected == nullptr) {
     ShowMessageBox("Modify", "Select a type in the list first.");
     return;

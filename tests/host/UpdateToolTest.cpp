@@ -654,15 +654,106 @@ TEST_P(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsT
   Leave();
 }
 
-TEST_P(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
-  std::string Long = "\\" + std::string(199, 'p');
+std::string TooLongMessage(size_t Length) {
+  return "This folder's path has " + std::to_string(Length) + " characters, more than the " +
+         std::to_string(EXPLORER_PATH_SIZE - 1) + " the explorer can open; it still shows the folder it showed.";
+}
+
+// The file-path node of a device path the explorer made: the volume's path, then one node.
+std::string ChosenPath(const std::vector<uint8_t> &Volume, EFI_DEVICE_PATH_PROTOCOL *Chosen) {
+  if (Chosen == nullptr) return "<none>";
+  const uint8_t *Node = reinterpret_cast<const uint8_t *>(Chosen) + Volume.size() - 4;
+  EXPECT_EQ(std::memcmp(Chosen, Volume.data(), Volume.size() - 4), 0);
+  EXPECT_EQ(Node[0], 4);
+  EXPECT_EQ(Node[1], 4);
+  return sim::ToUtf8(reinterpret_cast<const char16_t *>(Node + 4));
+}
+
+TEST_P(Explorer, APathLongerThanTheExplorerHoldsIsRefusedAndWhatItShowsStays) {
+  // With its closing backslash this directory's path is the longest the explorer opens.
+  const std::string Dir(EXPLORER_PATH_SIZE - 3, 'p');
+  std::filesystem::create_directories(Usb.File(Dir));
+  Usb.Write(Dir + "/in.bin", "x");
   OpenExplorer();
-  Inspect([Long](lv_obj_t *Found) {
-    OpenUefiFilePath(Found, Long.c_str());
+  ClickLabel("FS1:\\");
+  Inspect([Dir](lv_obj_t *Found) {
     auto *Instance = reinterpret_cast<uefi_file_explorer_t *>(Found);
-    EXPECT_EQ(std::string(Instance->current_path), Long.substr(0, 127));
-    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Long);
-    EXPECT_TRUE(EntryNames(Found).empty()) << "a directory that cannot be opened shows as empty";
+    const std::string Longest = "\\" + Dir + "\\";
+    ASSERT_EQ(Longest.size(), size_t(EXPLORER_PATH_SIZE - 1));
+    OpenUefiFilePath(Found, Longest.c_str());
+    const std::vector<std::string> Listed = {".", "..", "in.bin"};
+    EXPECT_EQ(std::string(Instance->current_path), Longest);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Longest);
+    EXPECT_EQ(EntryNames(Found), Listed);
+    for (const std::string &Longer : {Longest + "q", "\\" + std::string(199, 'p')}) {
+      OpenUefiFilePath(Found, Longer.c_str());
+      EXPECT_NE(LabelOnScreen(TooLongMessage(Longer.size())), nullptr) << Longer.size();
+      EXPECT_EQ(std::string(Instance->current_path), Longest);
+      EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Longest);
+      EXPECT_EQ(EntryNames(Found), Listed);
+    }
+  });
+  Leave();
+}
+
+TEST_P(Explorer, AFolderTooDeepIsNotOpenedAndNoOtherFolderIsListedInItsPlace) {
+  // Two folders side by side: the path of the first is the longest the explorer opens, the
+  // second's is one character longer, and cut to fit it would be the first's.
+  const std::string Top(60, 'd');
+  const std::string Fits(EXPLORER_PATH_SIZE - 1 - 3 - Top.size(), 's');
+  const std::string Deeper = Fits + "s";
+  std::filesystem::create_directories(Usb.File(Top + "/" + Fits));
+  std::filesystem::create_directories(Usb.File(Top + "/" + Deeper));
+  Usb.Write(Top + "/" + Fits + "/wrong.bin", "w");
+  Usb.Write(Top + "/" + Deeper + "/right.bin", "r");
+  const std::string AtTop = "\\" + Top + "\\";
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel(Top);
+  ClickLabel(Deeper);
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen(TooLongMessage(AtTop.size() + Deeper.size() + 1)), nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + AtTop);
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", Fits, Deeper}));
+  });
+  CloseMessageBox();
+  ClickLabel(Fits);
+  ClickLabel("wrong.bin");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + AtTop + Fits + "\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "wrong.bin"}));
+    EFI_DEVICE_PATH_PROTOCOL *Chosen = uefi_file_explorer_get_choose_file(Found);
+    EXPECT_EQ(ChosenPath(Machine.VolumeAt(1)->DevicePath, Chosen), AtTop + Fits + "\\wrong.bin");
+    // What the update opens is the file in the folder shown.
+    EFI_DEVICE_PATH_PROTOCOL *Remaining = Chosen;
+    EFI_HANDLE Volume = nullptr;
+    ASSERT_EQ(gBS->LocateDevicePath(&gEfiSimpleFileSystemProtocolGuid, &Remaining, &Volume), EFI_SUCCESS);
+    EFI_FILE_PROTOCOL *File = nullptr;
+    EFI_HANDLE Handle = nullptr;
+    CHAR16 *Walked = nullptr;
+    ASSERT_EQ(OpenFileByDevicePath(Remaining, Volume, &File, &Handle, &Walked), EFI_SUCCESS);
+    char Byte = 0;
+    UINTN Size = 1;
+    EXPECT_EQ(File->Read(File, &Size, &Byte), EFI_SUCCESS);
+    EXPECT_EQ(Byte, 'w');
+    File->Close(File);
+    FreePool(Walked);
+  });
+  Leave();
+}
+
+TEST_P(Explorer, AFolderNamedPastAsciiListsItsOwnFilesAndTheChoiceNamesItExactly) {
+  std::filesystem::create_directories(Usb.File("Caf\u00E9"));
+  Usb.Write("Caf\u00E9/in.bin", "x");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("Caf?");
+  ClickLabel("in.bin");
+  Inspect([this](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\Caf?\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "in.bin"}));
+    EXPECT_EQ(ChosenPath(Machine.VolumeAt(1)->DevicePath, uefi_file_explorer_get_choose_file(Found)),
+              "\\Caf\u00E9\\in.bin");
   });
   Leave();
 }

@@ -61,7 +61,6 @@ void on_index_io_go(lv_event_t *Event) {
   }
   mIndexIo.IndexPort = UINT16(Index);
   mIndexIo.DataPort = UINT16(Data);
-  LV_LOG_USER("index_addr_value: %x data_addr_value : %x\n", unsigned(mIndexIo.IndexPort), unsigned(mIndexIo.DataPort));
   index_io_grid_build(mIndexIo.IndexPort != 0 && mIndexIo.DataPort != 0);
 }
 
@@ -77,7 +76,6 @@ void on_index_io_page(lv_event_t *Event) {
 
 void on_index_io_cell_ready(lv_event_t *Event) {
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  if (register_grid_has_source(&mIndexIoGrid)) LV_LOG_USER("write_addr: %x", unsigned(mIndexIo.IndexPort));
   register_grid_write_cell(&mIndexIoGrid, Cell, "Please Input Index IO Address !");
 }
 

@@ -25,16 +25,11 @@ CONST CHAR8 *IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   return nullptr;
 }
 
-VOID IoSpaceLogWrite(const AddressGridView *View, lv_obj_t *Cell) {
-  (VOID) Cell;
-  LV_LOG_USER("write_addr: %x", unsigned(View->Address));
-}
-
 const RegisterSource mIoSpaceSource = {nullptr, IoSpaceRead, IoSpaceWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};
 
 AddressGridView mIoSpace = {"IO Address (0x):", LV_PCT(40), 40, "Please Input IO Address !",
                             "The port is too large: I/O ports run from 0 to FFFF. Nothing was read.",
-                            IO_SPACE_LAST_PORT, &mIoSpaceSource, IoSpaceLogWrite, nullptr, {}, 0};
+                            IO_SPACE_LAST_PORT, &mIoSpaceSource, nullptr, {}, 0};
 
 }  // namespace
 

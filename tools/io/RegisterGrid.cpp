@@ -314,7 +314,6 @@ void on_address_page(lv_event_t *Event) {
 void on_address_cell_ready(lv_event_t *Event) {
   auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  if (View->LogWrite != nullptr && register_grid_has_source(&View->Grid)) View->LogWrite(View, Cell);
   register_grid_write_cell(&View->Grid, Cell, View->MissingText);
 }
 

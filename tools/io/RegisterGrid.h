@@ -89,8 +89,6 @@ struct AddressGridView {
   const char *TooLargeText;  // the warning for a Go with an address above MaxAddress
   UINT32 MaxAddress;
   const RegisterSource *Source;
-  // Logs a cell's write just before it is made; may be null.
-  VOID (*LogWrite)(const AddressGridView *View, lv_obj_t *Cell);
   lv_obj_t *Field;  // null while the tab is not there
   RegisterGrid Grid;
   UINT32 Address;  // the base of the grid, taken at Go

@@ -126,7 +126,6 @@ void on_super_io_ldn_select(lv_event_t *Event) {
 
 void on_super_io_cell_ready(lv_event_t *Event) {
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  LV_LOG_USER("txt : %s", lv_textarea_get_text(Cell));
   register_grid_write_cell(&mSuperIoGrid, Cell, SUPER_IO_MISSING_TEXT);
 }
 
