@@ -636,11 +636,11 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
       EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
       if (EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Wanted, &Record, nullptr)) || Record == nullptr) continue;
       smbios_type_entry &Entry = mSmbiosTypes[mSmbiosTypeCount++];
-      Entry.Readable = SmbiosReadableBytes(Record);
+      CONST UINT8 *Readable = SmbiosReadableRecord(Record, &Entry.Readable);
       // The type byte itself may be all that lies in the table.
-      Entry.Type = Record->Type;
-      Entry.Handle = Entry.Readable >= 4 ? Record->Handle : Handle;
-      Entry.Record = Record;
+      Entry.Type = Readable[0];
+      Entry.Handle = Entry.Readable >= 4 ? ReadUnaligned16(Readable + 2) : Handle;
+      Entry.Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(const_cast<UINT8 *>(Readable));
     }
   }
   mSmbiosGroup = lv_group_create();

@@ -813,10 +813,11 @@ VOID update_tool_show_rom_info() {
     EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
     CONST UINT8 *Text = nullptr;
     size_t Length = 0;
+    CONST UINT8 *Readable = nullptr;
+    UINTN Bytes = 0;
     if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
-        Record->Length > 5 &&
-        SmbiosFindString(reinterpret_cast<CONST UINT8 *>(Record), SmbiosReadableBytes(Record),
-                         reinterpret_cast<CONST UINT8 *>(Record)[5], &Text, &Length)) {
+        (Readable = SmbiosReadableRecord(Record, &Bytes)) != nullptr && SmbiosFormattedBytes(Readable, Bytes) > 5 &&
+        SmbiosFindString(Readable, Bytes, Readable[5], &Text, &Length)) {
       CopyMem(Version, Text, Length < sizeof(Version) ? Length : sizeof(Version) - 1);
     }
   }
