@@ -2,7 +2,6 @@
 
 #include "flash/DmiFields.h"
 #include "flash/FlashService.h"
-#include "frontend/DmiCommand.h"
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 #include "uefi/SmbiosStructure.h"
@@ -377,14 +376,6 @@ VOID ShowResult(CONST FormKind *Kind, CONST CHAR8 *Text) {
 // was typed, so a longer text is no UUID either.
 BOOLEAN FormTextToGuid(CONST CHAR8 *Text, EFI_GUID *Guid) { return !EFI_ERROR(AsciiStrToGuid(Text, Guid)); }
 
-BOOLEAN IsPrintable(CONST CHAR8 *Text) {
-  for (; *Text != 0; ++Text) {
-    auto Byte = static_cast<UINT8>(*Text);
-    if (Byte < 0x20 || Byte > 0x7E) return FALSE;
-  }
-  return TRUE;
-}
-
 // The form's label without its " : " tail, for messages.
 VOID FieldName(CONST FormField &Field, CHAR8 *Name, UINTN Size) {
   UINTN Length = AsciiStrLen(Field.Label);
@@ -415,14 +406,19 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
       Values[Count++] = {Kind->Type, Field.Offset, sizeof(Uuid), &Uuid};
       continue;
     }
-    if (!IsPrintable(Text)) {
-      AsciiSPrint(Message, sizeof(Message), "%a holds characters other than printable ASCII; nothing was written.",
-                  Name);
+    UINTN Length = 0;
+    EFI_STATUS Judged = DmiFieldCheckText(Text, &Length);
+    if (EFI_ERROR(Judged)) {
+      if (Judged == EFI_INVALID_PARAMETER) {
+        AsciiSPrint(Message, sizeof(Message), "%a holds characters other than printable ASCII; nothing was written.",
+                    Name);
+      } else {
+        AsciiSPrint(Message, sizeof(Message), "%a has %d characters, more than the %d a field holds; nothing was written.",
+                    Name, static_cast<int>(Length), DMI_VALUE_MAX_CHARS);
+      }
       ShowResult(Kind, Message);
       return EFI_INVALID_PARAMETER;
     }
-    UINTN Length = lv_strlen(Text);
-    if (Length > DMI_VALUE_MAX_CHARS) Length = DMI_VALUE_MAX_CHARS;
     Values[Count++] = {Kind->Type, Field.Offset, static_cast<UINT16>(Length), Text};
   }
 
@@ -508,7 +504,7 @@ VOID open_form(CONST FormKind *Kind) {
     if (Field == nullptr) continue;
     lv_textarea_set_one_line(Field, true);
     lv_textarea_set_password_mode(Field, false);
-    // The DMI command's limit, so that a form and the command store the same record.
+    // What a field holds, so that the text shown is the text stored.
     if (!Kind->Fields[Index].Uuid) lv_textarea_set_max_length(Field, DMI_VALUE_MAX_CHARS);
     lv_obj_set_width(Field, lv_pct(100));
     lv_textarea_set_text(Field, "");

@@ -71,15 +71,39 @@ EFI_STATUS Commit(DmiImage *Image, UINT8 FlashStatus) {
   return EFI_DEVICE_ERROR;
 }
 
+UINT32 CodeOf(CHAR16 Char) { return Char; }
+UINT32 CodeOf(CHAR8 Char) { return static_cast<UINT8>(Char); }
+
+template <typename CharT>
+EFI_STATUS CheckText(CONST CharT *Text, UINTN *Length) {
+  UINTN Count = 0;
+  EFI_STATUS Status = EFI_SUCCESS;
+  for (; Text[Count] != 0; ++Count) {
+    UINT32 Char = CodeOf(Text[Count]);
+    if (Char < 0x20 || Char > 0x7E) Status = EFI_INVALID_PARAMETER;
+  }
+  if (Length != nullptr) *Length = Count;
+  if (EFI_ERROR(Status)) return Status;
+  return Count > DMI_VALUE_MAX_CHARS ? EFI_BAD_BUFFER_SIZE : EFI_SUCCESS;
+}
+
 }  // namespace
 
-EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count) {
+EFI_STATUS DmiFieldCheckText(CONST CHAR16 *Text, UINTN *Length) { return CheckText(Text, Length); }
+EFI_STATUS DmiFieldCheckText(CONST CHAR8 *Text, UINTN *Length) { return CheckText(Text, Length); }
+
+EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count, UINTN *Failed) {
+  if (Failed != nullptr) *Failed = 0;
   if (Image->Bytes == nullptr) return EFI_INVALID_PARAMETER;
   for (UINTN Index = 0; Index < Count; ++Index) {
     CONST DmiFieldValue &Value = Values[Index];
     EFI_STATUS Status = DmiRegionSetRecord(Image->Bytes, Image->Size, Value.Type, Value.Offset, Value.Length, Value.Data);
-    if (EFI_ERROR(Status)) return Status;
+    if (EFI_ERROR(Status)) {
+      if (Failed != nullptr) *Failed = Index;
+      return Status;
+    }
   }
+  if (Failed != nullptr) *Failed = Count;
   if (Count == 0) return EFI_SUCCESS;
   return Commit(Image, DmiRegionCommit(Image->Bytes));
 }

@@ -10,6 +10,9 @@ struct DmiField {
   CONST CHAR16 *Name;
 };
 
+// A string field holds 1 to DMI_VALUE_MAX_CHARS printable ASCII characters.
+#define DMI_VALUE_MAX_CHARS 99
+
 #define DMI_FIELD_COUNT 32
 // The system UUID's row; its data is the 16 bytes of a GUID.
 #define DMI_FIELD_UUID 4
@@ -22,6 +25,13 @@ struct DmiFieldValue {
   UINT16 Length;
   CONST VOID *Data;
 };
+
+// Whether a string field can hold Text as it is: EFI_SUCCESS (an empty text too; whether empty
+// means anything is the caller's), EFI_BAD_BUFFER_SIZE when it is longer than
+// DMI_VALUE_MAX_CHARS, EFI_INVALID_PARAMETER when a character is not printable ASCII. Nothing
+// is ever cut to fit. *Length, when given, receives the number of characters.
+EFI_STATUS DmiFieldCheckText(CONST CHAR16 *Text, UINTN *Length = nullptr);
+EFI_STATUS DmiFieldCheckText(CONST CHAR8 *Text, UINTN *Length = nullptr);
 
 // The DMI region as read from the flash.
 struct DmiImage {
@@ -41,7 +51,8 @@ VOID DmiImageFree(DmiImage *Image);
 // set nothing is written (the image may hold the values before it): EFI_VOLUME_CORRUPTED for a
 // damaged record list, EFI_VOLUME_FULL when a record does not fit, EFI_OUT_OF_RESOURCES.
 // EFI_DEVICE_ERROR when the write fails. No values: nothing is written, EFI_SUCCESS.
-EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count);
+// *Failed, when given, receives the index of the value that could not be set, else Count.
+EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count, UINTN *Failed = nullptr);
 // Drops every record and writes the region; the header stays as read.
 EFI_STATUS DmiImageClear(DmiImage *Image);
 

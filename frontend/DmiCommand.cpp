@@ -46,32 +46,25 @@ VOID ReportLoadFailure(EFI_STATUS Status, CONST DmiImage *Image) {
   SetOutcome(Status);
 }
 
-// What names the change: a field, or the record list for a clear.
-VOID ReportStoreFailure(EFI_STATUS Status, CONST DmiImage *Image, CONST CHAR16 *What) {
+// Field names the record that found no room; What is what a failed write leaves unstored.
+VOID ReportStoreFailure(EFI_STATUS Status, CONST DmiImage *Image, CONST CHAR16 *Field, CONST CHAR16 *What,
+                        BOOLEAN Plural = FALSE) {
   switch (Status) {
     case EFI_VOLUME_CORRUPTED:
       Print(kDamaged);
       break;
     case EFI_VOLUME_FULL:
-      Print(u"[qzdmi] No room left in the DMI region; %s was not written.\n", What);
+      Print(u"[qzdmi] No room left in the DMI region for %s; nothing was written.\n", Field);
       break;
     case EFI_OUT_OF_RESOURCES:
-      Print(u"[qzdmi] Out of memory; %s was not written.\n", What);
+      Print(u"[qzdmi] Out of memory; %s.\n", kNotTouched);
       break;
     default:
-      Print(u"[qzdmi] Writing the DMI region failed (flash status 0x%02X); %s is not stored.\n",
-            Image->FlashStatus, What);
+      Print(u"[qzdmi] Writing the DMI region failed (flash status 0x%02X); %s %s not stored.\n", Image->FlashStatus,
+            What, Plural ? u"are" : u"is");
       break;
   }
   SetOutcome(Status);
-}
-
-// One record set and the region written; a failure is reported.
-EFI_STATUS SetAndCommit(DmiImage *Image, UINTN Row, UINT16 Length, CONST VOID *Data) {
-  DmiFieldValue Value = {mDmiFields[Row].Type, mDmiFields[Row].Offset, Length, Data};
-  EFI_STATUS Status = DmiImageStore(Image, &Value, 1);
-  if (EFI_ERROR(Status)) ReportStoreFailure(Status, Image, mDmiFields[Row].Name);
-  return Status;
 }
 
 BOOLEAN StartsWith(CONST CHAR16 *Text, CONST CHAR16 *Prefix) {
@@ -100,57 +93,133 @@ UINTN MatchFieldOption(CONST CHAR16 *Argument) {
   return DMI_FIELD_COUNT;
 }
 
-// The fields are 8-bit text: a character the board would not show as typed is not stored.
-BOOLEAN IsPrintableAscii(CONST CHAR16 *Value) {
-  for (; *Value != 0; ++Value) {
-    if (*Value < 0x20 || *Value > 0x7E) return FALSE;
+// The first 16 bytes of the SHA-256 of the current time.
+EFI_STATUS AutomaticUuid(EFI_GUID *Uuid) {
+  EFI_TIME Time;
+  ZeroMem(&Time, sizeof(Time));
+  EFI_STATUS Status = gRT->GetTime(&Time, nullptr);
+  if (EFI_ERROR(Status)) {
+    Print(u"[qzdmi] Cannot read the time to generate a UUID (%r); nothing was written.\n", Status);
+    return Status;
   }
-  return TRUE;
+  Sha256Context Context;
+  UINT8 Digest[32];
+  Sha256Init(&Context);
+  Sha256Update(&Context, &Time, sizeof(Time));
+  Sha256Final(&Context, Digest);
+  CopyMem(Uuid, Digest, sizeof(*Uuid));
+  ZeroMem(Digest, sizeof(Digest));
+  ZeroMem(&Context, sizeof(Context));
+  return EFI_SUCCESS;
 }
 
-// The field options from position 1 on. Image is null when there is no region to change: the
-// arguments are still checked.
-VOID RunFieldOptions(UINTN Argc, CHAR16 **Argv, DmiImage *Image) {
+// One field option as judged: the record it becomes and the value as typed.
+struct PlannedField {
+  UINTN Row;
+  CONST CHAR16 *Typed;
+  UINT16 Length;
+  UINT8 Data[DMI_VALUE_MAX_CHARS];
+};
+static_assert(sizeof(EFI_GUID) <= DMI_VALUE_MAX_CHARS, "a UUID fits a field's data");
+
+// Judges every argument from position 1 on before anything is written; the first one refused
+// is reported and ends the run. Plan is null when there is no region to change: the arguments
+// are judged all the same, but no UUID is generated.
+EFI_STATUS PlanFieldOptions(UINTN Argc, CHAR16 **Argv, PlannedField *Plan) {
   for (UINTN Index = 1; Index < Argc; ++Index) {
     CONST CHAR16 *Argument = Argv[Index];
+    PlannedField *Field = Plan != nullptr ? &Plan[Index - 1] : nullptr;
     if (StartsWith(Argument, u"--uuid=")) {
-      EFI_GUID Guid;
-      BOOLEAN Automatic = CompareNoCase(Argument, u"--uuid=auto") == 0;
-      if (!Automatic && EFI_ERROR(TextToGuid(Argument + 7, &Guid))) {
+      EFI_GUID Uuid;
+      EFI_STATUS Status = EFI_SUCCESS;
+      if (CompareNoCase(Argument, u"--uuid=auto") == 0) {
+        if (Field != nullptr) Status = AutomaticUuid(&Uuid);
+      } else if (EFI_ERROR(TextToGuid(Argument + 7, &Uuid))) {
         Print(u"\nThe parameter UUID is wrong!!!\n\n");
-        SetOutcome(EFI_INVALID_PARAMETER);
-        return;
+        Status = EFI_INVALID_PARAMETER;
       }
-      if (Image == nullptr || EFI_ERROR(DmiSetUuid(Image, Automatic, &Guid))) return;
-      Print(u"[qzdmi] Update dmi data OK.\n");
-      return;
+      if (EFI_ERROR(Status)) return Status;
+      if (Field != nullptr) {
+        *Field = {DMI_FIELD_UUID, nullptr, sizeof(Uuid), {}};
+        CopyMem(Field->Data, &Uuid, sizeof(Uuid));
+      }
+      continue;
     }
     UINTN Row = MatchFieldOption(Argument);
     if (Row == DMI_FIELD_COUNT) {
       Print(u"\nThe parameter %d is wrong!!!\n\n", static_cast<int>(Index));
-      SetOutcome(EFI_INVALID_PARAMETER);
-      return;
+      return EFI_INVALID_PARAMETER;
     }
     CONST CHAR16 *Value = Argument + StrLen(mDmiFieldOptions[Row]);
-    if (!IsPrintableAscii(Value)) {
-      Print(u"[qzdmi] The value of parameter %d (%s) holds characters other than printable ASCII; it was not "
+    UINTN Length = 0;
+    EFI_STATUS Status = DmiFieldCheckText(Value, &Length);
+    if (Status == EFI_INVALID_PARAMETER) {
+      Print(u"[qzdmi] The value of parameter %d (%s) holds characters other than printable ASCII; nothing was "
             u"written.\n",
             static_cast<int>(Index), mDmiFieldOptions[Row]);
-      SetOutcome(EFI_INVALID_PARAMETER);
-      return;
+      return Status;
     }
-    if (Image == nullptr) continue;
-    CHAR8 Ascii[DMI_VALUE_MAX_CHARS];
-    UINT16 Length = 0;
-    while (Length < DMI_VALUE_MAX_CHARS && Value[Length] != 0) {
-      Ascii[Length] = static_cast<CHAR8>(Value[Length]);
-      ++Length;
+    if (EFI_ERROR(Status)) {
+      Print(u"[qzdmi] The value of parameter %d (%s) has %d characters, more than the %d a field holds; nothing was "
+            u"written.\n",
+            static_cast<int>(Index), mDmiFieldOptions[Row], static_cast<int>(Length), DMI_VALUE_MAX_CHARS);
+      return EFI_INVALID_PARAMETER;
     }
-    if (EFI_ERROR(SetAndCommit(Image, Row, Length, Ascii))) return;
-    Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Data: %s\n[qzdmi] Flashing SMBIOS data...\n",
-          mDmiFields[Row].Type, mDmiFields[Row].Offset, Value);
+    if (Field == nullptr) continue;
+    *Field = {Row, Value, static_cast<UINT16>(Length), {}};
+    for (UINTN Char = 0; Char < Length; ++Char) Field->Data[Char] = static_cast<UINT8>(Value[Char]);
   }
-  if (Image != nullptr) Print(u"[qzdmi] Update dmi data OK.\n");
+  return EFI_SUCCESS;
+}
+
+// The field options: all judged, then every record set in the image and the region written
+// once, so that a refused argument or a record without room leaves the region as it was.
+VOID RunFieldOptions(UINTN Argc, CHAR16 **Argv, DmiImage *Image) {
+  if (Image == nullptr) {
+    SetOutcome(PlanFieldOptions(Argc, Argv, nullptr));
+    return;
+  }
+  UINTN Count = Argc - 1;
+  BOOLEAN Fits = Count <= ~static_cast<UINTN>(0) / sizeof(PlannedField);
+  PoolBuffer<PlannedField> Plan(Fits ? static_cast<PlannedField *>(AllocatePool(Count * sizeof(PlannedField))) : nullptr);
+  PoolBuffer<DmiFieldValue> Values(Plan ? static_cast<DmiFieldValue *>(AllocatePool(Count * sizeof(DmiFieldValue)))
+                                        : nullptr);
+  if (!Plan || !Values) {
+    Print(u"[qzdmi] Out of memory; %s.\n", kNotTouched);
+    SetOutcome(EFI_OUT_OF_RESOURCES);
+    return;
+  }
+  EFI_STATUS Status = PlanFieldOptions(Argc, Argv, Plan.Get());
+  if (EFI_ERROR(Status)) {
+    SetOutcome(Status);
+    return;
+  }
+  for (UINTN Index = 0; Index < Count; ++Index) {
+    CONST DmiField &Row = mDmiFields[Plan[Index].Row];
+    Values[Index] = {Row.Type, Row.Offset, Plan[Index].Length, Plan[Index].Data};
+  }
+  UINTN Failed = 0;
+  Status = DmiImageStore(Image, Values.Get(), Count, &Failed);
+  if (EFI_ERROR(Status)) {
+    CONST CHAR16 *Field = mDmiFields[Plan[Failed < Count ? Failed : 0].Row].Name;
+    ReportStoreFailure(Status, Image, Field, Count == 1 ? Field : u"the new values", Count > 1);
+    return;
+  }
+  for (UINTN Index = 0; Index < Count; ++Index) {
+    CONST PlannedField &Field = Plan[Index];
+    CONST DmiField &Row = mDmiFields[Field.Row];
+    if (Field.Row == DMI_FIELD_UUID) {
+      EFI_GUID Uuid;
+      CopyMem(&Uuid, Field.Data, sizeof(Uuid));
+      Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Name: %s\n        Data: %g\n"
+            u"[qzdmi] Flashing SMBIOS data...\n",
+            Row.Type, Row.Offset, Row.Name, &Uuid);
+    } else {
+      Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Data: %s\n[qzdmi] Flashing SMBIOS data...\n",
+            Row.Type, Row.Offset, Field.Typed);
+    }
+  }
+  Print(u"[qzdmi] Update dmi data OK.\n");
 }
 
 }  // namespace
@@ -187,36 +256,6 @@ EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size) {
   return Status;
 }
 
-EFI_STATUS DmiSetUuid(DmiImage *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid) {
-  EFI_GUID Uuid;
-  if (Automatic) {
-    EFI_TIME Time;
-    ZeroMem(&Time, sizeof(Time));
-    EFI_STATUS Status = gRT->GetTime(&Time, nullptr);
-    if (EFI_ERROR(Status)) {
-      Print(u"[qzdmi] Cannot read the time to generate a UUID (%r); no UUID was written.\n", Status);
-      SetOutcome(Status);
-      return Status;
-    }
-    Sha256Context Context;
-    UINT8 Digest[32];
-    Sha256Init(&Context);
-    Sha256Update(&Context, &Time, sizeof(Time));
-    Sha256Final(&Context, Digest);
-    CopyMem(&Uuid, Digest, sizeof(Uuid));
-    ZeroMem(Digest, sizeof(Digest));
-  } else {
-    CopyMem(&Uuid, Guid, sizeof(Uuid));
-  }
-  EFI_STATUS Status = SetAndCommit(Image, DMI_FIELD_UUID, sizeof(Uuid), &Uuid);
-  if (EFI_ERROR(Status)) return Status;
-  CONST DmiField &Row = mDmiFields[DMI_FIELD_UUID];
-  Print(u"[qzdmi] Updating:\n        Type: %02x,    Offset: %02xh\n        Name: %s\n        Data: %g\n"
-        u"[qzdmi] Flashing SMBIOS data...\n",
-        Row.Type, Row.Offset, Row.Name, &Uuid);
-  return EFI_SUCCESS;
-}
-
 EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
   // This handler takes every argument list that reaches it, so the outcome is its own.
   mCommandStatus = EFI_SUCCESS;
@@ -242,13 +281,18 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
     }
   }
 
-  if (CompareNoCase(Argv[1], u"-dmpdmi") == 0) {
+  BOOLEAN Dump = CompareNoCase(Argv[1], u"-dmpdmi") == 0;
+  if ((Dump || CompareNoCase(Argv[1], u"-clrdmi") == 0) && Argc > 2) {
+    // The dump and the clear stand alone: what follows them would be dropped.
+    Print(u"\nThe parameter %d is wrong!!!\n\n", 2);
+    SetOutcome(EFI_INVALID_PARAMETER);
+  } else if (Dump) {
     if (Loaded != nullptr) SetOutcome(DmiDumpRecords(Loaded->Bytes, Loaded->Size));
   } else if (CompareNoCase(Argv[1], u"-clrdmi") == 0) {
     if (Loaded != nullptr) {
       EFI_STATUS Status = DmiImageClear(Loaded);
       if (EFI_ERROR(Status)) {
-        ReportStoreFailure(Status, Loaded, u"the cleared region");
+        ReportStoreFailure(Status, Loaded, u"", u"the cleared region");
       } else {
         Print(u"\nMission accomplished ...\n");
       }

@@ -3,15 +3,10 @@
 
 #include "flash/DmiFields.h"
 
-#define DMI_VALUE_MAX_CHARS 99
-
 // The option word of each field, row for row with mDmiFields.
 extern CONST CHAR16 *CONST mDmiFieldOptions[DMI_FIELD_COUNT];
 
 EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv);
-// Image is the loaded DMI region. EFI_SUCCESS when the record was set and committed; otherwise
-// the failure has been reported.
-EFI_STATUS DmiSetUuid(DmiImage *Image, BOOLEAN Automatic, CONST EFI_GUID *Guid);
 // Prints the records of an image of Size bytes. EFI_VOLUME_CORRUPTED for a damaged list,
 // EFI_OUT_OF_RESOURCES when the pool ran dry; both are reported.
 EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size);

@@ -91,9 +91,9 @@ class Script {
 void SetUpBoard(sim::Machine &Machine, const Folder &Disk) {
   Machine.InstallFlashBoard(kFlashSize);
   Machine.InstallShell();
-  Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
-  Machine.InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
-                                 gui_support::kHeight * gui_support::kScale);
+  Machine.InstallGop(gui_support::kFrameDisplay.Width, gui_support::kFrameDisplay.Height);
+  Machine.InstallAbsolutePointer(0, gui_support::kFrameDisplay.Width * gui_support::kScale, 0,
+                                 gui_support::kFrameDisplay.Height * gui_support::kScale);
   Machine.AddVolume(Disk.Path, "DISK");
 }
 

@@ -146,7 +146,7 @@ class DmiTest(unittest.TestCase):
                          ["Varnolt.efi --sn=?", "echo %lasterror%", good, "echo %lasterror%"], transcript)
         (_, refused_out), (_, refused_status), (_, good_out), (_, good_status) = sections
         self.assertEqual(refused_out, ["[qzdmi] The value of parameter 1 (--sn=) holds characters other "
-                                       "than printable ASCII; it was not written."])
+                                       "than printable ASCII; nothing was written."])
         self.assertEqual(refused_status, ["0x2"])  # EFI_INVALID_PARAMETER as the shell shows it
         self.assertEqual(good_out[-1], "[qzdmi] Update dmi data OK.")
         self.assertEqual(good_status, ["0x0"])
@@ -154,6 +154,52 @@ class DmiTest(unittest.TestCase):
         expected = DMI_HEADER + dmi_record(1, 0x07, b"GOOD-SN") + b"\xff"
         self.assertEqual(region[:len(expected)].hex(), expected.hex())
         self.assertEqual(region[len(expected):], b"\xff" * (DMI_SIZE - len(expected)))
+
+    def test_a_refused_command_line_leaves_the_region_and_smbios_as_they_were(self):
+        good = "Varnolt.efi --mfr=KEPT-MFR --sn=KEPT-SN"
+        # Each refused at its last argument, after options that are fine on their own.
+        refused = ["Varnolt.efi --mfr=Newcomer Inc",
+                   "Varnolt.efi --ver=V2 --uuid=auto --uuid=0011-2233",
+                   "Varnolt.efi --sn=NEW-SN -clrdmi",
+                   "Varnolt.efi -clrdmi --sn=NEW-SN",
+                   "Varnolt.efi --family=" + "F" * 100]
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            code, first = run_in_qemu(good, "Varnolt.efi -dmpdmi", flash=flash)
+            self.assertEqual(code, 0, first)
+            before = flash.read_bytes()
+            commands = [SMBIOS_COMMAND]
+            for command in refused:
+                commands += [command, "echo %lasterror%"]
+            commands += ["Varnolt.efi -dmpdmi"]
+            code, second = run_in_qemu(*commands, flash=flash)
+            after = flash.read_bytes()
+            code_third, third = run_in_qemu(SMBIOS_COMMAND, flash=flash)
+
+        self.assertEqual(code, 0, second)
+        self.assertEqual(code_third, 0, third)
+        self.assertEqual(output_of(first, good)[-1], "[qzdmi] Update dmi data OK.")
+        self.assertTrue(after == before, "a refused command changed the flash")
+        self.assertEqual(output_of(second, "Varnolt.efi -dmpdmi"), output_of(first, "Varnolt.efi -dmpdmi"))
+        sections = [(line, lines) for line, lines in command_outputs(second)
+                    if line is not None and line.startswith(("Varnolt.efi --", "Varnolt.efi -clrdmi", "echo"))]
+        self.assertEqual([line for line, _ in sections][0::2], refused, second)
+        for (command, out), (_, status) in zip(sections[0::2], sections[1::2]):
+            self.assertEqual(status, ["0x2"], command)  # EFI_INVALID_PARAMETER
+            self.assertFalse(any("OK." in line or "Updating" in line for line in out), (command, out))
+        said = [out for _, out in sections[0::2]]
+        self.assertEqual(said[0], ["", "The parameter 2 is wrong!!!", ""])
+        self.assertEqual(said[1], ["", "The parameter UUID is wrong!!!", ""])
+        self.assertEqual(said[2], ["", "The parameter 2 is wrong!!!", ""])
+        self.assertEqual(said[3], ["", "The parameter 2 is wrong!!!", ""])
+        self.assertEqual(said[4], ["[qzdmi] The value of parameter 1 (--family=) has 100 characters, more than "
+                                   "the 99 a field holds; nothing was written."])
+        # The board applied the region of the good command in both later boots, and nothing else.
+        for transcript in (second, third):
+            fields = smbios_fields(output_of(transcript, SMBIOS_COMMAND))
+            self.assertEqual(fields.get("Manufacturer"), "KEPT-MFR", transcript)
+            self.assertEqual(fields.get("SerialNumber"), "KEPT-SN", transcript)
+            self.assertNotEqual(fields.get("Version"), "V2")
 
 
 if __name__ == "__main__":

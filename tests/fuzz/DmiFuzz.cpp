@@ -140,13 +140,15 @@ void Command(sim::Machine &Machine, FuzzedDataProvider &Data, const std::vector<
 
   std::string Value = Data.ConsumeRandomLengthString(120);
   std::vector<std::string> Args;
-  switch (Data.ConsumeIntegralInRange(0, 5)) {
+  switch (Data.ConsumeIntegralInRange(0, 6)) {
     case 0: Args = {"-dmpdmi"}; break;
     case 1: Args = {"-clrdmi"}; break;
     case 2: Args = {"--sn=" + Value}; break;
     case 3: Args = {"--uuid=" + Value}; break;
     case 4: Args = {"--uuid=auto"}; break;
-    default: Args = {"--mfr=" + Value, "--oemstr15=" + Value}; break;
+    case 5: Args = {"--mfr=" + Value, "--oemstr15=" + Value}; break;
+    // Any word among good options: all or nothing of the run is written.
+    default: Args = {"--sn=SN-1", "--uuid=auto", Value, "-clrdmi"}; Args.resize(Data.ConsumeIntegralInRange(3, 4)); break;
   }
   Args.insert(Args.begin(), "Varnolt.efi");
   int Starve = Data.ConsumeBool() ? Data.ConsumeIntegralInRange(0, 4) : -1;

@@ -108,6 +108,33 @@ TEST_F(DmiStore, DumpFormats) {
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
 
+TEST_F(DmiStore, WhatAStringFieldHoldsIsJudgedAlikeInBothCharacterWidths) {
+  struct {
+    std::u16string Text;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {u"", EFI_SUCCESS},
+      {u" ~", EFI_SUCCESS},
+      {std::u16string(DMI_VALUE_MAX_CHARS, u'x'), EFI_SUCCESS},
+      {std::u16string(DMI_VALUE_MAX_CHARS + 1, u'x'), EFI_BAD_BUFFER_SIZE},
+      {u"a\x1F", EFI_INVALID_PARAMETER},
+      {u"a\x7F", EFI_INVALID_PARAMETER},
+      {u"\x80", EFI_INVALID_PARAMETER},
+      {u"\xFF", EFI_INVALID_PARAMETER},
+      {std::u16string(DMI_VALUE_MAX_CHARS + 1, u'x') + u"\t", EFI_INVALID_PARAMETER},
+  };
+  for (auto &Row : Rows) {
+    std::string Narrow(Row.Text.begin(), Row.Text.end());
+    UINTN Wide = 0, Eight = 0;
+    EXPECT_EQ(DmiFieldCheckText(reinterpret_cast<const CHAR16 *>(Row.Text.c_str()), &Wide), Row.Status) << Narrow;
+    EXPECT_EQ(DmiFieldCheckText(Narrow.c_str(), &Eight), Row.Status) << Narrow;
+    EXPECT_EQ(Wide, Row.Text.size());
+    EXPECT_EQ(Eight, Row.Text.size());
+  }
+  // Past the 8-bit range only the wide form can go.
+  EXPECT_EQ(DmiFieldCheckText(reinterpret_cast<const CHAR16 *>(u"\u0141")), EFI_INVALID_PARAMETER);
+}
+
 TEST(Sha256, KnownVectors) {
   struct {
     std::string Input;
@@ -160,11 +187,11 @@ std::string Updating(int Type, int Offset, const std::string &Value) {
   return Head + Value + "\n[qzdmi] Flashing SMBIOS data...\n";
 }
 
-TEST_F(DmiCommand, EachFieldIsCommittedOnItsOwn) {
+TEST_F(DmiCommand, TheFieldsOfARunAreOneWrite) {
   std::string Out = Run({"--mfr=ACME", "--sn=123", "--oemstr10=X"});
   EXPECT_EQ(Out, Updating(1, 4, "ACME") + Updating(1, 7, "123") + Updating(11, 0x0E, "X") +
                      "[qzdmi] Update dmi data OK.\n");
-  EXPECT_EQ(Machine.Board.Count.Writes, 3u);
+  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
   auto Want = RecordBytes(0x7F, 1, 4, "ACME");
   for (auto &Record : {RecordBytes(0x7F, 1, 7, "123"), RecordBytes(0x7F, 11, 0x0E, "X")}) {
     Want.insert(Want.end(), Record.begin(), Record.end());
@@ -190,7 +217,7 @@ TEST_F(DmiCommand, WrongParametersAreReportedByPosition) {
       {{"--mfr="}, "\nThe parameter 1 is wrong!!!\n\n", 0},
       {{"mfr=ACME"}, "\nThe parameter 1 is wrong!!!\n\n", 0},
       {{"--UUID=auto"}, "\nThe parameter 1 is wrong!!!\n\n", 0},
-      {{"--sn=1", "--bogus=2"}, "\nThe parameter 2 is wrong!!!\n\n", 1},
+      {{"--sn=1", "--bogus=2"}, "\nThe parameter 2 is wrong!!!\n\n", 0},
       {{"--uuid=12345678-1234-1234-1234-12345678901"}, "\nThe parameter UUID is wrong!!!\n\n", 0},
       {{"--uuid=1234567-1234-1234-1234-123456789012"}, "\nThe parameter UUID is wrong!!!\n\n", 0},
   };
@@ -201,6 +228,159 @@ TEST_F(DmiCommand, WrongParametersAreReportedByPosition) {
     EXPECT_EQ(Out.find("OK."), std::string::npos) << Row.Args[0];
     EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.Args[0];
   }
+}
+
+// ---- A refused argument anywhere in a run: nothing is written -------------------------------
+
+// Every option the command takes, with a value it accepts.
+std::vector<std::string> GoodOptions() {
+  std::vector<std::string> Out;
+  for (const CHAR16 *Option : mDmiFieldOptions) {
+    std::string Word = sim::ToUtf8(reinterpret_cast<const char16_t *>(Option));
+    Out.push_back(Word + (Word == "--uuid=" ? "00112233-4455-6677-8899-AABBCCDDEEFF" : "ok-" + Word.substr(2)));
+  }
+  Out.push_back("--uuid=auto");
+  Out.push_back("-dmpdmi");
+  Out.push_back("-clrdmi");
+  return Out;
+}
+
+// An argument refused on its own, and what the command says of it at position Position.
+struct Refusal {
+  std::string Argument;
+  std::string (*Message)(const std::string &Argument, size_t Position);
+};
+
+std::string WrongAt(const std::string &, size_t Position) {
+  return "\nThe parameter " + std::to_string(Position) + " is wrong!!!\n\n";
+}
+std::string WrongUuid(const std::string &, size_t) { return "\nThe parameter UUID is wrong!!!\n\n"; }
+std::string Word(const std::string &Argument) { return Argument.substr(0, Argument.find('=') + 1); }
+std::string NotText(const std::string &Argument, size_t Position) {
+  return "[qzdmi] The value of parameter " + std::to_string(Position) + " (" + Word(Argument) +
+         ") holds characters other than printable ASCII; nothing was written.\n";
+}
+std::string TooLong(const std::string &Argument, size_t Position) {
+  return "[qzdmi] The value of parameter " + std::to_string(Position) + " (" + Word(Argument) + ") has " +
+         std::to_string(Argument.size() - Word(Argument).size()) + " characters, more than the " +
+         std::to_string(DMI_VALUE_MAX_CHARS) + " a field holds; nothing was written.\n";
+}
+
+// The refused forms of each option, and words that are no option at all.
+std::vector<Refusal> Refusals() {
+  std::vector<Refusal> Out = {{"Inc", WrongAt}, {"--bogus=2", WrongAt}, {"-x", WrongAt}, {"--", WrongAt},
+                              {"--uuid=0011-2233", WrongUuid}, {"--uuid=", WrongUuid},
+                              {"--uuid=00112233-4455-6677-8899-AABBCCDDEEF", WrongUuid},
+                              {"--UUID=auto", WrongAt}};
+  for (const CHAR16 *Option : mDmiFieldOptions) {
+    std::string Word = sim::ToUtf8(reinterpret_cast<const char16_t *>(Option));
+    if (Word == "--uuid=") continue;
+    std::string Upper = Word;
+    for (char &Char : Upper) Char = static_cast<char>(toupper(Char));
+    Out.push_back({Word, WrongAt});  // no value
+    Out.push_back({Upper + "x", WrongAt});
+    Out.push_back({Word.substr(2) + "x", WrongAt});
+    Out.push_back({Word + "caf\u00E9", NotText});
+    Out.push_back({Word + "tab\there", NotText});
+    Out.push_back({Word + std::string(DMI_VALUE_MAX_CHARS + 1, 'L'), TooLong});
+  }
+  return Out;
+}
+
+class DmiRefused : public DmiCommand {
+ protected:
+  // A region worth keeping: two records, and a header whose reserved bytes are not blank.
+  void SetUp() override {
+    DmiCommand::SetUp();
+    std::vector<uint8_t> Header(24);
+    for (size_t Index = 0; Index < Header.size(); ++Index) Header[Index] = static_cast<uint8_t>(0x30 + Index);
+    PutDmi(8, Header);
+    auto Records = RecordBytes(0x7F, 1, 4, "ACME");
+    auto Serial = RecordBytes(0x7F, 1, 7, "SN-OLD");
+    Records.insert(Records.end(), Serial.begin(), Serial.end());
+    Records.push_back(0xFF);
+    PutDmi(32, Records);
+    Baseline = Machine.Flash;
+    Dumped = Run({"-dmpdmi"});
+  }
+
+  // Runs Args, whose first refused argument is at Position; nothing may change.
+  void ExpectRefused(const std::vector<std::string> &Args, const std::string &Said, EFI_STATUS Status) {
+    std::string Context;
+    for (const std::string &Arg : Args) Context += " " + Arg;
+    Machine.Flash = Baseline;
+    EXPECT_EQ(Run(Args, Status), Said) << Context;
+    EXPECT_EQ(Machine.Board.Count.Writes, 0u) << Context;
+    EXPECT_TRUE(Machine.Flash == Baseline) << Context << ": the flash changed";
+    EXPECT_EQ(Run({"-dmpdmi"}), Dumped) << Context;
+  }
+
+  std::vector<uint8_t> Baseline;
+  std::string Dumped;
+};
+
+TEST_F(DmiRefused, ARefusedArgumentBeforeOrAfterAnyOptionLeavesTheRegionAsItWas) {
+  const auto Good = GoodOptions();
+  size_t Runs = 0;
+  for (const Refusal &Refused : Refusals()) {
+    for (const std::string &Option : Good) {
+      const bool Alone = Option == "-dmpdmi" || Option == "-clrdmi";
+      // The refused argument after a good one; the dump and the clear take nothing after them.
+      std::string Second = Alone ? WrongAt("", 2) : Refused.Message(Refused.Argument, 2);
+      ExpectRefused({Option, Refused.Argument}, Second, EFI_INVALID_PARAMETER);
+      // Before it, and with good options after both.
+      ExpectRefused({Refused.Argument, Option, Good.front()}, Refused.Message(Refused.Argument, 1),
+                    EFI_INVALID_PARAMETER);
+      Runs += 2;
+    }
+  }
+  EXPECT_GT(Runs, 31u * 6 * Good.size());
+}
+
+TEST_F(DmiRefused, AnUnquotedValueWithABlankWritesNoPartOfIt) {
+  ExpectRefused({"--mfr=Newcomer", "Inc"}, WrongAt("", 2), EFI_INVALID_PARAMETER);
+  ExpectRefused({"--sn=1", "--mfr=Newcomer", "Inc", "--ver=2"}, WrongAt("", 3), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(DmiRefused, TheDumpAndTheClearAfterOptionsAreWrongParameters) {
+  for (const std::string &Option : GoodOptions()) {
+    for (const char *Alone : {"-dmpdmi", "-clrdmi", "-CLRDMI"}) {
+      ExpectRefused({Option, Alone}, WrongAt("", 2), EFI_INVALID_PARAMETER);
+    }
+  }
+}
+
+TEST_F(DmiRefused, ATimeThatCannotBeReadStopsEveryOptionOfTheRun) {
+  Machine.GetTimeStatus = EFI_DEVICE_ERROR;
+  const std::string Said = "[qzdmi] Cannot read the time to generate a UUID (Device Error); nothing was written.\n";
+  for (const std::string &Option : GoodOptions()) {
+    if (Option == "-dmpdmi" || Option == "-clrdmi") continue;
+    ExpectRefused({Option, "--uuid=auto"}, Said, EFI_DEVICE_ERROR);
+    ExpectRefused({"--uuid=AUTO", Option}, Said, EFI_DEVICE_ERROR);
+  }
+}
+
+TEST_F(DmiRefused, EveryOptionTogetherIsOneWriteOfEveryRecord) {
+  std::vector<std::string> Args;
+  for (const std::string &Option : GoodOptions()) {
+    if (Option[1] == '-' && Option != "--uuid=auto") Args.push_back(Option);
+  }
+  Machine.Flash = Baseline;
+  std::string Out = Run(Args);
+  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
+  ASSERT_GE(Out.size(), 28u);
+  EXPECT_EQ(Out.substr(Out.size() - 28), "[qzdmi] Update dmi data OK.\n");
+  // Both old records are of fields set again: they go, and the records follow the arguments.
+  std::vector<uint8_t> Want;
+  for (const std::string &Arg : Args) {
+    UINTN Row = 0;
+    while (sim::ToUtf8(reinterpret_cast<const char16_t *>(mDmiFieldOptions[Row])) != Word(Arg)) ++Row;
+    std::string Value = Arg.substr(Word(Arg).size());
+    if (Row == DMI_FIELD_UUID) Value = std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    auto Record = RecordBytes(0x7F, mDmiFields[Row].Type, mDmiFields[Row].Offset, Value);
+    Want.insert(Want.end(), Record.begin(), Record.end());
+  }
+  EXPECT_EQ(Records(), Want);
 }
 
 TEST_F(DmiCommand, EveryOptionWordSetsItsField) {
@@ -227,26 +407,29 @@ TEST_F(DmiCommand, EveryOptionWordSetsItsField) {
   }
   Run(Args);
   EXPECT_EQ(Records(), Want);
-  EXPECT_EQ(Machine.Board.Count.Writes, std::size(Rows));
+  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
 }
 
-TEST_F(DmiCommand, ValuesAreCutTo99Characters) {
-  std::string Long(120, 'v');
-  Run({"--family=" + Long});
-  EXPECT_EQ(Records(), RecordBytes(0x7F, 1, 0x1A, std::string(99, 'v')));
+TEST_F(DmiCommand, AValueOfTheLongestLengthIsStoredWhole) {
+  std::string Longest(DMI_VALUE_MAX_CHARS, 'v');
+  Run({"--family=" + Longest});
+  EXPECT_EQ(Records(), RecordBytes(0x7F, 1, 0x1A, Longest));
 }
 
-TEST_F(DmiCommand, TypedUuidIsStoredInGuidOrderAndEndsTheWalk) {
+TEST_F(DmiCommand, TypedUuidIsStoredInGuidOrderAndTheOptionsAfterItToo) {
   std::string Out = Run({"--mfr=ACME", "--uuid=00112233-4455-6677-8899-AABBCCDDEEFFtrailing", "--sn=9"});
   EXPECT_EQ(Out, Updating(1, 4, "ACME") +
                      "[qzdmi] Updating:\n        Type: 01,    Offset: 08h\n        Name: System UUID\n"
-                     "        Data: 00112233-4455-6677-8899-aabbccddeeff\n[qzdmi] Flashing SMBIOS data...\n"
-                     "[qzdmi] Update dmi data OK.\n");
+                     "        Data: 00112233-4455-6677-8899-aabbccddeeff\n[qzdmi] Flashing SMBIOS data...\n" +
+                     Updating(1, 7, "9") + "[qzdmi] Update dmi data OK.\n");
   auto Want = RecordBytes(0x7F, 1, 4, "ACME");
   auto Uuid = RecordBytes(0x7F, 1, 8,
                           std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16));
   Want.insert(Want.end(), Uuid.begin(), Uuid.end());
+  auto Serial = RecordBytes(0x7F, 1, 7, "9");
+  Want.insert(Want.end(), Serial.begin(), Serial.end());
   EXPECT_EQ(Records(), Want);
+  EXPECT_EQ(Machine.Board.Count.Writes, 1u);
 }
 
 TEST_F(DmiCommand, AutomaticUuidIsTheHashOfTheTime) {
@@ -269,7 +452,7 @@ TEST_F(DmiCommand, AutomaticUuidIsTheHashOfTheTime) {
   Machine.GetTimeStatus = EFI_DEVICE_ERROR;
   auto Before = Machine.Flash;
   std::string Out = Run({"--uuid=auto"}, EFI_DEVICE_ERROR);
-  EXPECT_NE(Out.find("Cannot read the time to generate a UUID (Device Error)"), std::string::npos);
+  EXPECT_NE(Out.find("Cannot read the time to generate a UUID (Device Error); nothing was written."), std::string::npos);
   EXPECT_EQ(Out.find("Update dmi data OK"), std::string::npos);
   EXPECT_EQ(Machine.Flash, Before);
 }
@@ -349,6 +532,7 @@ struct DmiOption {
 
 const DmiOption kOptions[] = {
     {{"--sn=SN-0001"}, "System Serial Number", "--sn=\u20AC"},
+    {{"--mfr=ACME-2", "--uuid=auto", "--oemstr15=O15"}, "System Manufacturer", "--oemstr15=\u00E9"},
     {{"--chasn=CH-0001"}, "Chassis Serial Number", "--chasn=A\u0100B"},
     {{"--uuid=00112233-4455-6677-8899-AABBCCDDEEFF"}, "System UUID", ""},
     {{"--uuid=auto"}, "System UUID", ""},
@@ -425,11 +609,12 @@ struct Expected {
 std::optional<Expected> Expect(Fault Kind, const DmiOption &Option, const std::string &AcmeLine) {
   const bool Dump = Option.Args[0] == "-dmpdmi";
   const bool Clear = Option.Args[0] == "-clrdmi";
-  const std::string What = Clear ? "the cleared region" : Option.Field;
+  const bool Several = Option.Args.size() > 1;
+  const std::string What = Clear ? "the cleared region is" : Several ? "the new values are" : Option.Field + " is";
   switch (Kind) {
     case Fault::WriteRefused:
       if (Dump) return Expected{"[qzdmi] Dump dmi region...\n" + AcmeLine, EFI_SUCCESS, false};
-      return Expected{"[qzdmi] Writing the DMI region failed (flash status 0x05); " + What + " is not stored.\n",
+      return Expected{"[qzdmi] Writing the DMI region failed (flash status 0x05); " + What + " not stored.\n",
                       EFI_DEVICE_ERROR, true};
     case Fault::ReadFailing:
       return Expected{"[qzdmi] Reading the DMI region failed (flash status 0x05); the flash was not touched.\n",
@@ -452,11 +637,14 @@ std::optional<Expected> Expect(Fault Kind, const DmiOption &Option, const std::s
                       EFI_VOLUME_CORRUPTED, false};
     case Fault::NoRoom:
       if (Clear || Dump) return std::nullopt;
-      return Expected{"[qzdmi] No room left in the DMI region; " + What + " was not written.\n", EFI_VOLUME_FULL, false};
+      // The first record that finds no room is named.
+      return Expected{"[qzdmi] No room left in the DMI region for " + Option.Field + "; nothing was written.\n",
+                      EFI_VOLUME_FULL, false};
     case Fault::NonAscii:
       if (Option.NonAscii.empty()) return std::nullopt;
-      return Expected{"[qzdmi] The value of parameter 1 (" + Option.NonAscii.substr(0, Option.NonAscii.find('=') + 1) +
-                          ") holds characters other than printable ASCII; it was not written.\n",
+      return Expected{"[qzdmi] The value of parameter " + std::to_string(Option.Args.size()) + " (" +
+                          Option.NonAscii.substr(0, Option.NonAscii.find('=') + 1) +
+                          ") holds characters other than printable ASCII; nothing was written.\n",
                       EFI_INVALID_PARAMETER, false};
   }
   return std::nullopt;
@@ -481,14 +669,16 @@ TEST_F(DmiFaults, NoFailureIsReportedAsDoneAndTheRegionStaysAsItWas) {
         Machine.Board.AddRegion("", Entry.Type, Entry.Base, Entry.Size);
       }
       Inject(Kind);
-      auto Args = Kind == Fault::NonAscii ? std::vector<std::string>{Option.NonAscii} : Option.Args;
+      // The value that is not text comes last, after options that are fine.
+      auto Args = Option.Args;
+      if (Kind == Fault::NonAscii) Args.back() = Option.NonAscii;
       std::string Context = Args[0] + " under fault " + std::to_string(static_cast<int>(Kind));
       EXPECT_EQ(Run(Args, Want->Status), Want->Console) << Context;
       EXPECT_EQ(Machine.Board.Count.Writes != 0, Want->Writes) << Context;
       EXPECT_TRUE(Machine.Flash == Baseline) << Context << ": the flash changed";
     }
   }
-  EXPECT_EQ(Tried, 7 * 6 - 7);  // all but a clear and a dump where nothing fails, and the non-text options
+  EXPECT_EQ(Tried, 7 * 7 - 7);  // all but a clear and a dump where nothing fails, and the non-text options
 }
 
 TEST_F(DmiFaults, ClearIsTheWayOutOfADamagedList) {
@@ -500,29 +690,28 @@ TEST_F(DmiFaults, ClearIsTheWayOutOfADamagedList) {
 }
 
 TEST_F(DmiFaults, RunningOutOfMemoryAtEveryAllocationIsSaidAndWritesNothing) {
-  // The region map, the image, then the record setter's scratch buffer or the dump's text.
   for (const DmiOption &Option : kOptions) {
-    const size_t Allocations = Option.Args[0] == "-clrdmi" ? 2 : 3;
-    for (size_t Fail = 0; Fail < Allocations; ++Fail) {
+    // The allocations a clean run makes: the map, the image, then the command's own.
+    Machine.Flash = Baseline;
+    Machine.AllocationCalls = 0;
+    Run(Option.Args);
+    const uint64_t Allocations = Machine.AllocationCalls;
+    ASSERT_GE(Allocations, 2u);
+    for (uint64_t Fail = 0; Fail < Allocations; ++Fail) {
       Machine.Flash = Baseline;
       Machine.FailAllocationAfter = static_cast<int>(Fail);
       std::string Out = Run(Option.Args, EFI_OUT_OF_RESOURCES);
       Machine.FailAllocationAfter = -1;
       std::string Context = Option.Args[0] + " failing at allocation " + std::to_string(Fail);
-      const std::string Said = Fail < 2 ? "[qzdmi] Out of memory; the flash was not touched.\n"
-                               : Option.Args[0] == "-dmpdmi"
+      const std::string Said = Option.Args[0] == "-dmpdmi" && Fail >= 2
                                    ? "\n[qzdmi] Out of memory; the dump is incomplete.\n"
-                                   : "[qzdmi] Out of memory; " + Option.Field + " was not written.\n";
+                                   : "[qzdmi] Out of memory; the flash was not touched.\n";
       ASSERT_GE(Out.size(), Said.size()) << Context;
       EXPECT_EQ(Out.substr(Out.size() - Said.size()), Said) << Context;
+      EXPECT_EQ(Out.find("OK."), std::string::npos) << Context;
       EXPECT_EQ(Machine.Board.Count.Writes, 0u) << Context;
       EXPECT_TRUE(Machine.Flash == Baseline) << Context;
     }
-    // One allocation more and the command goes through.
-    Machine.Flash = Baseline;
-    Machine.FailAllocationAfter = static_cast<int>(Allocations);
-    Run(Option.Args);
-    Machine.FailAllocationAfter = -1;
   }
 }
 

@@ -51,6 +51,7 @@ std::vector<Command> Commands() {
       {"DumpDmi", {"Varnolt.efi", "-dmpdmi"}},
       {"ClearDmi", {"Varnolt.efi", "-clrdmi"}},
       {"AutomaticUuid", {"Varnolt.efi", "--uuid=auto"}},
+      {"DmiSeveral", {"Varnolt.efi", "--mfr=ACME-2", "--uuid=auto", "--oemstr15=O15"}},
       {"CheckSum", {"CheckSum.efi", "image.bin"}, true},
   };
   for (const CHAR16 *Option : mDmiFieldOptions) {

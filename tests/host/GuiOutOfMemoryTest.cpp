@@ -15,9 +15,7 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
 using gui_support::kScale;
-using gui_support::kWidth;
 constexpr int kPlentiful = INT_MAX / 2;
 
 lv_point_t MiddleOfParent(lv_obj_t *Label) {
@@ -46,12 +44,12 @@ struct Outcome {
 // FailAfter: this many allocations succeed, then all fail; from then on, RecoverAfterTurns
 // loop turns later (when not negative) allocations succeed again.
 Outcome RunScript(Targets &Where, int FailAfter, int RecoverAfterTurns = -1, bool Measure = false,
-                  size_t FailAbove = SIZE_MAX) {
+                  size_t FailAbove = SIZE_MAX, gui_support::DisplaySize Size = gui_support::kFrameDisplay) {
   auto Machine = std::make_unique<sim::Machine>();
   Machine->FailAllocationsAbove = FailAbove;
   Machine->InstallShell();
-  Machine->InstallGop(kWidth, kHeight);
-  Machine->InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+  Machine->InstallGop(Size.Width, Size.Height);
+  Machine->InstallAbsolutePointer(0, Size.Width * kScale, 0, Size.Height * kScale);
   Outcome Result;
   int Turn = 0, FailingTurns = 0, EscTurn = -1;
   auto Point = [&](lv_point_t At, bool Down) {

@@ -2,18 +2,44 @@
 // widgets by their text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "lvgl/lvgl.h"
+#include "tests/support/ReferenceFrame.h"
 
 namespace gui_support {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
+// The screen a test runs the shell on.
+struct DisplaySize {
+  uint32_t Width, Height;
+  bool operator==(const DisplaySize &Other) const { return Width == Other.Width && Height == Other.Height; }
+};
+// The size the reference frames are drawn at, and the screen of tests that do not sweep sizes.
+constexpr DisplaySize kFrameDisplay{1024, 768};
+// The sizes every tool is tried at: the smallest it must be whole at, the frames' and a large one.
+inline auto ToolDisplays() {
+  return ::testing::Values(DisplaySize{800, 600}, DisplaySize{1024, 768}, DisplaySize{1920, 1080});
+}
+inline std::string DisplayName(const ::testing::TestParamInfo<DisplaySize> &Info) {
+  return std::to_string(Info.param.Width) + "x" + std::to_string(Info.param.Height);
+}
+inline void PrintTo(const DisplaySize &Size, std::ostream *Out) { *Out << Size.Width << "x" << Size.Height; }
 constexpr uint64_t kScale = 64;  // tablet units per pixel
+
+// Screen (rows of Size.Width pixels) against its reference frame, which is drawn at
+// kFrameDisplay: at other sizes there is nothing to compare.
+inline void ExpectFrame(const std::string &Name, const uint32_t *Screen, DisplaySize Size) {
+  if (!(Size == kFrameDisplay)) return;
+  EXPECT_TRUE(frames::MatchesReference(Name, Screen, Size.Width, Size.Height, Size.Width,
+                                       frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+}
 
 // The first label in Root's tree (Root included) whose text is exactly Text, or null.
 inline lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {

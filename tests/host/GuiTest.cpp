@@ -18,9 +18,7 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
 using gui_support::kScale;
-using gui_support::kWidth;
 
 lv_obj_t *FindOnScreen(const char *Text) {
   lv_obj_t *Found = FindLabel(lv_layer_top(), Text);
@@ -42,12 +40,12 @@ std::vector<std::string> ButtonLabels(lv_obj_t *Page) {
   return Out;
 }
 
-class Gui : public ::testing::Test {
+class Gui : public ::testing::TestWithParam<gui_support::DisplaySize> {
  protected:
   void SetUp() override {
     Machine.InstallShell();
-    Machine.InstallGop(kWidth, kHeight);
-    Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    Machine.InstallGop(Width(), Height());
+    Machine.InstallAbsolutePointer(0, Width() * kScale, 0, Height() * kScale);
     Machine.OnStall = [this] {
       if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
     };
@@ -82,25 +80,27 @@ class Gui : public ::testing::Test {
   }
   // The whole screen against its reference frame; actual and diff PNGs go to $VARNOLT_TEST_OUTPUT.
   void ExpectFrame(const std::string &Name) {
-    EXPECT_TRUE(frames::MatchesReference(Name, Machine.Screen.data(), kWidth, kHeight, kWidth,
-                                         frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+    gui_support::ExpectFrame(Name, Machine.Screen.data(), GetParam());
   }
+
+  uint32_t Width() const { return GetParam().Width; }
+  uint32_t Height() const { return GetParam().Height; }
 
   sim::Machine Machine;
   gui_support::Script Script;
   lv_point_t Pressed = {0, 0};
 };
 
-TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
+TEST_P(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
   After(20, [this] {
     lv_obj_t *Screen = lv_screen_active();
     lv_obj_t *Window = lv_obj_get_child_by_type(Screen, 0, &lv_win_class);
     ASSERT_NE(Window, nullptr);
     lv_area_t Area = CoordsOf(Window);
-    EXPECT_EQ(lv_area_get_width(&Area), int32_t(kWidth * 90 / 100));
-    EXPECT_EQ(lv_area_get_height(&Area), int32_t(kHeight * 90 / 100));
-    EXPECT_NEAR(Area.x1, int32_t(kWidth - lv_area_get_width(&Area)) / 2, 1);
-    EXPECT_NEAR(Area.y1, int32_t(kHeight - lv_area_get_height(&Area)) / 2, 1);
+    EXPECT_EQ(lv_area_get_width(&Area), int32_t(Width() * 90 / 100));
+    EXPECT_EQ(lv_area_get_height(&Area), int32_t(Height() * 90 / 100));
+    EXPECT_NEAR(Area.x1, int32_t(Width() - lv_area_get_width(&Area)) / 2, 1);
+    EXPECT_NEAR(Area.y1, int32_t(Height() - lv_area_get_height(&Area)) / 2, 1);
     EXPECT_EQ(Machine.PixelAt(2, 2), 0x000000u) << "the screen behind the window is black";
 
     lv_obj_t *Tabview = lv_obj_get_child_by_type(lv_win_get_content(Window), 0, &lv_tabview_class);
@@ -128,8 +128,8 @@ TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
     ExpectFrame("gui_toolset");
     for (const auto &Blt : Machine.Blts) {
       EXPECT_EQ(Blt.Operation, EfiBltBufferToVideo);
-      EXPECT_LE(Blt.X + Blt.Width, kWidth);
-      EXPECT_LE(Blt.Y + Blt.Height, kHeight);
+      EXPECT_LE(Blt.X + Blt.Width, Width());
+      EXPECT_LE(Blt.Y + Blt.Height, Height());
     }
   });
   PressEsc();
@@ -142,7 +142,7 @@ TEST_F(Gui, ToolsetWindowIsLaidOutAndEscGivesTheShellBack) {
   EXPECT_TRUE(IsListEmpty(&mToolList));
 }
 
-TEST_F(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) {
+TEST_P(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) {
   bool Shown = false;
   After(20, [&] { Shown = FindOnScreen("Bios Update") != nullptr; });
   PressEsc();
@@ -152,7 +152,7 @@ TEST_F(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) 
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
 
-TEST_F(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
+TEST_P(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
   // A tool this build does not have: its button says so in a message box.
   LibrarySetup(nullptr, Machine.SystemTable());
   ASSERT_EQ(RegisterTool(ShowToolNotAvailable, "Planned Tool", TOOL_CATEGORY_DEBUG), EFI_SUCCESS);
@@ -207,7 +207,7 @@ EFI_STATUS OpenNothing(lv_obj_t *) { return EFI_SUCCESS; }
 EFI_STATUS OpenNothingEither(lv_obj_t *) { return EFI_SUCCESS; }
 EFI_STATUS OpenSomewhereElse(lv_obj_t *) { return EFI_SUCCESS; }
 
-TEST_F(Gui, RegisteredNamesUpTo47CharactersAreShownAndOtherCategoriesGetNoButton) {
+TEST_P(Gui, RegisteredNamesUpTo47CharactersAreShownAndOtherCategoriesGetNoButton) {
   const std::string Name47(47, 'N');
   const std::string Name48(48, 'M');
   LibrarySetup(nullptr, Machine.SystemTable());
@@ -223,6 +223,8 @@ TEST_F(Gui, RegisteredNamesUpTo47CharactersAreShownAndOtherCategoriesGetNoButton
   EXPECT_EQ(RunShell(), EFI_SUCCESS);
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, Gui, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 TEST(ToolRegistry, RefusesNullAndRepeatedCallbacksAndKeepsOrder) {
   sim::Machine Machine;
@@ -264,7 +266,7 @@ namespace {
 TEST(GraphicalShell, ARunWhoseEscIsNeverDeliveredIsCutOffAtTheTimeLimit) {
   sim::Machine Machine;
   Machine.InstallShell();
-  Machine.InstallGop(kWidth, kHeight);
+  Machine.InstallGop(gui_support::kFrameDisplay.Width, gui_support::kFrameDisplay.Height);
   int Turns = 0;
   Machine.OnStall = [&] { ++Turns; };
   // The failure every host test gets from such a run, caught here so that this test passes.

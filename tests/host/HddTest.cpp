@@ -7,7 +7,6 @@
 #include "TestSupport.h"
 #include "frontend/Entry.h"
 #include "sim/SimDisks.h"
-#include "tests/support/ReferenceFrame.h"
 #include "tools/hdd/HddDiagnostic.h"
 
 namespace {
@@ -38,11 +37,11 @@ std::vector<lv_obj_t *> OfClass(const lv_obj_class_t *Class) {
   return Out;
 }
 
-class Hdd : public ::testing::Test {
+class Hdd : public ::testing::TestWithParam<gui_support::DisplaySize> {
  protected:
   void SetUp() override {
     LibrarySetup(nullptr, Machine.SystemTable());
-    Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+    Machine.InstallGop(GetParam().Width, GetParam().Height);
   }
   void TearDown() override {
     if (mPortInitialized) LvglPortDeinit();
@@ -149,7 +148,7 @@ std::vector<uint64_t> Range(uint64_t First, uint64_t End) {
 
 // ---- Discovery ---------------------------------------------------------------------------
 
-TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
+TEST_P(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   sim::SimDisk &Sata = Disks.AddAhci("WDC WD40EFRX-68N32N0", "     WD-WCC7K1234567");
   Disks.AddPartition(Sata, 1);
   Disks.AddPartition(Sata, 2);
@@ -217,7 +216,7 @@ TEST_F(Hdd, DiscoveryNamesEveryWholeDiskItCanNameInHandleOrder) {
   EXPECT_EQ(Machine.LiveAllocations(), Live);
 }
 
-TEST_F(Hdd, NvmeIdentifyControllerSendsOneBlockingAdminIdentify) {
+TEST_P(Hdd, NvmeIdentifyControllerSendsOneBlockingAdminIdentify) {
   sim::SimNvmeController &Nvme = Disks.AddNvmeController("M", "S");
   std::vector<uint8_t> Buffer(NVME_IDENTIFY_DATA_SIZE);
   ASSERT_EQ(NvmeIdentifyController(&Nvme.PassThru, Buffer.data()), EFI_SUCCESS);
@@ -259,7 +258,7 @@ TEST(HddSqueeze, LeadingBlanksGoAndRunsBecomeOne) {
 
 // ---- Info and Identify --------------------------------------------------------------------
 
-TEST_F(Hdd, InfoViewOfAFourTerabyteDisk) {
+TEST_P(Hdd, InfoViewOfAFourTerabyteDisk) {
   const uint64_t Blocks = 7814037168ull;
   Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567", Blocks - 1);
   Open();
@@ -297,7 +296,7 @@ TEST_F(Hdd, InfoViewOfAFourTerabyteDisk) {
 
 // The selected view is drawn as a checked button of the default theme: the secondary colour,
 // the others stay on the list's grey.
-TEST_F(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
+TEST_P(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
   Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567");
   Open();
   Click(View(1));
@@ -311,15 +310,13 @@ TEST_F(Hdd, SelectedViewShowsInTheThemesCheckedColour) {
   EXPECT_EQ(Fill(View(1)), Checked);
   EXPECT_NE(Fill(View(0)), Checked);
   EXPECT_EQ(Fill(View(0)), Fill(View(2)));
-  EXPECT_TRUE(frames::MatchesReference("hdd_view_selected", Machine.Screen.data(), gui_support::kWidth,
-                                       gui_support::kHeight, gui_support::kWidth,
-                                       frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+  gui_support::ExpectFrame("hdd_view_selected", Machine.Screen.data(), GetParam());
   Click(View(1));
   lv_refr_now(nullptr);
   EXPECT_EQ(Fill(View(1)), Fill(View(0))) << "a second click clears it";
 }
 
-TEST_F(Hdd, InfoViewOfEachKindOfDisk) {
+TEST_P(Hdd, InfoViewOfEachKindOfDisk) {
   Disks.AddScsi("SEAGATE", "ST2000NM0045");
   Disks.AddSdMmc(false);
   sim::SimNvmeController &Nvme = Disks.AddNvmeController("Samsung SSD 980 PRO 1TB", "S5GXNF0R123456");
@@ -365,7 +362,7 @@ TEST_F(Hdd, InfoViewOfEachKindOfDisk) {
   EXPECT_EQ(Shown, Whole.substr(0, 96) + "...");
 }
 
-TEST_F(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
+TEST_P(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
   sim::SimDisk &Sata = Disks.AddAhci("WDC WD40EFRX-68N32N0", "WD-WCC7K1234567", 7814037167ull);
   Disks.AddScsi("SEAGATE", "ST2000NM0045");
   Open();
@@ -399,7 +396,7 @@ TEST_F(Hdd, IdentifyTableListsEveryWordWithItsDescription) {
   }
 }
 
-TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
+TEST_P(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   Disks.AddAhci("M", "S");
   Open();
   Click(View(1));
@@ -415,7 +412,7 @@ TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   lv_obj_get_coords(Table, &Area);
   // Down the description column, clear of its centred text: the runs of cell colour met.
   std::vector<uint32_t> Runs;
-  for (int32_t Y = Area.y1 + 3; Y < Area.y1 + 300 && Y < int32_t(gui_support::kHeight); Y++) {
+  for (int32_t Y = Area.y1 + 3; Y < Area.y1 + 300 && Y < int32_t(GetParam().Height); Y++) {
     uint32_t Pixel = Machine.PixelAt(uint32_t(Area.x2 - 30), uint32_t(Y));
     if ((Pixel == Header || Pixel == Even || Pixel == Odd) && (Runs.empty() || Runs.back() != Pixel)) {
       Runs.push_back(Pixel);
@@ -428,7 +425,7 @@ TEST_F(Hdd, IdentifyTableShadesItsHeaderAndEvenRows) {
   EXPECT_EQ(Runs[3], Odd) << "row 3";
 }
 
-TEST_F(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
+TEST_P(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
   Disks.AddUsbStick();
   Open();
   EXPECT_EQ(mCurrentHddDevice, nullptr);
@@ -444,7 +441,7 @@ TEST_F(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
 
 // ---- The tests ------------------------------------------------------------------------------
 
-TEST_F(Hdd, ManualRangesReadOneBlockPerSecond) {
+TEST_P(Hdd, ManualRangesReadOneBlockPerSecond) {
   const struct {
     int Left, Right;
     uint64_t First, End;
@@ -467,7 +464,7 @@ TEST_F(Hdd, ManualRangesReadOneBlockPerSecond) {
   }
 }
 
-TEST_F(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
+TEST_P(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   const struct {
@@ -505,7 +502,7 @@ TEST(HddRandom, DrawsCoverTheWholeRangeOfAnyLastBlock) {
   }
 }
 
-TEST_F(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
+TEST_P(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Start(Run{});
@@ -526,7 +523,7 @@ TEST_F(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   EXPECT_EQ(SuccessText(), "All 2 Blocks Read Diagnostic Success!");
 }
 
-TEST_F(Hdd, ASecondStartWhileOneRunsIsIgnored) {
+TEST_P(Hdd, ASecondStartWhileOneRunsIsIgnored) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Start(Run{});
@@ -539,7 +536,7 @@ TEST_F(Hdd, ASecondStartWhileOneRunsIsIgnored) {
   EXPECT_EQ(SuccessText(), "5 Blocks Read Success");
 }
 
-TEST_F(Hdd, ReadFailuresAreCountedAndTheTestGoesOn) {
+TEST_P(Hdd, ReadFailuresAreCountedAndTheTestGoesOn) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Disk.FailReads = {475, 700, 949};
   Open();
@@ -551,7 +548,7 @@ TEST_F(Hdd, ReadFailuresAreCountedAndTheTestGoesOn) {
   EXPECT_EQ(mHddTestSucceeded, 472u);
 }
 
-TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
+TEST_P(Hdd, WriteTestLeavesEveryBlockAsItWas) {
   const uint64_t K = 500;
   const struct {
     const char *Name;
@@ -614,7 +611,7 @@ TEST_F(Hdd, WriteTestLeavesEveryBlockAsItWas) {
   }
 }
 
-TEST_F(Hdd, BlockBuffersFollowTheMediumsAlignment) {
+TEST_P(Hdd, BlockBuffersFollowTheMediumsAlignment) {
   const UINT32 Aligns[] = {0, 1, 512, 4096};
   for (UINT32 Align : Aligns) Disks.AddAhci("M", "S", 1999).Media.IoAlign = Align;
   Open();
@@ -629,7 +626,7 @@ TEST_F(Hdd, BlockBuffersFollowTheMediumsAlignment) {
   }
 }
 
-TEST_F(Hdd, WriteTestRefusesAReadOnlyMedium) {
+TEST_P(Hdd, WriteTestRefusesAReadOnlyMedium) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Disk.Media.ReadOnly = TRUE;
   Open();
@@ -641,7 +638,7 @@ TEST_F(Hdd, WriteTestRefusesAReadOnlyMedium) {
   EXPECT_TRUE(Disk.ReadLog.empty());
 }
 
-TEST_F(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
+TEST_P(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
   sim::SimDisk &First = Disks.AddAhci("First", "F1", 1999);
   sim::SimDisk &Second = Disks.AddAhci("Second", "S2", 1999);
   Open();
@@ -661,7 +658,7 @@ TEST_F(Hdd, ATestEndsWithItsLabelsAndUsesTheDeviceItStartedOn) {
   EXPECT_NE(MessageBoxText("Open the Diagnostic view to start a test."), nullptr);
 }
 
-TEST_F(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
+TEST_P(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   EXPECT_FALSE(lv_obj_has_flag(BarButton("Diagnostic"), LV_OBJ_FLAG_CLICKABLE));
@@ -693,7 +690,7 @@ TEST_F(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   EXPECT_NE(Label("From 10% to 50%"), nullptr);
 }
 
-TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
+TEST_P(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -726,7 +723,7 @@ TEST_F(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
 // opens, the Diagnostic view is built and a write test starts and ticks: nothing crashes, the disk
 // keeps its bytes, and once the window is closed every allocation is back and the keypads are
 // the shell's again.
-TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
+TEST_P(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -778,7 +775,7 @@ TEST_F(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
 // alone (a dozen k spread over the calls the test makes): the test ends, every block holds
 // what it held before unless the window names it as the one that could not be restored, and
 // closing the window gives everything back.
-TEST_F(Hdd, WriteTestWithBlockIoFailingInTurn) {
+TEST_P(Hdd, WriteTestWithBlockIoFailingInTurn) {
   sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
   Open();
   Close();
@@ -815,5 +812,7 @@ TEST_F(Hdd, WriteTestWithBlockIoFailingInTurn) {
   }
   Machine.Faults = {};
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The IO window and its five register tools on the simulated board: what each click, page step
 // and cell entry does to the hardware, read from the board's access logs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,11 +41,13 @@ lv_obj_t *FindOfType(lv_obj_t *Root, const lv_obj_class_t *Class) {
   return nullptr;
 }
 
-class IoTool : public ::testing::Test {
+class IoTool : public ::testing::TestWithParam<gui_support::DisplaySize> {
  protected:
   void SetUp() override {
     LibrarySetup(nullptr, Machine.SystemTable());
-    Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
+    Machine.InstallGop(GetParam().Width, GetParam().Height);
+    Machine.InstallAbsolutePointer(0, GetParam().Width * gui_support::kScale, 0,
+                                   GetParam().Height * gui_support::kScale);
     Board.Attach(Machine);
     Pci.AddStandardFunctions();
     Pci.Install(Machine);
@@ -156,6 +159,44 @@ class IoTool : public ::testing::Test {
     return Out;
   }
 
+  // The tablet at (X, Y), then LVGL's timers for three read periods of simulated time.
+  void PointAt(lv_point_t At, bool Down) {
+    Machine.AbsoluteStates.push_back(
+        {uint64_t(At.x) * gui_support::kScale, uint64_t(At.y) * gui_support::kScale, 0, Down ? 1u : 0u});
+    for (int Turn = 0; Turn < 3; Turn++) {
+      Machine.Tsc += Machine.TscPerMicrosecond * 10000ull;
+      lv_timer_handler();
+    }
+  }
+  // A drag with the button down from From to To in small steps.
+  void Drag(lv_point_t From, lv_point_t To) {
+    PointAt(From, false);
+    PointAt(From, true);
+    for (int Step = 1; Step <= 20; Step++) {
+      PointAt({From.x + (To.x - From.x) * Step / 20, From.y + (To.y - From.y) * Step / 20}, true);
+    }
+    PointAt(To, false);
+  }
+  // The part of Obj that shows on the screen: its area cut by every ancestor's.
+  static lv_area_t Shown(lv_obj_t *Obj) {
+    lv_area_t Area;
+    lv_obj_get_coords(Obj, &Area);
+    for (lv_obj_t *Parent = lv_obj_get_parent(Obj); Parent != nullptr; Parent = lv_obj_get_parent(Parent)) {
+      lv_area_t Clip;
+      lv_obj_get_coords(Parent, &Clip);
+      if (!lv_area_intersect(&Area, &Area, &Clip)) return {0, 0, -1, -1};
+    }
+    return Area;
+  }
+  // Whether the band of Obj's text shows whole: its full width, a line above and below its middle.
+  static bool TextShown(lv_obj_t *Obj) {
+    lv_area_t Area, Visible = Shown(Obj);
+    lv_obj_get_coords(Obj, &Area);
+    int32_t Middle = (Area.y1 + Area.y2) / 2, Line = lv_font_get_line_height(LV_FONT_DEFAULT);
+    return Visible.x1 == Area.x1 && Visible.x2 == Area.x2 && Visible.y1 <= Middle - Line / 2 &&
+           Visible.y2 >= Middle + Line / 2;
+  }
+
   sim::Machine Machine;
   sim::IoBoard Board;
   sim::PciBus Pci;
@@ -235,7 +276,7 @@ const ToolCase kToolCases[] = {
      {"pci write 00:1F.2 104 x1*1"}},
 };
 
-TEST_F(IoTool, GoPageStepAndCellWriteAccessTheHardwareInTheToolsOrder) {
+TEST_P(IoTool, GoPageStepAndCellWriteAccessTheHardwareInTheToolsOrder) {
   for (const ToolCase &Case : kToolCases) {
     SCOPED_TRACE(Case.Name);
     Open(Case.Kind);
@@ -262,6 +303,37 @@ TEST_F(IoTool, GoPageStepAndCellWriteAccessTheHardwareInTheToolsOrder) {
     EnterCell(Case.Kind, Case.Cell, "5A");
     EXPECT_EQ(Accesses(), Case.WriteAccesses);
     EXPECT_EQ(Warning(), "");
+  }
+}
+
+// However small the screen, every row of every tool's grid can be dragged into view, from a
+// cell as from anywhere, and then a click on it lands there.
+TEST_P(IoTool, EveryRowOfEachGridCanBeDraggedIntoViewAndClicked) {
+  for (IoToolKind Kind : {IO_TOOL_PCI, IO_TOOL_MMIO, IO_TOOL_INDEX_IO, IO_TOOL_IO_SPACE, IO_TOOL_SUPER_IO}) {
+    SCOPED_TRACE(Kind);
+    Open(Kind);
+    lv_tabview_set_active(mIoTabView, lv_obj_get_index(mIoViews[Kind]), LV_ANIM_OFF);
+    lv_obj_update_layout(mIoWindow);
+    std::vector<lv_obj_t *> Grid = Cells(Kind);
+    ASSERT_EQ(Grid.size(), 256u);
+    lv_obj_t *Last = Grid[255 - 8];  // the last row, a middle column
+    lv_area_t Tab = Shown(mIoViews[Kind]);
+    for (int Tries = 0; Tries < 10 && !TextShown(Last); Tries++) {
+      // Upwards from the lowest row that shows, over a cell of the middle column.
+      lv_area_t Cell = Shown(Grid[8]);
+      for (lv_obj_t *Candidate : Grid) {
+        lv_area_t A = Shown(Candidate);
+        if (A.y2 - A.y1 >= 20 && A.x1 == Cell.x1) Cell = A;
+      }
+      lv_point_t From = {(Cell.x1 + Cell.x2) / 2, (Cell.y1 + Cell.y2) / 2};
+      Drag(From, {From.x, std::max<int32_t>(Tab.y1 + 5, From.y - 200)});
+    }
+    ASSERT_TRUE(TextShown(Last)) << "row F0 stays out of reach";
+    lv_area_t A = Shown(Last);
+    lv_point_t Middle = {(A.x1 + A.x2) / 2, (A.y1 + A.y2) / 2};
+    PointAt(Middle, true);
+    PointAt(Middle, false);
+    EXPECT_EQ(lv_group_get_focused(mIoGroup), Last) << "the click lands on the cell under it";
   }
 }
 
@@ -335,7 +407,7 @@ namespace {
 
 // ---- Warnings ---------------------------------------------------------------------
 
-TEST_F(IoTool, MissingInputsWarnAndTouchNothing) {
+TEST_P(IoTool, MissingInputsWarnAndTouchNothing) {
   enum Action { GO, PAGE_DOWN, COLUMN, CELL };
   struct {
     IoToolKind Kind;
@@ -376,7 +448,7 @@ TEST_F(IoTool, MissingInputsWarnAndTouchNothing) {
   }
 }
 
-TEST_F(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
+TEST_P(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
   Open(IO_TOOL_IO_SPACE);
   Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
   Go(IO_TOOL_IO_SPACE);
@@ -395,7 +467,7 @@ TEST_F(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
 
 // ---- Grid contents and colours -------------------------------------------------------
 
-TEST_F(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
+TEST_P(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
   Open(IO_TOOL_IO_SPACE);
   EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, 0)) << "built without a source: grey FF";
   for (unsigned Port = 0x300; Port < 0x400; Port++) Board.Ports[uint16_t(Port)] = uint8_t(Port % 251);
@@ -420,7 +492,7 @@ TEST_F(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
 
 // ---- Auto refresh, tabs and the window ---------------------------------------------
 
-TEST_F(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
+TEST_P(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
   Open(IO_TOOL_MMIO);
   Type(Fields(IO_TOOL_MMIO)[0], "2000");
   Open(IO_TOOL_IO_SPACE);
@@ -476,7 +548,7 @@ TEST_F(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
   EXPECT_EQ(Accesses(), std::vector<std::string>{});
 }
 
-TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
+TEST_P(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
   Open(IO_TOOL_MMIO);
   Open(IO_TOOL_PCI);
   EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), 1u) << "a new tab is the active one";
@@ -511,7 +583,7 @@ TEST_F(IoTool, AClosedTabComesBackFreshAndAListClickDoesNotSwitchTabs) {
 
 // ---- Tool specifics ---------------------------------------------------------------
 
-TEST_F(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
+TEST_P(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
   Open(IO_TOOL_SUPER_IO);
   std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
   Type(Inputs[0], "2E");
@@ -547,7 +619,7 @@ TEST_F(IoTool, SuperIoLogicalDeviceSelectionAndTheChipsBytes) {
   EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), "FF");
 }
 
-TEST_F(IoTool, PciListsEveryFunctionAndAFailedReadShowsAGreyFF) {
+TEST_P(IoTool, PciListsEveryFunctionAndAFailedReadShowsAGreyFF) {
   Open(IO_TOOL_PCI);
   lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_PCI], &lv_dropdown_class);
   ASSERT_EQ(lv_dropdown_get_option_count(Dropdown), Pci.Functions.size());
@@ -608,7 +680,7 @@ TEST_F(IoTool, PciListsEveryFunctionAndAFailedReadShowsAGreyFF) {
   EXPECT_EQ(Nvme.Config[0x104], 1);
 }
 
-TEST_F(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
+TEST_P(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
   // A second window on a board whose PCI I/O handles are gone.
   lv_obj_delete(mIoWindow);
   for (const auto &Function : Pci.Functions) Machine.Uninstall(Function->Handle, gEfiPciIoProtocolGuid);
@@ -630,7 +702,7 @@ TEST_F(IoTool, WithoutPciFunctionsTheGridIsGreyAndWritesNothing) {
 
 namespace {
 
-TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
+TEST_P(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
   struct {
     IoToolKind Kind;
     std::vector<const char *> Inputs;
@@ -663,7 +735,7 @@ TEST_F(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
 // no cell shows a value the function does not hold unless it is grey (a byte that could not be
 // read or written is a grey FF), at most the one write typed reaches the function, and closing
 // the window gives back every byte.
-TEST_F(IoTool, PciPageAndCellWriteWithConfigurationAccessesFailingInTurn) {
+TEST_P(IoTool, PciPageAndCellWriteWithConfigurationAccessesFailingInTurn) {
   lv_obj_delete(mIoWindow);
   const size_t Baseline = Machine.LiveAllocations();
   sim::PciFunction &Host = *Pci.Functions[0];
@@ -742,5 +814,7 @@ TEST(IoPci, RootBridgeAddressesReachTheFunctionsConfigurationBytes) {
     EXPECT_EQ(Pci.Log[0].Offset, Case.Register);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, IoTool, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

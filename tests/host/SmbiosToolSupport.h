@@ -16,11 +16,11 @@
 namespace smbios_support {
 
 // The shell's screen and pointer, a flash board of 1 MiB and Table behind the SMBIOS protocol.
-inline void InstallSmbiosBoard(sim::Machine &Machine, const std::vector<uint8_t> &Table) {
+inline void InstallSmbiosBoard(sim::Machine &Machine, const std::vector<uint8_t> &Table,
+                               gui_support::DisplaySize Size = gui_support::kFrameDisplay) {
   Machine.InstallShell();
-  Machine.InstallGop(gui_support::kWidth, gui_support::kHeight);
-  Machine.InstallAbsolutePointer(0, gui_support::kWidth * gui_support::kScale, 0,
-                                 gui_support::kHeight * gui_support::kScale);
+  Machine.InstallGop(Size.Width, Size.Height);
+  Machine.InstallAbsolutePointer(0, Size.Width * gui_support::kScale, 0, Size.Height * gui_support::kScale);
   Machine.InstallFlashBoard(1u << 20);
   Machine.InstallSmbios(Table);
 }

@@ -10,10 +10,10 @@
 #include "SmbiosToolSupport.h"
 #include "TestSupport.h"
 #include "Smbios/SmbiosTool.h"
+#include "flash/DmiFields.h"
 #include "board/FlashBoard.h"
 #include "frontend/Entry.h"
 #include "sim/SimSmbios.h"
-#include "tests/support/ReferenceFrame.h"
 #include "uefi/SmbiosStructure.h"
 
 namespace {
@@ -28,7 +28,12 @@ using smbios_support::TypeButton;
 struct Board {
   std::unique_ptr<sim::Machine> Machine = std::make_unique<sim::Machine>();
 
-  explicit Board(const std::vector<uint8_t> &Table) { smbios_support::InstallSmbiosBoard(*Machine, Table); }
+  gui_support::DisplaySize Size;
+
+  explicit Board(const std::vector<uint8_t> &Table, gui_support::DisplaySize Size = gui_support::kFrameDisplay)
+      : Size(Size) {
+    smbios_support::InstallSmbiosBoard(*Machine, Table, Size);
+  }
 
   // Runs the shell; Body runs once the main window stands, then Esc leaves.
   void InShell(const std::function<void()> &Body) { smbios_support::RunInShell(*Machine, Body); }
@@ -137,11 +142,13 @@ const ViewCase kViewCases[] = {
      6, 13},
 };
 
-TEST(SmbiosViewer, DecodedTextsOfEveryFixture) {
+class SmbiosViewer : public ::testing::TestWithParam<gui_support::DisplaySize> {};
+
+TEST_P(SmbiosViewer, DecodedTextsOfEveryFixture) {
   for (const ViewCase &Case : kViewCases) {
     SCOPED_TRACE(Case.Name);
     auto Table = Case.Table();
-    Board Sim(Table);
+    Board Sim(Table, GetParam());
     std::string Text, Console;
     bool Listed = false;
     Sim.InShell([&] {
@@ -165,8 +172,8 @@ TEST(SmbiosViewer, DecodedTextsOfEveryFixture) {
   }
 }
 
-TEST(SmbiosViewer, ListsTheFirstRecordOfEachTypeAndTogglesTheSelection) {
-  Board Sim(sim::SmbiosFixtureBoard());
+TEST_P(SmbiosViewer, ListsTheFirstRecordOfEachTypeAndTogglesTheSelection) {
+  Board Sim(sim::SmbiosFixtureBoard(), GetParam());
   Sim.InShell([&] {
     smbios_tool_open(nullptr);
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Smbios Type", "Type 0", "Type 1", "Type 2", "Type 3", "Type 11",
@@ -189,8 +196,8 @@ TEST(SmbiosViewer, ListsTheFirstRecordOfEachTypeAndTogglesTheSelection) {
 
 // The selected type is drawn as a checked button of the default theme: the secondary colour
 // behind white text, where the other rows stay flat.
-TEST(SmbiosViewer, SelectedTypeShowsInTheThemesCheckedColour) {
-  Board Sim(sim::SmbiosFixtureBoard());
+TEST_P(SmbiosViewer, SelectedTypeShowsInTheThemesCheckedColour) {
+  Board Sim(sim::SmbiosFixtureBoard(), GetParam());
   Sim.InShell([&] {
     smbios_tool_open(nullptr);
     lv_obj_t *Chosen = TypeButton(1), *Other = TypeButton(2);
@@ -205,14 +212,12 @@ TEST(SmbiosViewer, SelectedTypeShowsInTheThemesCheckedColour) {
     EXPECT_EQ(Fill(Chosen), Checked);
     EXPECT_NE(Fill(Other), Checked);
     EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_text_color(Chosen, 0)) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_TRUE(frames::MatchesReference("smbios_type_selected", Sim.Machine->Screen.data(), gui_support::kWidth,
-                                         gui_support::kHeight, gui_support::kWidth,
-                                         frames::OutputDirFrom("VARNOLT_TEST_OUTPUT")));
+    gui_support::ExpectFrame("smbios_type_selected", Sim.Machine->Screen.data(), Sim.Size);
   });
 }
 
-TEST(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
-  Board Sim({});
+TEST_P(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
+  Board Sim(std::vector<uint8_t>{}, GetParam());
   Sim.Machine->Uninstall(Sim.Machine->HandlesWith(gEfiSmbiosProtocolGuid).front(), gEfiSmbiosProtocolGuid);
   Sim.InShell([&] {
     smbios_tool_open(nullptr);
@@ -221,6 +226,8 @@ TEST(SmbiosViewer, WithoutTheProtocolTheListHasOnlyItsTitle) {
 }
 
 // ---- The forms ----------------------------------------------------------------------
+
+class SmbiosForms : public ::testing::TestWithParam<gui_support::DisplaySize> {};
 
 struct FormOutcome {
   std::vector<uint8_t> Dmi;
@@ -277,16 +284,17 @@ const FormCase kFormCases[] = {
     {3, {"C-M", "C-V", "C-S", "C-A"}, {"--chamfr=C-M", "--chaver=C-V", "--chasn=C-S", "--chaasset=C-A"}},
     {3, {"", "", "C-S", ""}, {"--chasn=C-S"}},
     {11, {"one", "", "three"}, {"--oemstr1=one", "--oemstr3=three"}},
-    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(120, 'L')}},
+    // The field takes no more than a record holds: what it shows is what is stored.
+    {1, {std::string(120, 'L'), "", "", "", ""}, {"--mfr=" + std::string(DMI_VALUE_MAX_CHARS, 'L')}},
 };
 
-TEST(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {
+TEST_P(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {
   for (const FormCase &Case : kFormCases) {
     std::string Context = "type " + std::to_string(Case.Type) + " " + Case.Command[0];
     FormOutcome Form;
     std::vector<uint8_t> Before;
     {
-      Board Sim(sim::SmbiosFixtureBoard());
+      Board Sim(sim::SmbiosFixtureBoard(), GetParam());
       Before = Sim.Dmi();
       Form = ApplyForm(Sim, Case.Type, Case.Values);
     }
@@ -298,10 +306,10 @@ TEST(SmbiosForms, RecordsAreTheCommandLinesAndOneApplyIsOneWrite) {
   }
 }
 
-TEST(SmbiosForms, ApplyingTwiceWritesTwiceAndKeepsOneRecord) {
+TEST_P(SmbiosForms, ApplyingTwiceWritesTwiceAndKeepsOneRecord) {
   FormOutcome Form;
   {
-    Board Sim(sim::SmbiosFixtureBoard());
+    Board Sim(sim::SmbiosFixtureBoard(), GetParam());
     Form = ApplyForm(Sim, 3, {"", "", "C-S", ""}, 2);
   }
   EXPECT_EQ(Form.Writes, 2u);
@@ -367,10 +375,10 @@ const RefusedCase kRefused[] = {
     {"every field empty", 2, {"", "", "", "", "", ""}, "Update type 2 success!", nullptr, 0},
 };
 
-TEST(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
+TEST_P(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
   for (const RefusedCase &Case : kRefused) {
     SCOPED_TRACE(Case.Name);
-    Board Sim(sim::SmbiosFixtureBoard());
+    Board Sim(sim::SmbiosFixtureBoard(), GetParam());
     if (Case.Setup != nullptr) Case.Setup(Sim);
     auto Flash = Sim.Machine->Flash;
     FormOutcome Form = ApplyForm(Sim, Case.Type, Case.Values);
@@ -381,8 +389,8 @@ TEST(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
   }
 }
 
-TEST(SmbiosForms, ModifyNeedsATypeWithAForm) {
-  Board Sim(sim::SmbiosFixtureBoard());
+TEST_P(SmbiosForms, ModifyNeedsATypeWithAForm) {
+  Board Sim(sim::SmbiosFixtureBoard(), GetParam());
   Sim.InShell([&] {
     smbios_tool_open(nullptr);
     Click(ModifyButton());
@@ -464,5 +472,8 @@ TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
   }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, SmbiosViewer, gui_support::ToolDisplays(), gui_support::DisplayName);
+INSTANTIATE_TEST_SUITE_P(Displays, SmbiosForms, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

@@ -16,9 +16,7 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
 using gui_support::kScale;
-using gui_support::kWidth;
 
 constexpr uint32_t kBlock = 4096;
 const char kBiosVersion[] = "VNB-2.07";
@@ -93,11 +91,15 @@ class UpdateTool : public ::testing::Test {
  public:
   static constexpr uint32_t kFlashSize = 1u << 20;
 
+  // The screen the shell runs on; the suites that sweep sizes choose theirs.
+  virtual gui_support::DisplaySize Display() const { return gui_support::kFrameDisplay; }
+
   void SetUp() override {
     Machine.InstallFlashBoard(kFlashSize);
     Machine.InstallShell();
-    Machine.InstallGop(kWidth, kHeight);
-    Machine.InstallAbsolutePointer(0, kWidth * kScale, 0, kHeight * kScale);
+    gui_support::DisplaySize Size = Display();
+    Machine.InstallGop(Size.Width, Size.Height);
+    Machine.InstallAbsolutePointer(0, Size.Width * kScale, 0, Size.Height * kScale);
     Machine.OnStall = [this] {
       if (Script.Tick()) Machine.Keys.push_back({SCAN_ESC, 0});
     };
@@ -524,7 +526,10 @@ std::string PathLabel(lv_obj_t *Explorer) {
 }
 
 // The explorer of the "Select File" window.
-class Explorer : public UpdateTool {
+class Explorer : public UpdateTool, public ::testing::WithParamInterface<gui_support::DisplaySize> {
+ public:
+  gui_support::DisplaySize Display() const override { return GetParam(); }
+
  protected:
   void OpenExplorer() {
     OpenTool();
@@ -543,7 +548,9 @@ class Explorer : public UpdateTool {
   }
 };
 
-TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
+INSTANTIATE_TEST_SUITE_P(Displays, Explorer, gui_support::ToolDisplays(), gui_support::DisplayName);
+
+TEST_P(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsShown) {
   testing_support::TempDir Broken, Unlabelled, Last;
   Last.Write("only-here.txt", "x");
   Disk.Write("disk.txt", "x");
@@ -563,7 +570,7 @@ TEST_F(Explorer, VolumesAreNumberedInTheOrderTheyAreAcceptedAndTheFirstRootIsSho
   Leave();
 }
 
-TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
+TEST_P(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
   std::filesystem::create_directories(Usb.File("EFI/BOOT/deep/er"));
   Usb.Write("EFI/a.txt", "a");
   Usb.Write("EFI/z.txt", "z");
@@ -602,7 +609,7 @@ TEST_F(Explorer, DirectoriesComeFirstAndTheDotEntriesLeadUpAndStay) {
   Leave();
 }
 
-TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
+TEST_P(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
   std::filesystem::create_directories(Usb.File("long"));
   for (const char *Name : {"a.bin", "m.bin", "z.bin"}) Usb.Write(std::string("long/") + Name, "x");
   std::u16string LongName(600, u'n');
@@ -617,7 +624,7 @@ TEST_F(Explorer, AnEntryWithALongNameIsListedAndSoIsEveryEntryAfterIt) {
   Leave();
 }
 
-TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
+TEST_P(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsTheChoice) {
   Usb.Write("first.bin", "1");
   Usb.Write("second.bin", "2");
   OpenExplorer();
@@ -647,7 +654,7 @@ TEST_F(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsT
   Leave();
 }
 
-TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
+TEST_P(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
   std::string Long = "\\" + std::string(199, 'p');
   OpenExplorer();
   Inspect([Long](lv_obj_t *Found) {
@@ -660,7 +667,7 @@ TEST_F(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
   Leave();
 }
 
-TEST_F(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
+TEST_P(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeRoot) {
   std::filesystem::create_directories(Usb.File("sub"));
   Usb.Write("sub/pick.bin", "picked");
   OpenExplorer();
@@ -729,7 +736,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 
-TEST_F(UpdateTool, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
+// The window's own tests, at every size a board may start in.
+class UpdateWindow : public UpdateTool, public ::testing::WithParamInterface<gui_support::DisplaySize> {
+ public:
+  gui_support::DisplaySize Display() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Displays, UpdateWindow, gui_support::ToolDisplays(), gui_support::DisplayName);
+
+TEST_P(UpdateWindow, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheRetainFlagsStartClear) {
   Usb.Write("images/bios/new.bin", MakeImage());
   // Beside what the shell itself keeps open on the stick (the LVGL drive's root).
   size_t Kept = 0;
@@ -829,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VersionCase> &Info) { return std::string(Info.param.Name); });
 
 // Out of memory for the image or the backup: a box says so, the bar goes, the flash stays.
-TEST_F(UpdateTool, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
+TEST_P(UpdateWindow, NoMemoryForTheImageOrTheBackupShowsABoxAndHidesTheBar) {
   Usb.Write("images/bios/new.bin", MakeImage());
   OpenTool();
   ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
@@ -886,7 +900,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Percent,
 
 // A flash that cannot be read: the update stops before writing and says where, without a
 // reset; the backup leaves no file behind.
-TEST_F(UpdateTool, AFailedFlashReadStopsTheUpdateAndTheBackup) {
+TEST_P(UpdateWindow, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   Usb.Write("images/bios/new.bin", MakeImage());
   OpenTool();
   ChooseImage("FS1:\\", {"images", "bios", "new.bin"});

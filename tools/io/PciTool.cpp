@@ -126,6 +126,11 @@ VOID pci_grid_build() {
   mPciGrid.PageHandler = on_pci_page;
   mPciGrid.CellHandler = on_pci_cell_ready;
   register_grid_build(&mPciGrid, mCurrentPciDevice != nullptr ? &mPciSource : nullptr, mCurrentPciDevice);
+  if (mPciGrid.Container != nullptr) {
+    // The grid's box shrinks with the screen: what no longer fits scrolls into view.
+    lv_obj_set_scroll_dir(mPciGrid.Container, LV_DIR_VER);
+    lv_obj_set_scrollbar_mode(mPciGrid.Container, LV_SCROLLBAR_MODE_AUTO);
+  }
   if (mPciDetail == nullptr) return;
   lv_obj_clean(mPciDetail);
   lv_obj_t *Table = lv_table_create(mPciDetail);
