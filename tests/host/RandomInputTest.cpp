@@ -30,9 +30,9 @@
 namespace {
 
 using gui_support::FindLabel;
-using gui_support::kHeight;
 using gui_support::kScale;
-using gui_support::kWidth;
+constexpr uint32_t kWidth = gui_support::kFrameDisplay.Width;
+constexpr uint32_t kHeight = gui_support::kFrameDisplay.Height;
 
 uint64_t EnvNumber(const char *Name, uint64_t Default) {
   const char *Text = std::getenv(Name);
