@@ -95,8 +95,22 @@ class Monkey {
   void Run() {
     mMachine.RunTimeLimitMicroseconds = 0;
     EFI_STATUS Status = mMachine.Run(ApplicationEntry, {"Varnolt.efi"});
+    CheckWrites();
     EXPECT_EQ(Status, EFI_SUCCESS);
-    EXPECT_TRUE(mEscSent) << "the run ended before its Esc";
+    if (mMachine.WasReset) {
+      // A completed update restarts the board; only a confirmed one may.
+      Reset = true;
+      EXPECT_NE(mGranted & kFlash, 0) << "the board was reset without a confirmed update";
+      EXPECT_GT(mMachine.Board.Count.Writes, 0u);
+      // The machine would start afresh, the test process must not: what the unwound frames held.
+      lv_global.event_head = nullptr;
+      if (mPortInitialized) {
+        LvglPortDeinit();
+        FreeMainWindow();
+      }
+    } else {
+      EXPECT_TRUE(mEscSent) << "the run ended before its Esc";
+    }
     EXPECT_EQ(mMachine.LiveAllocations(), 0u) << "pool left allocated after Esc";
     for (size_t Index = 0; Index < mMachine.VolumeCount(); ++Index) EXPECT_EQ(mMachine.VolumeAt(Index)->OpenFiles, 0u);
     if (mPortInitialized) {
@@ -107,6 +121,7 @@ class Monkey {
   }
 
   int Violations = 0;
+  bool Reset = false;
   // What the run reached, for its summary line: actions with the tool's window open, grants, writes.
   int ActionsInTool = 0;
   int Grants = 0;
@@ -379,7 +394,7 @@ TEST_P(RandomInput, LeavesNothingBehindAndWritesOnlyWhatWasConfirmed) {
                 GetParam().Name, Seed, M.ActionsInTool, Steps, M.Grants, (unsigned long long)W.Flash,
                 (unsigned long long)W.File, (unsigned long long)W.Block, (unsigned long long)W.Register);
     // Input that never reaches the tool tests nothing.
-    EXPECT_GT(M.ActionsInTool, Steps / 2);
+    if (!M.Reset) EXPECT_GT(M.ActionsInTool, Steps / 2);
     if (HasFailure()) break;
   }
 }
