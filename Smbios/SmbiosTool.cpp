@@ -464,7 +464,6 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
 VOID update_type(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
   if (lv_event_get_user_data(Event) != mForm || mFormKind == nullptr) return;
-  LV_LOG_USER("Modifing type%d", mFormKind->Type);
   update_type_fields(mFormKind);
 }
 
@@ -530,12 +529,7 @@ VOID open_form(CONST FormKind *Kind) {
 }
 
 VOID on_modify_handler(lv_event_t *Event) {
-  lv_event_code_t Code = lv_event_get_code(Event);
-  if (Code == LV_EVENT_VALUE_CHANGED) {
-    LV_LOG_USER("Toggled");
-    return;
-  }
-  if (Code != LV_EVENT_CLICKED) return;
+  if (lv_event_get_code(Event) != LV_EVENT_CLICKED) return;
   if (mSmbiosSelected == nullptr) {
     ShowMessageBox("Modify", "Select a type in the list first.");
     return;
@@ -642,11 +636,11 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
       EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
       if (EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Wanted, &Record, nullptr)) || Record == nullptr) continue;
       smbios_type_entry &Entry = mSmbiosTypes[mSmbiosTypeCount++];
-      Entry.Readable = SmbiosReadableBytes(Record);
+      CONST UINT8 *Readable = SmbiosReadableRecord(Record, &Entry.Readable);
       // The type byte itself may be all that lies in the table.
-      Entry.Type = Record->Type;
-      Entry.Handle = Entry.Readable >= 4 ? Record->Handle : Handle;
-      Entry.Record = Record;
+      Entry.Type = Readable[0];
+      Entry.Handle = Entry.Readable >= 4 ? ReadUnaligned16(Readable + 2) : Handle;
+      Entry.Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(const_cast<UINT8 *>(Readable));
     }
   }
   mSmbiosGroup = lv_group_create();

@@ -21,6 +21,10 @@ constexpr VendorGuid kFlashParamVariableGuid = {0x4B4B36D4, 0x4C16, 0x4737, {0x9
 constexpr char16_t kFlashParamVariableName[] = u"FlashParamBuffer";
 constexpr uint32_t kSmiRecordSize = 72;
 
+// The region-map call fills at most this many 73-byte entries, the end marker included: the
+// tools give it room for them all and refuse a map that has not ended within them.
+constexpr uint32_t kMaxMapEntries = 100;
+
 // Every image made for this board carries this identification at this offset; the
 // verification refuses images without it.
 constexpr uint32_t kBoardIdOffset = 0x40;

@@ -48,7 +48,7 @@ enum : uint8_t {
 
 constexpr uint32_t kDefaultFlashSize = 16u << 20;
 constexpr uint32_t kBiosBase = 0xFF000000u;
-constexpr uint32_t kMaxRegions = 24;
+constexpr uint32_t kMaxRegions = kMaxMapEntries;
 constexpr uint32_t kBlockSize = 4096;
 constexpr char kDmiSignature[] = "$QZ_DMI$";
 

@@ -112,12 +112,3 @@ EFI_STATUS DmiImageClear(DmiImage *Image) {
   if (Image->Bytes == nullptr) return EFI_INVALID_PARAMETER;
   return Commit(Image, DmiRegionClear(Image->Bytes));
 }
-
-EFI_STATUS DmiRegionStoreFields(CONST DmiFieldValue *Values, UINTN Count) {
-  DmiImage Image;
-  EFI_STATUS Status = DmiImageLoad(&Image);
-  if (EFI_ERROR(Status)) return Status;
-  Status = Image.Signed ? DmiImageStore(&Image, Values, Count) : EFI_NOT_FOUND;
-  DmiImageFree(&Image);
-  return Status;
-}

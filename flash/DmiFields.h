@@ -55,7 +55,3 @@ VOID DmiImageFree(DmiImage *Image);
 EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count, UINTN *Failed = nullptr);
 // Drops every record and writes the region; the header stays as read.
 EFI_STATUS DmiImageClear(DmiImage *Image);
-
-// The whole round for a caller without an image of its own: load, set, one write. A region
-// without its signature is not changed (EFI_NOT_FOUND). Statuses as above.
-EFI_STATUS DmiRegionStoreFields(CONST DmiFieldValue *Values, UINTN Count);

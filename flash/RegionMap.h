@@ -19,8 +19,10 @@ static_assert(sizeof(FlashRegionEntry) == 73, "region entry layout");
 #define FLASH_REGION_PASSWORD 21
 #define FLASH_REGION_END 23
 
-#define FLASH_MAP_SMALL_CAPACITY 16
-#define FLASH_MAP_LARGE_CAPACITY 100
+// The most entries, end marker included, a board may report: every map buffer has room for
+// them, and a map that does not end within them is refused.
+#define FLASH_MAP_CAPACITY 100
+#define FLASH_MAP_LARGE_CAPACITY FLASH_MAP_CAPACITY
 
 // Size of the ROM-size query's result; the part size is the UINT32 at FLASH_ROM_SIZE_OFFSET.
 #define FLASH_ROM_SIZE_RESULT_BYTES 128

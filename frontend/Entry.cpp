@@ -15,13 +15,12 @@ EFI_SHELL_PARAMETERS_PROTOCOL *mShellParameters = nullptr;
 
 // A shell that could not start has said why; the status tells a script as much.
 EFI_STATUS StartGraphicalShell(EFI_HANDLE ImageHandle) {
-  EFI_STATUS Status = LvglPortInit();
-  if (EFI_ERROR(Status)) return Status;
+  LvglPortInit();
   // Started by the boot manager rather than the shell, the image runs under the firmware's
   // five-minute watchdog, which would reset a board whose user is still in the window.
   gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   mImageHandle = ImageHandle;
-  Status = LvglPortRun(BuildMainWindow);
+  EFI_STATUS Status = LvglPortRun(BuildMainWindow);
   if (!EFI_ERROR(Status)) LvglPortDeinit();
   FreeMainWindow();
   return Status;

@@ -136,15 +136,6 @@ VOID StyleStripedTableCell(lv_event_t *Event, UINT32 Columns, lv_text_align_t Al
   }
 }
 
-EFI_STATUS ShowToolNotAvailable(lv_obj_t *Button) {
-  lv_obj_t *Label = lv_obj_get_child(Button, 0);
-  const char *Name = Label != nullptr ? lv_label_get_text(Label) : "This tool";
-  char Text[128];
-  lv_snprintf(Text, sizeof(Text), "%s is not available in this build.", Name);
-  ShowMessageBox("Not available", Text);
-  return EFI_UNSUPPORTED;
-}
-
 VOID BuildMainWindow() {
   RegisterTool(OpenBiosUpdate, "Bios Update", TOOL_CATEGORY_FACTORY);
   RegisterTool(OpenSmbiosTool, "Smbios Tool", TOOL_CATEGORY_FACTORY);

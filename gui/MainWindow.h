@@ -45,6 +45,3 @@ VOID StyleToolWindowFrame(lv_obj_t *Window);
 // A table's LV_EVENT_DRAW_TASK_ADDED: a blue, centred header row, every other row grey, and
 // Align for the labels of the first Columns columns below the header.
 VOID StyleStripedTableCell(lv_event_t *Event, UINT32 Columns, lv_text_align_t Align);
-
-// Open functions of the tools this build does not have yet.
-EFI_STATUS ShowToolNotAvailable(lv_obj_t *Button);

@@ -133,6 +133,11 @@ EFI_STATUS EFIAPI ReadBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT64
     uint64_t Block = Lba + Done / BlockSize;
     if (Disk->FailReads.count(Block)) return EFI_DEVICE_ERROR;
     std::vector<uint8_t> Bytes = Disk->Block(Block);
+    auto Stuck = Disk->StuckBits.find(Block);
+    if (Stuck != Disk->StuckBits.end() && Stuck->second.Byte < Bytes.size()) {
+      uint8_t &Byte = Bytes[Stuck->second.Byte];
+      Byte = Stuck->second.One ? uint8_t(Byte | Stuck->second.Mask) : uint8_t(Byte & ~Stuck->second.Mask);
+    }
     std::memcpy(static_cast<uint8_t *>(Buffer) + Done, Bytes.data(), BlockSize);
   }
   return EFI_SUCCESS;
@@ -151,9 +156,10 @@ EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL *This, UINT32 MediaId, UINT6
     uint64_t Block = Lba + Done / BlockSize;
     int Number = Disk->WritesTo[Block]++;
     bool Fails = Disk->FailWrites.count({Block, Number}) != 0;
-    if (!Fails || Disk->FailedWritesLand) {
+    if ((!Fails || Disk->FailedWritesLand) && !Disk->DropWrites.count(Block)) {
       const uint8_t *From = static_cast<const uint8_t *>(Buffer) + Done;
-      Disk->Written[Block] = std::vector<uint8_t>(From, From + BlockSize);
+      uint64_t Lands = Disk->WritesLandNext.count(Block) && Block < Disk->Media.LastBlock ? Block + 1 : Block;
+      Disk->Written[Lands] = std::vector<uint8_t>(From, From + BlockSize);
     }
     if (Fails) return EFI_DEVICE_ERROR;
   }

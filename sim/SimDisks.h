@@ -35,6 +35,17 @@ struct SimDisk {
   std::set<uint64_t> FailReads;
   std::set<std::pair<uint64_t, int>> FailWrites;
   bool FailedWritesLand = false;
+  // Faulty media that still report success: writes to DropWrites blocks are lost, writes to
+  // WritesLandNext blocks land on the block after, and a StuckBits block always reads one bit
+  // the same.
+  struct StuckBit {
+    uint32_t Byte;
+    uint8_t Mask;
+    bool One;
+  };
+  std::set<uint64_t> DropWrites;
+  std::set<uint64_t> WritesLandNext;
+  std::map<uint64_t, StuckBit> StuckBits;
   std::map<uint64_t, int> WritesTo;
   std::vector<uint64_t> ReadLog;   // block of every read call
   std::vector<uint64_t> WriteLog;  // block of every write call

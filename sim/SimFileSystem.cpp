@@ -101,6 +101,10 @@ EFI_STATUS EFIAPI FileClose(EFI_FILE_PROTOCOL *This) {
 
 EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL *This) {
   SimFile *File = FileOf(This);
+  if (File->Owner->FaultFor(Volume::FileCall::Delete, File->Path) != EFI_SUCCESS) {
+    FileClose(This);
+    return EFI_WARN_DELETE_FAILURE;
+  }
   bool Ok = File->Writable && !File->Owner->ReadOnly &&
             (File->Directory ? rmdir(File->Path.c_str()) == 0 : unlink(File->Path.c_str()) == 0);
   FileClose(This);
@@ -237,9 +241,23 @@ EFI_STATUS EFIAPI FileSetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN Buf
   if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileSetInfo)) return Fault;
   if (!CompareGuid(Type, &gEfiFileInfoGuid) || BufferSize < SIZE_OF_EFI_FILE_INFO) return EFI_UNSUPPORTED;
   if (File->Owner->ReadOnly) return EFI_WRITE_PROTECTED;
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::SetInfo, File->Path)) return Fault;
   auto *Info = static_cast<EFI_FILE_INFO *>(Buffer);
   if (File->Directory) return EFI_SUCCESS;
   if (!File->Writable) return EFI_ACCESS_DENIED;
+  // A new name renames the file in its folder, as FAT does; an existing name is refused.
+  std::string NewName = ToUtf8(std::u16string(Info->FileName));
+  std::string OldName = BaseName(File->Path);
+  if (!NewName.empty() && Lower(NewName) != Lower(OldName)) {
+    if (NewName.find('\\') != std::string::npos || NewName.find('/') != std::string::npos) return EFI_UNSUPPORTED;
+    std::string Dir = File->Path.substr(0, File->Path.size() - OldName.size());
+    if (!FindEntry(Dir, NewName).empty()) return EFI_ACCESS_DENIED;
+    if (rename(File->Path.c_str(), (Dir + NewName).c_str()) != 0) return EFI_DEVICE_ERROR;
+    File->Path = Dir + NewName;
+    Machine::Current().Faults.DiskWrites++;
+  }
+  struct stat St = {};
+  if (fstat(File->Fd, &St) == 0 && static_cast<UINT64>(St.st_size) == Info->FileSize) return EFI_SUCCESS;
   if (ftruncate(File->Fd, static_cast<off_t>(Info->FileSize)) != 0) return EFI_DEVICE_ERROR;
   Machine::Current().Faults.DiskWrites++;
   return EFI_SUCCESS;
@@ -248,6 +266,7 @@ EFI_STATUS EFIAPI FileSetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN Buf
 EFI_STATUS EFIAPI FileFlush(EFI_FILE_PROTOCOL *This) {
   SimFile *File = FileOf(This);
   if (EFI_STATUS Fault = Machine::Current().InjectFault(FirmwareCall::FileFlush)) return Fault;
+  if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Flush, File->Path)) return Fault;
   if (File->Fd >= 0) fsync(File->Fd);
   return EFI_SUCCESS;
 }

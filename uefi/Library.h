@@ -89,6 +89,14 @@ inline LIST_ENTRY *InsertTailList(LIST_ENTRY *Head, LIST_ENTRY *Entry) {
   Head->BackLink = Entry;
   return Head;
 }
+// Entry goes right after Head (which may be any node of the list).
+inline LIST_ENTRY *InsertHeadList(LIST_ENTRY *Head, LIST_ENTRY *Entry) {
+  Entry->ForwardLink = Head->ForwardLink;
+  Entry->BackLink = Head;
+  Head->ForwardLink->BackLink = Entry;
+  Head->ForwardLink = Entry;
+  return Head;
+}
 inline LIST_ENTRY *RemoveEntryList(LIST_ENTRY *Entry) {
   Entry->ForwardLink->BackLink = Entry->BackLink;
   Entry->BackLink->ForwardLink = Entry->ForwardLink;

@@ -32,11 +32,13 @@ struct _lv_obj_t {
   uint32_t style_has[4];
   uint32_t style_has_gen;
   lv_obj_flag_t flags;
-  lv_obj_t **children;
+  lv_obj_t **children;  // child_front free slots before it in a block of child_cap
   uint32_t child_cnt;
+  uint32_t child_cap;
   lv_group_t *group;
   lv_event_dsc_t *events;
   uint32_t event_cnt;
+  uint32_t child_front;
   void *user_data;
   lv_area_t coords;
   lv_area_t last_coords;  // coords when last rendered, to invalidate what moved
@@ -56,6 +58,8 @@ struct _lv_obj_t {
   uint16_t incomplete : 1;  // a constructor could not allocate a part the widget needs
   uint16_t scroll_ext_dirty : 1;  // marked for layout: what it scrolls over may have changed
   uint16_t scrollbars_shown : 2;  // as lv_obj_scrollbars_in gives, when last drawn or laid out
+  uint16_t delete_batch : 1;      // its children are being deleted one after another: the scroll
+                                  // extent is checked once, after the last
   // Resolved style values (inheritance and defaults included) of the properties read most, as of
   // lv_global.style_val_gen and the object's state then (widgets set the state for a moment to
   // read another state's look); a redraw reads the same few, mostly paddings and border widths,
@@ -111,8 +115,10 @@ struct _lv_display_t {
   bool inv_near_valid;
   uint8_t inv_last;  // the slot written last: the next area is most often inside it
   int32_t inv_en_cnt;
-  lv_obj_t **screens;
+  lv_obj_t **screens;  // as an object's children are kept
   uint32_t screen_cnt;
+  uint32_t screen_cap;
+  uint32_t screen_front;
   lv_obj_t *act_scr;
   lv_obj_t *bottom_layer;
   lv_obj_t *top_layer;
@@ -289,6 +295,8 @@ int32_t lv_obj_class_get_size_def(const lv_obj_t *obj, bool hor);
 void lv_obj_layout_all(lv_display_t *disp);
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index);
 bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr);
+void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr);  // from the screen list only
+void lv_obj_tree_free_children(lv_obj_t *obj);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 // The Update Tool on the simulated board: the graphical update of a 16 MiB image with 64
-// changed blocks beside the command-line -w of the same image, and the explorer's listing of
-// a 2,000-file directory beside a 500-file one. The simulated Stall returns at once, so the
-// times are the programs' own work. Prints ratios; it passes or fails nothing.
+// changed blocks beside the command-line -w of the same image (the explorer's folders are
+// explorer_bench's). The simulated Stall returns at once, so the times are the programs' own
+// work. Prints ratios; it passes or fails nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +18,6 @@
 #include "lvgl/src/lv_private.h"
 #include "sim/SimMachine.h"
 #include "tests/host/GuiSupport.h"
-#include "tools/update/FileExplorer.h"
 
 namespace {
 
@@ -115,15 +114,6 @@ void TearDownShell() {
   FreeMainWindow();
 }
 
-lv_obj_t *FindExplorer(lv_obj_t *Root) {
-  if (Root == nullptr) return nullptr;
-  if (lv_obj_check_type(Root, &uefi_file_explorer_class)) return Root;
-  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Root); Index++) {
-    if (lv_obj_t *Found = FindExplorer(lv_obj_get_child(Root, static_cast<int32_t>(Index)))) return Found;
-  }
-  return nullptr;
-}
-
 double GraphicalUpdate(const Folder &Disk, const std::vector<uint8_t> &Start) {
   sim::Machine Machine;
   SetUpBoard(Machine, Disk);
@@ -161,32 +151,6 @@ double CommandLineUpdate(const Folder &Disk, const std::vector<uint8_t> &Start) 
   return Spent;
 }
 
-// Mean time of showing each folder in the "Select File" explorer, listed Times times.
-std::pair<double, double> Listings(const Folder &Disk, const char *Small, const char *Large, int Times) {
-  sim::Machine Machine;
-  SetUpBoard(Machine, Disk);
-  Script Play(Machine);
-  double SmallMs = 0, LargeMs = 0;
-  Play.Click("Bios Update");
-  Play.Click(LV_SYMBOL_FILE " File");
-  Play.After(6, [&] {
-    lv_obj_t *Explorer = FindExplorer(lv_screen_active());
-    if (Explorer == nullptr) std::exit(1);
-    for (int Round = 0; Round < Times; ++Round) {
-      for (auto [Path, Total] : {std::pair<const char *, double *>{Small, &SmallMs}, {Large, &LargeMs}}) {
-        // Away first, so that the time does not include taking down the other listing.
-        OpenUefiFilePath(Explorer, "\\");
-        Clock::time_point Began = Clock::now();
-        OpenUefiFilePath(Explorer, Path);
-        *Total += Ms(Clock::now() - Began) / Times;
-      }
-    }
-  });
-  Play.Esc();
-  Machine.Run(ApplicationEntry, {"Varnolt.efi"});
-  return {SmallMs, LargeMs};
-}
-
 }  // namespace
 
 int main() {
@@ -205,22 +169,9 @@ int main() {
     CommandLine = std::min(CommandLine, CommandLineUpdate(Disk, Start));
   }
 
-  for (auto [Name, Count] : {std::pair<const char *, int>{"files500", 500}, {"files2000", 2000}}) {
-    std::filesystem::create_directories(Disk.Path + "/" + Name);
-    for (int Index = 0; Index < Count; ++Index) {
-      char File[32];
-      std::snprintf(File, sizeof(File), "%s/f%05d.bin", Name, Index);
-      Disk.Write(File, {0});
-    }
-  }
-  auto [Small, Large] = Listings(Disk, "\\files500", "\\files2000", 5);
-
   std::printf("Update Tool on the simulated board (1024x768, 16 MiB part)\n");
   std::printf("  graphical update, 64 changed blocks : %9.2f ms\n", Graphical);
   std::printf("  command-line -w of the same image   : %9.2f ms\n", CommandLine);
   std::printf("  ratio graphical / command line      : %9.2f x   (goal <= 1.2 x)\n", Graphical / CommandLine);
-  std::printf("  explorer listing, 500 files         : %9.2f ms\n", Small);
-  std::printf("  explorer listing, 2,000 files       : %9.2f ms\n", Large);
-  std::printf("  ratio 2,000 / 500 files             : %9.2f x   (goal <= 4.5 x, linear is 4 x)\n", Large / Small);
   return 0;
 }

@@ -29,6 +29,7 @@ LIST = {"PCI": (99, 116), "Memory": (99, 156), "Index I/O": (99, 196), "IO Space
         "Super IO": (99, 276)}
 PCI_DROPDOWN, PCI_CELL_3C = (690, 145), (643, 302)
 MMIO_FIELD, MMIO_GO, MMIO_CELL_10 = (324, 158), (469, 158), (281, 255)
+MMIO_CELL_11 = (MMIO_CELL_10[0] + 30, MMIO_CELL_10[1])
 INDEX_FIELD, DATA_FIELD, INDEX_GO, INDEX_CELL_40 = (351, 156), (529, 156), (604, 156), (299, 350)
 PORT_FIELD, PORT_GO = (420, 158), (696, 158)
 SIO_INDEX, SIO_DATA, SIO_KEY, SIO_GO = (315, 147), (453, 146), (614, 145), (904, 145)
@@ -46,6 +47,7 @@ SCRATCH = 0x10000000
 CMOS_INDEX = 0x40          # CMOS RAM, past the clock's registers 0x00-0x0D
 CMOS_VALUE = 0xA5
 MEMORY_VALUE = 0x3C
+RETYPED_VALUE = 0x77       # written after the address field was changed without Go
 PCI_VALUE = 0x5A           # the interrupt line register (0x3C), which every function keeps
 
 
@@ -143,6 +145,10 @@ class IoToolTest(unittest.TestCase):
             click(MMIO_GO), "wait 3",
             *enter_cell(MMIO_CELL_10, "%02X" % MEMORY_VALUE),
             "screenshot mmio.png",
+            # The field now names the next page, but without Go the grid keeps its base: the
+            # write lands at SCRATCH + 0x11, the cell shown, not at SCRATCH + 0x111.
+            click(MMIO_FIELD), "wait 1", *["key right"] * 8, *["key backspace"] * 3, "type 100",
+            *enter_cell(MMIO_CELL_11, "%02X" % RETYPED_VALUE),
             click(LIST["Index I/O"]), "wait 3",
             click(INDEX_FIELD), "wait 1", "type 70",
             click(DATA_FIELD), "wait 1", "type 71",
@@ -177,15 +183,19 @@ class IoToolTest(unittest.TestCase):
             code, transcript = run_in_qemu(
                 "ScratchPage.efi", "Varnolt.efi",
                 f"mm {SCRATCH + 0x10:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n",
+                f"mm {SCRATCH + 0x12:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x111:X} -MEM -w 1 -n",
                 *cmos, "pci", "mm 0000003C -PCI -w 1 -n",
                 "stall 6000000", files=files, gui=gui, timeout=600)
         (ARTEFACTS / "transcript.txt").write_text(transcript)
         self.assertEqual(code, 0, transcript)
         self.assertEqual(output_of(transcript, "ScratchPage.efi"), [f"scratch: page {SCRATCH:x} ready"])
 
-        # The memory tool's byte, and its neighbour still the page's pattern.
+        # The memory tool's bytes, its neighbour still the page's pattern, and the byte the
+        # retyped field named untouched.
         self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x10:X} -MEM -w 1 -n")), MEMORY_VALUE)
-        self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n")), (0x11 * 5 + 1) & 0xFF)
+        self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n")), RETYPED_VALUE)
+        self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x12:X} -MEM -w 1 -n")), pattern(0x12))
+        self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x111:X} -MEM -w 1 -n")), pattern(0x111))
         # The Index I/O tool's CMOS byte, then the bytes the shell reads for the compared cells.
         cmos = [mm_value(lines) for lines in outputs_of(transcript, "mm 71 -IO -w 1 -n")]
         self.assertEqual(len(cmos), 1 + len(CMOS_COMPARED), transcript)

@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   FuzzedDataProvider Data(Input, InputSize);
   Listing Files;
   mListing = &Files;
-  std::string Path = Data.ConsumeRandomLengthString(40);
+  std::string Path = Data.ConsumeRandomLengthString(200);
+  Path.resize(std::strlen(Path.c_str()));
   while (Data.remaining_bytes() > 0 && Files.Records.size() < 40) {
     Record Next;
     uint8_t Kind = Data.ConsumeIntegral<uint8_t>();
@@ -140,6 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
     lv_obj_class_init_obj(Obj);
     if (Shown == 1) OpenUefiFilePath(Obj, Path.c_str());
     auto *Explorer = reinterpret_cast<uefi_file_explorer_t *>(Obj);
+    if (Shown == 1) {
+      // The directory read is the one the label names, whole, or the root stays when the path
+      // does not fit: never a cut path.
+      std::string Want = Path;
+      for (char &Char : Want) Char = static_cast<uint8_t>(Char) < 0x80 ? Char : '?';
+      bool Fits = Want.size() < EXPLORER_PATH_SIZE;
+      std::string Dir = Fits ? Want : "\\";
+      if (Dir.size() < EXPLORER_PATH_SIZE - 1 && (Dir.empty() || Dir.back() != '\\')) Dir += '\\';
+      FUZZ_CHECK(Dir == Explorer->current_path, "the explorer shows %s for the path %s", Explorer->current_path,
+                 Want.c_str());
+      const char *Label = lv_label_get_text(Explorer->path_label);
+      if (Fits && Label != nullptr && std::strcmp(Label, LV_SYMBOL_EYE_OPEN " ?") != 0) {
+        FUZZ_CHECK(std::string(Label) == LV_SYMBOL_EYE_OPEN " " + Want, "the label shows %s for %s", Label, Want.c_str());
+      }
+    }
     size_t Entries = 0;
     for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
          Link = GetNextNode(&Explorer->entries, Link)) {

@@ -1,13 +1,13 @@
-// The region-map walks on arbitrary maps and capacities: the trust check behind -w and -r, the
-// region look-ups and the retention test, and -PRM and the DMI look-up on a board reporting
-// the map.
+// The region-map walks on arbitrary maps and capacities: the trust check behind -w and -r and
+// the region look-ups; on a board reporting the map, -PRM, the DMI look-up and an update that
+// keeps the regions a retain set names.
 #include <cstring>
 
 #include "FuzzSupport.h"
 #include "flash/DmiRegion.h"
+#include "flash/FlashEngine.h"
 #include "flash/RegionMap.h"
 #include "frontend/Entry.h"
-#include "frontend/FlashCommand.h"
 
 using fuzz_support::CheckNothingLeft;
 using fuzz_support::Exact;
@@ -67,23 +67,6 @@ void CheckWalks(const FlashRegionEntry *Map, size_t Capacity, uint32_t PartSize,
     FUZZ_CHECK(Listed, "type %u at 0x%x is in no entry", Type, Offset);
   }
 
-  uint8_t Mask = Data.ConsumeIntegral<uint8_t>() & RETAIN_ALL;
-  uint32_t Block = Data.ConsumeIntegral<uint32_t>();
-  BOOLEAN Retained = IsRetainedBlock(Block, Mask, Map, Capacity);
-  if (Mask == 0) FUZZ_CHECK(!Retained, "retained without a retain option");
-  if (Retained) {
-    bool Inside = false;
-    for (size_t Index = 0; Index < Count && !Inside; ++Index) {
-      FlashRegionEntry Entry = EntryAt(Map, Index);
-      bool Counts = (Entry.Type == FLASH_REGION_DMI && (Mask & RETAIN_DMI)) ||
-                    (Entry.Type == FLASH_REGION_NVRAM && (Mask & RETAIN_NVRAM)) ||
-                    (Entry.Type == FLASH_REGION_PASSWORD && (Mask & RETAIN_PASSWORD));
-      uint64_t Start = uint64_t(Entry.Base) - BiosBase;
-      Inside = Counts && Entry.Base >= BiosBase && Start <= Block && Block < Start + Entry.Size;
-    }
-    FUZZ_CHECK(Inside, "block 0x%x retained outside every kept region", Block);
-  }
-
   for (size_t Index = 0; Index < Capacity; ++Index) {
     CHAR16 Name[33];
     CopyRegionName(&Map[Index], Name);
@@ -92,7 +75,7 @@ void CheckWalks(const FlashRegionEntry *Map, size_t Capacity, uint32_t PartSize,
 }
 
 // -PRM and the DMI look-up on a board that reports the entries.
-void OnBoard(sim::Machine &Machine, const FlashRegionEntry *Map, size_t Capacity) {
+void OnBoard(sim::Machine &Machine, const FlashRegionEntry *Map, size_t Capacity, uint8_t Retain) {
   Machine.InstallFlashBoard(kFlashSize);
   Machine.Board.ClearMap();
   for (size_t Index = 0; Index < Capacity && Index < board::kMaxRegions; ++Index) {
@@ -107,13 +90,43 @@ void OnBoard(sim::Machine &Machine, const FlashRegionEntry *Map, size_t Capacity
   std::string Out = Machine.Console();
   size_t Lines = 0;
   for (char Char : Out) Lines += Char == '\n';
-  FUZZ_CHECK(Lines <= 3 + FLASH_MAP_SMALL_CAPACITY + 1, "-PRM printed %zu lines", Lines);
+  FUZZ_CHECK(Lines <= 3 + FLASH_MAP_CAPACITY + 1, "-PRM printed %zu lines", Lines);
   if (EFI_ERROR(Status)) FUZZ_CHECK(Out.find("Error: ") != std::string::npos, "-PRM failed without a word");
 
   Status = DmiRegionLocate();
   if (!EFI_ERROR(Status)) FUZZ_CHECK(mDmiSize != 0, "a DMI region of no size");
   CheckNothingLeft(Machine, "the DMI look-up");
   FUZZ_CHECK(Machine.Flash == Before && Machine.Board.Count.Writes == 0, "a map walk wrote the flash");
+
+  // An image that differs in every byte but the board's identification: the flash ends as the
+  // image outside the kept regions and as it was inside them, or untouched.
+  std::vector<uint8_t> Image = Before;
+  for (size_t Index = 0; Index < Image.size(); ++Index) {
+    if (Index < board::kBoardIdOffset || Index >= board::kBoardIdOffset + board::kBoardIdLength) Image[Index] ^= 0xA5;
+  }
+  {
+    FlashPlan Plan;
+    EFI_STATUS Planned = FlashPlanOpen(&Plan, Retain);
+    UINT32 Size = EFI_ERROR(Planned) ? 0 : std::min<UINT32>(kFlashSize, Plan.Layout.BiosSize) / 4096 * 4096;
+    if (!EFI_ERROR(Planned)) Planned = FlashPlanVerify(&Plan, FlashImageRuleCommandLine, Image.data(), Size, nullptr, nullptr);
+    if (EFI_ERROR(Planned)) {
+      FUZZ_CHECK(Machine.Flash == Before, "a refused plan wrote the flash");
+    } else {
+      FlashOutcome Outcome;
+      FUZZ_CHECK(FlashPlanRun(&Plan, nullptr, nullptr, &Outcome) == EFI_SUCCESS && Outcome.Kind == FlashDone,
+                 "the update failed on a working board");
+      for (uint32_t Offset = 0; Offset < kFlashSize; ++Offset) {
+        bool Kept = false;
+        for (UINTN Index = 0; Index < Plan.KeptCount; ++Index) {
+          Kept |= Offset >= Plan.Kept[Index].Offset && Offset - Plan.Kept[Index].Offset < Plan.Kept[Index].Size;
+        }
+        uint8_t Want = Kept || Offset >= Size ? Before[Offset] : Image[Offset];
+        FUZZ_CHECK(Machine.Flash[Offset] == Want, "byte 0x%x is 0x%02x, not 0x%02x (kept %d)", Offset,
+                   Machine.Flash[Offset], Want, Kept);
+      }
+    }
+  }
+  CheckNothingLeft(Machine, "the update");
 }
 
 }  // namespace
@@ -125,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   size_t Capacity = Data.ConsumeIntegralInRange<size_t>(1, FLASH_MAP_LARGE_CAPACITY + 8);
   uint32_t PartSize = Data.ConsumeBool() ? kFlashSize : Data.ConsumeIntegral<uint32_t>();
   bool Board = Data.ConsumeBool();
+  uint8_t Retain = Data.ConsumeIntegral<uint8_t>() & RETAIN_ALL;
   std::vector<uint8_t> Tweaks = Data.ConsumeBytes<uint8_t>(16);
   std::vector<uint8_t> Bytes = Data.ConsumeRemainingBytes<uint8_t>();
   Exact<FlashRegionEntry> Map(Capacity);
@@ -132,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   if (!Bytes.empty()) std::memcpy(Map.Get(), Bytes.data(), std::min(Bytes.size(), Capacity * sizeof(FlashRegionEntry)));
   FuzzedDataProvider Rest(Tweaks.data(), Tweaks.size());
   CheckWalks(Map.Get(), Capacity, PartSize, Rest);
-  if (Board) OnBoard(Machine, Map.Get(), Capacity);
+  if (Board) OnBoard(Machine, Map.Get(), Capacity, Retain);
   return 0;
 }

@@ -715,12 +715,24 @@ TEST_F(DmiFaults, RunningOutOfMemoryAtEveryAllocationIsSaidAndWritesNothing) {
   }
 }
 
-// ---- The store's round for callers that set several fields at once ----------------------
+// ---- One store of several fields --------------------------------------------------------
+
+// Load, set every value, free: what a caller that sets several fields at once does.
+EFI_STATUS StoreFields(CONST DmiFieldValue *Values, UINTN Count, UINTN *Failed) {
+  DmiImage Image;
+  EFI_STATUS Status = DmiImageLoad(&Image);
+  if (EFI_ERROR(Status)) return Status;
+  Status = DmiImageStore(&Image, Values, Count, Failed);
+  DmiImageFree(&Image);
+  return Status;
+}
 
 TEST_F(DmiFaults, SeveralFieldsAreOneWriteOrNone) {
   LibrarySetup(nullptr, Machine.SystemTable());
   const DmiFieldValue Two[] = {{3, 0x07, 4, "CH-1"}, {1, 0x07, 5, "SN-01"}};
-  ASSERT_EQ(DmiRegionStoreFields(Two, 2), EFI_SUCCESS);
+  UINTN Failed = 99;
+  ASSERT_EQ(StoreFields(Two, 2, &Failed), EFI_SUCCESS);
+  EXPECT_EQ(Failed, 2u);
   EXPECT_EQ(Machine.Board.Count.Writes, 1u);
   auto Want = RecordBytes(0x7F, 1, 4, "ACME");
   for (auto &Record : {RecordBytes(0x7F, 3, 7, "CH-1"), RecordBytes(0x7F, 1, 7, "SN-01")}) {
@@ -733,14 +745,9 @@ TEST_F(DmiFaults, SeveralFieldsAreOneWriteOrNone) {
   std::vector<uint8_t> Long(0x10000 - 64, 'L');
   const DmiFieldValue TooMuch[] = {{1, 0x05, 3, "NEW"}, {1, 0x06, static_cast<UINT16>(Long.size()), Long.data()}};
   Machine.Board.Count = {};
-  EXPECT_EQ(DmiRegionStoreFields(TooMuch, 2), EFI_VOLUME_FULL);
+  EXPECT_EQ(StoreFields(TooMuch, 2, &Failed), EFI_VOLUME_FULL);
+  EXPECT_EQ(Failed, 1u) << "the value that did not fit";
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-  EXPECT_TRUE(Machine.Flash == Before);
-
-  // A region without its signature is not changed.
-  PutDmi(0, {'$', 'Q', 'Z', '_', 'D', 'M', 'I', '#'});
-  Before = Machine.Flash;
-  EXPECT_EQ(DmiRegionStoreFields(Two, 1), EFI_NOT_FOUND);
   EXPECT_TRUE(Machine.Flash == Before);
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }

@@ -72,24 +72,32 @@ class FlashCommand : public BoardTest {
   }
 };
 
+// The name a backup is written under until it is complete.
+const char kPartial[] = "backup.bin.partial";
+
 const char kIncomplete[] = "the flash is incomplete - do not power off, run the update again.\n";
 
-TEST_F(FlashCommand, RetainOptionsKeepTheirRegionsAndTheLastOneWins) {
+// Retain options combine: every region named is kept, wherever the option stands.
+TEST_F(FlashCommand, RetainOptionsCombineAndKeepEveryRegionNamed) {
+  const uint8_t Dmi = board::REGION_DMI, Nvram = board::REGION_NVRAM, Password = board::REGION_PASSWORD;
   struct {
     std::vector<std::string> Args;
     std::vector<uint8_t> Kept;
   } Rows[] = {
       {{"-w", "image.bin"}, {}},
-      {{"-w", "-rd", "image.bin"}, {board::REGION_DMI}},
-      {{"-w", "-rp", "image.bin"}, {board::REGION_PASSWORD}},
-      {{"-w", "-rd", "-rn", "image.bin"}, {board::REGION_NVRAM}},
-      {{"-W", "-R", "image.bin"}, {board::REGION_DMI, board::REGION_NVRAM, board::REGION_PASSWORD}},
+      {{"-w", "-rd", "image.bin"}, {Dmi}},
+      {{"-w", "-rp", "image.bin"}, {Password}},
+      {{"-w", "-rd", "-rn", "image.bin"}, {Dmi, Nvram}},
+      {{"-w", "-rn", "image.bin", "-RP"}, {Nvram, Password}},
+      {{"-w", "-rd", "-rd", "image.bin"}, {Dmi}},
+      {{"-w", "-rd", "-r", "image.bin"}, {Dmi, Nvram, Password}},
+      {{"-W", "-R", "image.bin"}, {Dmi, Nvram, Password}},
   };
   for (auto &Row : Rows) {
     Machine.Flash = Original;
     WriteImage("image.bin", ChangedImage());
     std::string Out = Run(Row.Args);
-    EXPECT_NE(Out.find("Firmware update completed !"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Firmware update completed !\n"), std::string::npos) << Out;
     for (uint32_t Offset = 0; Offset < kFlashSize; Offset += 4096) {
       bool Retained = false;
       for (uint8_t Type : Row.Kept) {
@@ -98,6 +106,41 @@ TEST_F(FlashCommand, RetainOptionsKeepTheirRegionsAndTheLastOneWins) {
       }
       EXPECT_EQ(BlockChanged(Offset), !Retained) << Row.Args[1] << " block 0x" << std::hex << Offset;
     }
+  }
+}
+
+// A word that is no option, or a second file name, is refused before anything is read: a
+// mistyped option never becomes the image or the backup.
+TEST_F(FlashCommand, WordsThatAreNoOptionAndSecondFileNamesAreRefusedBeforeAnyAccess) {
+  WriteImage("image.bin", ChangedImage());
+  WriteImage("a.bin", ChangedImage());
+  WriteImage("b.bin", ChangedImage());
+  Usb.Write("backup.bin", "old backup");
+  struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } Rows[] = {
+      {{"-w", "-rx", "FS1:\\backup.bin"}, "\nError: Unknown option -rx; the flash was not touched.\n"},
+      {{"-w", "-rd", "image.bin", "--sn=1"}, "\nError: Unknown option --sn=1; the flash was not touched.\n"},
+      {{"-w", "-reboot", "image.bin", "-"}, "\nError: Unknown option -; the flash was not touched.\n"},
+      {{"-w", "a.bin", "b.bin"}, "\nError: More than one image file named (a.bin, b.bin); the flash was not touched.\n"},
+      {{"-w", "a.bin", "-rd", "a.bin"},
+       "\nError: More than one image file named (a.bin, a.bin); the flash was not touched.\n"},
+      {{"-r", "-rd"}, "\nError: Unknown option -rd; no backup was written.\n"},
+      {{"-r", "backup.bin", "other.bin"},
+       "\nError: More than one backup file named (backup.bin, other.bin); no backup was written.\n"},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    Machine.WasReset = false;
+    Machine.Smis.clear();
+    auto Result = RunCommand(Row.Args);
+    EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER) << Row.Args[1];
+    EXPECT_EQ(Result.Out, kBanner + Row.Message) << Row.Args[1];
+    EXPECT_TRUE(Machine.Smis.empty()) << Row.Args[1];
+    EXPECT_FALSE(Machine.WasReset);
+    EXPECT_EQ(Machine.Flash, Original);
+    EXPECT_TRUE(OldBackupKept());
   }
 }
 
@@ -244,12 +287,14 @@ TEST_F(FlashCommand, ImagesThatDoNotFitAndUntrustworthyMapsAreRefusedBeforeAnyFl
        "\nError: The BIOS region 0x00001000  0xFFFFF000 does not fit the 0x100000-byte flash part; the flash was not "
        "touched.\n",
        EFI_VOLUME_CORRUPTED},
-      {"no end marker within 16 entries",
+      {"no end marker within the largest map a board may report",
        [&] {
          Map({{"BIOS", 16, Bios, kFlashSize}});
-         for (int Index = 0; Index < 16; ++Index) Machine.Board.AddRegion("R", 30, 0, 0);
+         for (uint32_t Index = 1; Index < board::kMaxMapEntries; ++Index) Machine.Board.AddRegion("R", 30, 0, 0);
        },
-       {"-w", "image.bin"}, "\nError: The flash region map does not end within 16 entries; the flash was not touched.\n",
+       {"-w", "image.bin"},
+       "\nError: The flash region map does not end within " + std::to_string(board::kMaxMapEntries) +
+           " entries; the flash was not touched.\n",
        EFI_VOLUME_CORRUPTED},
       {"no BIOS region", [&] { Map({{"DMI", 18, Bios + 0x1000, 0x1000}, {"END", 23, 0, 0}}); }, {"-w", "image.bin"},
        "\nError: The flash region map has no BIOS region; the flash was not touched.\n", EFI_NOT_FOUND},
@@ -346,13 +391,15 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
     EFI_STATUS Status;
   } Rows[] = {
       {"a full stick", "backup.bin", [](sim::Volume &V) { V.FreeSpace = 3 * 4096; }, EFI_VOLUME_FULL},
-      {"a failing write", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Write, "backup.bin", EFI_DEVICE_ERROR); },
+      {"a failing write", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Write, kPartial, EFI_DEVICE_ERROR); },
+       EFI_DEVICE_ERROR},
+      {"a failing flush", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Flush, kPartial, EFI_DEVICE_ERROR); },
        EFI_DEVICE_ERROR},
       // Without a volume in the path another removable medium could still take it; there is none.
-      {"a refused create", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); },
+      {"a refused create", "backup.bin", [](sim::Volume &V) { V.Fail(Call::Open, kPartial, EFI_WRITE_PROTECTED); },
        EFI_NOT_FOUND},
       {"a refused create on the named volume", "FS1:\\backup.bin",
-       [](sim::Volume &V) { V.Fail(Call::Open, "backup.bin", EFI_WRITE_PROTECTED); }, EFI_WRITE_PROTECTED},
+       [](sim::Volume &V) { V.Fail(Call::Open, kPartial, EFI_WRITE_PROTECTED); }, EFI_WRITE_PROTECTED},
   };
   for (auto &Row : Rows) {
     ResetBoard();
@@ -367,6 +414,64 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
         << Row.What << "\n" << Result.Out;
     EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin"))) << Row.What;
   }
+}
+
+// A backup never destroys what it replaces: the older file of the name stays whole until a
+// complete new one takes its place, and what is left behind is named as it is.
+TEST_F(FlashCommand, AFailingBackupLeavesTheOlderFileWholeAndNamesWhatIsLeft) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::vector<std::pair<Call, const char *>> Faults;
+    EFI_STATUS Status;
+    std::string Message;
+    bool OldKept;
+    bool PartialLeft;  // the partial file is still on the medium, and is the flash when complete
+  } Rows[] = {
+      {"a failing write", {{Call::Write, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
+       false},
+      {"a failing flush", {{Call::Flush, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
+       false},
+      {"an older file that cannot be removed", {{Call::Delete, "backup.bin"}}, EFI_ACCESS_DENIED,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Access Denied\n", true,
+       false},
+      {"a partial file that cannot be removed", {{Call::Write, kPartial}, {Call::Delete, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written: Device Error. The incomplete file \\backup.bin.partial "
+       "could not be removed; it is not a backup.\n",
+       true, true},
+      {"a rename that is refused", {{Call::SetInfo, kPartial}}, EFI_DEVICE_ERROR,
+       "Error: The backup is complete in \\backup.bin.partial but could not be renamed to \\backup.bin: Device Error\n",
+       false, true},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    std::filesystem::remove(Usb.File(kPartial));
+    Usb.Write("backup.bin", "old backup");
+    for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
+    auto Result = RunCommand({"-r", "backup.bin"});
+    Stick.Faults.clear();
+    EXPECT_EQ(Result.Status, Row.Status) << Row.What;
+    EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
+    EXPECT_EQ(Result.Out.find("deleted"), std::string::npos) << Row.What;
+    EXPECT_EQ(OldBackupKept(), Row.OldKept) << Row.What;
+    EXPECT_EQ(std::filesystem::exists(Usb.File(kPartial)), Row.PartialLeft) << Row.What;
+    if (Row.PartialLeft && !Row.OldKept) {
+      std::ifstream In(Usb.File(kPartial), std::ios::binary);
+      std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(Saved == Machine.Flash) << Row.What << ": the backup said to be complete is not the flash";
+    }
+  }
+  // And with nothing failing, the new backup takes the older one's place.
+  ResetBoard();
+  EXPECT_EQ(RunCommand({"-r", "backup.bin"}).Status, EFI_SUCCESS);
+  std::ifstream In(Usb.File("backup.bin"), std::ios::binary);
+  std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Saved == Machine.Flash);
+  EXPECT_FALSE(std::filesystem::exists(Usb.File(kPartial)));
 }
 
 TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
@@ -385,17 +490,62 @@ TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {
   EXPECT_EQ(Machine.Flash, Original);
 }
 
-TEST_F(FlashCommand, OnlyTheFirstByteOfABlockDecidesRetention) {
-  // A DMI region that starts in the middle of block 0x1000 and ends in the middle of 0x2000.
-  Machine.Board.ClearMap();
-  Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + 0x1800, 0x1000);
-  Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, kFlashSize);
-  Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
-  WriteImage("image.fd", ChangedImage());
-  Run({"-w", "-rd", "image.fd"});
-  EXPECT_TRUE(BlockChanged(0x1000));
-  EXPECT_FALSE(BlockChanged(0x2000));
-  EXPECT_TRUE(BlockChanged(0x3000));
+// Kept regions that start or end inside a block: the block is written with the image's bytes
+// around the region and the flash's bytes inside it, so the region stays byte for byte.
+TEST_F(FlashCommand, KeptRegionsStayByteForByteWhereverTheyStartAndEnd) {
+  struct Kept {
+    uint8_t Type;
+    uint32_t Offset;
+    uint32_t Size;
+  };
+  struct {
+    const char *What;
+    std::vector<Kept> Regions;
+    std::vector<std::string> Options;
+  } Rows[] = {
+      {"across a block boundary", {{board::REGION_DMI, 0x1800, 0x1000}}, {"-rd"}},
+      {"inside one block", {{board::REGION_NVRAM, 0x3010, 0x20}}, {"-rn"}},
+      {"at the start of the image", {{board::REGION_PASSWORD, 0, 0x10}}, {"-rp"}},
+      {"at the end of the image", {{board::REGION_DMI, kFlashSize - 0x100, 0x100}}, {"-rd"}},
+      {"one byte", {{board::REGION_DMI, 0x7FFF, 1}}, {"-rd"}},
+      {"two sharing a block",
+       {{board::REGION_DMI, 0x5100, 0x100}, {board::REGION_NVRAM, 0x5800, 0x100}},
+       {"-rd", "-rn"}},
+      {"over whole blocks and a half", {{board::REGION_NVRAM, 0x9000, 0x2800}}, {"-r"}},
+  };
+  // Every byte differs from the flash but the board's identification.
+  std::vector<uint8_t> Image = Original;
+  for (uint32_t Index = 0; Index < kFlashSize; ++Index) {
+    if (Index < board::kBoardIdOffset || Index >= board::kBoardIdOffset + board::kBoardIdLength) Image[Index] ^= 0x5A;
+  }
+  WriteImage("image.bin", Image);
+  for (auto &Row : Rows) {
+    ResetBoard();
+    Machine.Board.ClearMap();
+    Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, kFlashSize);
+    for (const Kept &Region : Row.Regions) {
+      Machine.Board.AddRegion("KEPT", Region.Type, board::kBiosBase + Region.Offset, Region.Size);
+    }
+    Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
+    std::vector<std::string> Args = {"-w"};
+    Args.insert(Args.end(), Row.Options.begin(), Row.Options.end());
+    Args.push_back("image.bin");
+    auto Result = RunCommand(Args);
+    EXPECT_EQ(Result.Status, EFI_SUCCESS) << Row.What << "\n" << Result.Out;
+    std::vector<uint8_t> Expected = Image;
+    uint32_t WholeBlocksKept = 0;
+    for (const Kept &Region : Row.Regions) {
+      std::copy(Original.begin() + Region.Offset, Original.begin() + Region.Offset + Region.Size,
+                Expected.begin() + Region.Offset);
+    }
+    for (uint32_t Offset = 0; Offset < kFlashSize; Offset += 4096) {
+      WholeBlocksKept += std::equal(Expected.begin() + Offset, Expected.begin() + Offset + 4096, Original.begin() + Offset);
+    }
+    EXPECT_EQ(BlocksNotLike(Expected), std::vector<uint32_t>{}) << Row.What;
+    EXPECT_TRUE(Machine.Flash == Expected) << Row.What;
+    // A block wholly inside kept regions is not written; every other one is, once.
+    EXPECT_EQ(Machine.Board.Count.Writes, kFlashSize / 4096 - WholeBlocksKept) << Row.What;
+  }
 }
 
 TEST_F(FlashCommand, OutputOfAFlashRun) {
@@ -403,7 +553,7 @@ TEST_F(FlashCommand, OutputOfAFlashRun) {
   std::string Out = Run({"-w", "image.bin"});
   ASSERT_EQ(Out.rfind(kBanner, 0), 0u);
   std::string Verify = Out.substr(sizeof(kBanner) - 1);
-  EXPECT_EQ(Verify.rfind(" Verifying BIOS......................\b\b\b 0%\b\b\b 0%\b\b\b 0%\b\b\b 1%", 0), 0u);
+  EXPECT_EQ(Verify.rfind(" Verifying BIOS......................\b\b\b 0%\b\b\b 1%", 0), 0u);
   EXPECT_NE(Verify.find("\b\b\b99%\b\b\b\b100% Updating firmware, Please do not power off or shut down ! !\n"),
             std::string::npos);
   // The progress line is drawn once per new percentage and once more at 100.
@@ -417,8 +567,86 @@ TEST_F(FlashCommand, OutputOfAFlashRun) {
   EXPECT_EQ(Draws.front(), " 1%");
   EXPECT_EQ(Draws[50], "=================================== 51%");
   EXPECT_EQ(Draws.back(), std::string(70, '=') + " 100%");
-  EXPECT_EQ(Out.substr(Out.size() - 35), " 100%]\n\nFirmware update completed !");
+  // The completion line ends the line, so the shell's prompt starts on its own.
+  EXPECT_EQ(Out.substr(Out.size() - 36), " 100%]\n\nFirmware update completed !\n");
   EXPECT_EQ(Machine.Attributes, (std::vector<UINTN>{0x0E, 0x0F}));
+}
+
+// What a console shows after Text: a backspace steps back (not past the line's start), a
+// carriage return goes to the line's start, a line feed to the next line's; the cursor too.
+struct Screen {
+  std::vector<std::string> Rows = {""};
+  size_t Column = 0;
+  void Put(const std::string &Text) {
+    for (char Char : Text) {
+      if (Char == '\r') {
+        Column = 0;
+      } else if (Char == '\n') {
+        Rows.emplace_back();
+        Column = 0;
+      } else if (Char == '\b') {
+        Column -= Column > 0;
+      } else {
+        std::string &Row = Rows.back();
+        if (Row.size() <= Column) Row.resize(Column + 1, ' ');
+        Row[Column++] = Char;
+      }
+    }
+  }
+  bool operator==(const Screen &Other) const { return Rows == Other.Rows && Column == Other.Column; }
+};
+
+// The progress of the verify pass and of the backup is drawn only when what the console shows
+// changes, and the console ends up as it would with the number drawn after every block.
+TEST_F(FlashCommand, ProgressIsDrawnOnlyWhenTheConsoleChangesAndLooksAsDrawnPerBlock) {
+  WriteImage("image.bin", ChangedImage());
+  const uint32_t Blocks = kFlashSize / 4096;
+  struct {
+    std::vector<std::string> Args;
+    std::string FieldStart;  // the text after which the number is redrawn in place
+    std::string FieldEnd;    // the text that follows the last number
+    std::string Format;      // the number as each block draws it
+    uint32_t Cap;
+  } Rows[] = {
+      {{"-w", "image.bin"}, " Verifying BIOS......................", "\b\b\b\b100% Updating", "\b\b\b%2d%%", 99},
+      {{"-r", "backup.bin"}, "\r\nRead BIOS Start........................", "\b\b\b\b\b\b\b\b100%\r\nread", "\b\b\b\b\b\b\b\b%02d%%",
+       100},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    Machine.OutputCalls.clear();
+    ASSERT_EQ(RunCommand(Row.Args).Status, EFI_SUCCESS) << Row.Args[0];
+    std::string Raw;
+    Screen Shown;
+    size_t Unchanged = 0;
+    for (const std::string &Call : Machine.OutputCalls) {
+      Screen Before = Shown;
+      Shown.Put(Call);
+      Unchanged += Before == Shown;
+      Raw += Call;
+    }
+    EXPECT_EQ(Unchanged, 0u) << Row.Args[0] << ": console calls that changed nothing";
+    size_t Start = Raw.find(Row.FieldStart);
+    size_t End = Raw.find(Row.FieldEnd);
+    ASSERT_NE(Start, std::string::npos);
+    ASSERT_NE(End, std::string::npos);
+    Start += Row.FieldStart.size();
+    std::string PerBlock;
+    for (uint32_t Block = 0; Block < Blocks; ++Block) {
+      char Text[24];
+      std::snprintf(Text, sizeof(Text), Row.Format.c_str(), std::min(Block * 100 / Blocks, Row.Cap));
+      PerBlock += Text;
+    }
+    Screen Reference;
+    Reference.Put(Raw.substr(0, Start) + PerBlock + Raw.substr(End));
+    EXPECT_EQ(Shown.Rows, Reference.Rows) << Row.Args[0];
+    EXPECT_EQ(Shown.Column, Reference.Column) << Row.Args[0];
+    size_t Draws = 0;
+    for (size_t At = Raw.find(Row.Format.substr(0, 3), Start); At < End; At = Raw.find(Row.Format.substr(0, 3), At + 8)) {
+      ++Draws;
+    }
+    EXPECT_LT(Draws, Blocks / 2) << Row.Args[0] << ": the number is still drawn for most blocks";
+  }
 }
 
 TEST_F(FlashCommand, RebootInEitherPlace) {
@@ -525,20 +753,32 @@ TEST_F(FlashCommand, RegionMapPrintout) {
             "Flash Regions Map:\n\tFV Type      Base         Size\n\t=========  ==========  ==========\n"
             "\tBIOS 0xFF000000  0x00100000\n\tNVRAM 0xFF080000  0x00040000\n\tDMI 0xFF0C0000  0x00010000\n"
             "\tEC    - NOT PRESENT\n\tPASSWORD 0xFF0D0000  0x00001000\n\tEND    - NOT PRESENT\n");
-  // A map with no end marker within 16 entries is printed up to the capacity and no further,
-  // and said to be cut.
+  // The largest map a board may report is printed whole; one that has not ended within it is
+  // printed up to that bound and no further, and said to be cut.
   Machine.Board.ClearMap();
-  for (int Index = 0; Index < 20; ++Index) Machine.Board.AddRegion("R", 30, 0x1000 * Index, 0x1000);
+  Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, kFlashSize);
+  for (uint32_t Index = 2; Index < board::kMaxMapEntries; ++Index) Machine.Board.AddRegion("R", 30, 0x1000 * Index, 0x1000);
+  Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
   auto Result = RunCommand({"-PRM"});
-  EXPECT_EQ(Lines(Result.Out).size(), 3u + 16u + 1u);
-  EXPECT_EQ(Lines(Result.Out).back(),
-            "Error: The flash region map does not end within 16 entries; the rest is not shown.");
+  EXPECT_EQ(Result.Status, EFI_SUCCESS);
+  EXPECT_EQ(Lines(Result.Out).size(), 3u + board::kMaxMapEntries);
+  EXPECT_EQ(Lines(Result.Out).back(), "\tEND    - NOT PRESENT");
+  WriteImage("image.bin", ChangedImage());
+  EXPECT_EQ(RunCommand({"-w", "image.bin"}).Status, EFI_SUCCESS);
+  EXPECT_EQ(Machine.Flash, ChangedImage());
+
+  Machine.Board.ClearMap();
+  for (uint32_t Index = 0; Index < board::kMaxMapEntries; ++Index) Machine.Board.AddRegion("R", 30, 0x1000 * Index, 0x1000);
+  Result = RunCommand({"-PRM"});
+  EXPECT_EQ(Lines(Result.Out).size(), 3u + board::kMaxMapEntries + 1);
+  EXPECT_EQ(Lines(Result.Out).back(), "Error: The flash region map does not end within " +
+                                          std::to_string(board::kMaxMapEntries) + " entries; the rest is not shown.");
   EXPECT_EQ(Result.Status, EFI_VOLUME_CORRUPTED);
 }
 
 TEST_F(FlashCommand, BackupLandsOnTheRemovableMediumWithoutAStaleTail) {
   Usb.Write("backup.bin", std::vector<uint8_t>(kFlashSize + 8192, 0xEE));
-  std::string Out = Run({"-r", "backup.bin", "ignored"});
+  std::string Out = Run({"-r", "backup.bin"});
   size_t Absent = Out.find("\tEC    - NOT PRESENT\n");
   size_t Reading = Out.find("Reading firmware, please do not power off or shut down ! !\n");
   ASSERT_NE(Absent, std::string::npos);

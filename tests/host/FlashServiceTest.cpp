@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "TestSupport.h"
-#include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
 #include "flash/RegionMap.h"
 #include "frontend/Entry.h"
@@ -98,40 +97,6 @@ TEST_F(FlashService, VerifyReadsTheAnswerThroughRsi) {
   Machine.Board.Fault.RefuseVerifyOffset = 0x2000;
   EXPECT_FALSE(FlashServiceVerify(Chunk.data(), 0x2000, 0xB2, &Flag));
   EXPECT_EQ(Flag, 0);
-}
-
-// The engine as a front end without a console or retained regions drives it (the graphical
-// update): no callbacks, its own retain test, events in the order of the block steps.
-TEST_F(FlashService, TheEngineWorksWithoutCallbacksAndReportsEachStep) {
-  std::vector<uint8_t> Image(Machine.Flash.begin(), Machine.Flash.begin() + 16 * 4096);
-  for (uint32_t Block : {2u, 5u, 9u}) Image[Block * 4096 + 3] ^= 0xFF;
-  FlashEngine Bare = {0xB2, nullptr, nullptr, nullptr, nullptr};
-  UINT32 Written = 0;
-  EXPECT_EQ(FlashEngineWrite(&Bare, Image.data(), static_cast<UINT32>(Image.size()), &Written), EFI_SUCCESS);
-  EXPECT_EQ(Written, 3u);
-  EXPECT_TRUE(std::equal(Image.begin(), Image.end(), Machine.Flash.begin()));
-
-  std::vector<std::pair<FlashStep, UINT32>> Steps;
-  auto Record = [](VOID *Context, CONST FlashEvent *Event) {
-    static_cast<decltype(Steps) *>(Context)->push_back({Event->Step, Event->Offset});
-  };
-  auto KeepBlock5 = [](VOID *, UINT32 Offset) -> BOOLEAN { return Offset == 5 * 4096; };
-  for (uint32_t Block : {1u, 5u}) Image[Block * 4096] ^= 0xFF;
-  FlashEngine Engine = {0xB2, Record, &Steps, KeepBlock5, nullptr};
-  EXPECT_EQ(FlashEngineWrite(&Engine, Image.data(), 3 * 4096, &Written), EFI_SUCCESS);
-  EXPECT_EQ(Steps, (std::vector<std::pair<FlashStep, UINT32>>{
-                       {FlashStepRead, 0}, {FlashStepRead, 0x1000}, {FlashStepWrite, 0x1000}, {FlashStepRead, 0x2000}}));
-  Steps.clear();
-  EXPECT_EQ(FlashEngineWrite(&Engine, Image.data(), 6 * 4096, &Written), EFI_SUCCESS);
-  EXPECT_EQ(Written, 0u);
-  EXPECT_NE(Machine.Flash[5 * 4096], Image[5 * 4096]);
-
-  std::vector<uint8_t> Backup(0x3000 + 100);
-  EXPECT_EQ(FlashEngineBackup(&Bare, Backup.data(), static_cast<UINT32>(Backup.size())), EFI_SUCCESS);
-  EXPECT_TRUE(std::equal(Backup.begin(), Backup.end(), Machine.Flash.begin()));
-  Machine.Board.Fault.FailReadsFrom = Machine.Board.Count.Reads + 2;
-  EXPECT_EQ(FlashEngineBackup(&Bare, Backup.data(), static_cast<UINT32>(Backup.size())), EFI_DEVICE_ERROR);
-  EXPECT_EQ(FlashEngineWrite(&Bare, Image.data(), 100, &Written), EFI_BAD_BUFFER_SIZE);
 }
 
 TEST(RegionMap, ARegionListedTwiceIsTakenFromTheFirstEntryAndBelowTheBiosBaseNotAtAll) {

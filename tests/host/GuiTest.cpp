@@ -152,10 +152,15 @@ TEST_P(Gui, StartedAsABootLoaderItOpensTheWindowAndTurnsTheFirmwareWatchdogOff) 
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
 }
 
+// A tool whose window is a message box.
+EFI_STATUS OpenPlannedTool(lv_obj_t *) {
+  ShowMessageBox("Not available", "Planned Tool is not available in this build.");
+  return EFI_SUCCESS;
+}
+
 TEST_P(Gui, ToolButtonsOpenAModalMessageBoxAndTheCloseButtonEndsTheProgram) {
-  // A tool this build does not have: its button says so in a message box.
   LibrarySetup(nullptr, Machine.SystemTable());
-  ASSERT_EQ(RegisterTool(ShowToolNotAvailable, "Planned Tool", TOOL_CATEGORY_DEBUG), EFI_SUCCESS);
+  ASSERT_EQ(RegisterTool(OpenPlannedTool, "Planned Tool", TOOL_CATEGORY_DEBUG), EFI_SUCCESS);
   lv_obj_t *Tabview = nullptr;
   After(10, [&] { Tabview = lv_obj_get_parent(lv_obj_get_parent(lv_obj_get_parent(FindOnScreen("Debug")))); });
   ClickLabel("Debug");

@@ -1,5 +1,7 @@
 // The HDD diagnostic on simulated disks: discovery and names, the Info and Identify views,
 // and the read and write tests driven one timer tick (one simulated second) at a time.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -441,26 +443,109 @@ TEST_P(Hdd, NoDeviceListedGivesMessagesInsteadOfViews) {
 
 // ---- The tests ------------------------------------------------------------------------------
 
-TEST_P(Hdd, ManualRangesReadOneBlockPerSecond) {
+TEST_P(Hdd, ManualRangesReadEveryBlockOfTheirRangeOnePerSecond) {
   const struct {
+    uint64_t LastBlock;
     int Left, Right;
     uint64_t First, End;
-  } Cases[] = {{25, 50, 475, 950}, {0, 100, 0, 1900}, {40, 40, 760, 760}, {99, 100, 1881, 1900}};
-  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
+  } Cases[] = {{1999, 25, 50, 500, 1000},
+               {1999, 0, 100, 0, 2000},    // the last block included
+               {1999, 99, 100, 1980, 2000},
+               {49, 0, 100, 0, 50},        // fewer blocks than percent steps
+               {49, 50, 52, 25, 26},
+               {0, 0, 100, 0, 1}};
+  for (const auto &Case : Cases) Disks.AddAhci("M", "S", Case.LastBlock);
   Open();
-  for (const auto &Case : Cases) {
-    Disk.ReadLog.clear();
+  for (size_t Index = 0; Index < std::size(Cases); Index++) {
+    const auto &Case = Cases[Index];
+    SCOPED_TRACE(Printed("last block %llu", Case.LastBlock) + Printed(", from %llu%%", unsigned(Case.Left)));
+    sim::SimDisk &Disk = *Disks.All[Index];
+    Choose(Dropdown(0), static_cast<uint32_t>(Index));
     Start(Run{0, 0, "1", Case.Left, Case.Right});
     ASSERT_TRUE(Running());
     EXPECT_EQ(SuccessText(), "0 Blocks Read Success");
     EXPECT_TRUE(Disk.ReadLog.empty()) << "the first block waits for the first tick";
     Seconds(1);
-    EXPECT_EQ(Disk.ReadLog.size(), Case.End > Case.First ? 1u : 0u);
+    EXPECT_EQ(Disk.ReadLog.size(), 1u);
     RunToEnd();
-    EXPECT_EQ(Disk.ReadLog, Range(Case.First, Case.End)) << Case.Left << "-" << Case.Right;
+    EXPECT_EQ(Disk.ReadLog, Range(Case.First, Case.End));
     EXPECT_EQ(SuccessText(), Printed("All %llu Blocks Read Diagnostic Success!", Case.End - Case.First));
     EXPECT_EQ(FailedText(), "0 Blocks Read Failed");
     EXPECT_TRUE(Disk.WriteLog.empty());
+  }
+}
+
+// The range of any disk, against the same share worked out in 128 bits: 0 to 100 percent is
+// every block, and nothing outside 0 <= left <= right <= 100 is taken.
+TEST(HddRange, EveryDiskSizeInSixtyFourBits) {
+  for (uint64_t LastBlock : {0ull, 1ull, 98ull, 99ull, 100ull, 1999ull, 7814037167ull, (1ull << 63) + 12345, ~0ull - 1}) {
+    for (int Percent : {0, 1, 25, 50, 99, 100}) {
+      UINT64 First = 1, End = 1;
+      ASSERT_TRUE(HddTestRange(LastBlock, Percent, Percent, &First, &End)) << LastBlock;
+      unsigned __int128 Want = (static_cast<unsigned __int128>(LastBlock) + 1) * unsigned(Percent) / 100;
+      EXPECT_EQ(First, static_cast<uint64_t>(Want)) << LastBlock << " at " << Percent;
+      EXPECT_EQ(End, First);
+    }
+    UINT64 First = 1, End = 1;
+    ASSERT_TRUE(HddTestRange(LastBlock, 0, 100, &First, &End));
+    EXPECT_EQ(First, 0u);
+    EXPECT_EQ(End - 1, LastBlock) << "the last block is in";
+  }
+  const struct {
+    int Left, Right;
+  } Refused[] = {{-1, 50}, {0, 101}, {60, 40}};
+  for (const auto &Case : Refused) {
+    UINT64 First = 1, End = 1;
+    EXPECT_FALSE(HddTestRange(1999, Case.Left, Case.Right, &First, &End)) << Case.Left << " " << Case.Right;
+  }
+  UINT64 First = 1, End = 1;
+  EXPECT_FALSE(HddTestRange(~0ull, 0, 100, &First, &End)) << "2^64 blocks have no end in 64 bits";
+}
+
+TEST(HddRange, CyclesAreANumberTheToolCanHold) {
+  const struct {
+    const char *Text;
+    bool Taken;
+    UINT32 Cycles;
+  } Cases[] = {{"1", true, 1},          {"0", true, 0},         {"4294967295", true, 0xFFFFFFFF},
+               {"004294967295", true, 0xFFFFFFFF},
+               {"4294967296", false, 0}, {"4294967298", false, 0},  // not 2
+               {"", false, 0},           {"1 2", false, 0},     {"12a", false, 0}};
+  for (const auto &Case : Cases) {
+    UINT32 Cycles = 77;
+    EXPECT_EQ(bool(HddCyclesValue(Case.Text, &Cycles)), Case.Taken) << Case.Text;
+    EXPECT_EQ(Cycles, Case.Cycles) << Case.Text;
+  }
+}
+
+// What the test cannot run with is refused at the start, with a message, before any block.
+TEST_P(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
+  Disks.AddAhci("M", "S", 1999);
+  Disks.AddAhci("Small", "S2", 9);
+  Open();
+  const struct {
+    int Disk;
+    Run Settings;
+    const char *Says;
+  } Cases[] = {
+      {0, Run{0, 0, "0", 25, 50}, "Cycles is 0: there is nothing to test."},
+      {0, Run{1, 1, "", 25, 50}, "Cycles must be a number from 1 to 4294967295: the test did not start."},
+      {0, Run{0, 1, "4294967298", 25, 50}, "Cycles must be a number from 1 to 4294967295: the test did not start."},
+      {0, Run{1, 0, "1", 40, 40}, "The range holds no block: move its ends apart to test."},
+      {1, Run{0, 0, "1", 25, 26}, "The range holds no block: move its ends apart to test."},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Says);
+    Choose(Dropdown(0), static_cast<uint32_t>(Case.Disk));
+    Start(Case.Settings);
+    EXPECT_FALSE(Running());
+    EXPECT_NE(MessageBoxText(Case.Says), nullptr);
+    lv_obj_clean(lv_layer_top());
+    Seconds(2);
+    for (const auto &Each : Disks.All) {
+      EXPECT_TRUE(Each->ReadLog.empty());
+      EXPECT_TRUE(Each->WriteLog.empty());
+    }
   }
 }
 
@@ -471,9 +556,9 @@ TEST_P(Hdd, RandTestsCyclesBlocksAnywhereOnTheDisk) {
     const char *Cycles;
     const char *Later;  // Cycles typed after three seconds
     size_t Wanted;
-  } Cases[] = {{"5", nullptr, 5}, {"0", nullptr, 0}, {"", nullptr, 0},
-               {"4294967298", nullptr, 2},  // the count wraps at 32 bits
-               {"5", "2", 3}};              // below the blocks drawn: the next tick ends the run
+  } Cases[] = {{"5", nullptr, 5},
+               {"5", "2", 3},             // below the blocks drawn: the next tick ends the run
+               {"5", "4294967298", 3}};  // a count the tool cannot hold ends it too, never wraps to 2
   for (const auto &[Cycles, Later, Wanted] : Cases) {
     Disk.ReadLog.clear();
     Start(Run{0, 1, Cycles, 60, 61});
@@ -510,12 +595,12 @@ TEST_P(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   Click(BarButton("Stop"));
   EXPECT_FALSE(Running());
   Seconds(5);
-  EXPECT_EQ(Disk.ReadLog, Range(475, 485));
+  EXPECT_EQ(Disk.ReadLog, Range(500, 510));
   EXPECT_EQ(SuccessText(), "10 Blocks Read Success");
   Click(BarButton("Diagnostic"));
   EXPECT_EQ(SuccessText(), "0 Blocks Read Success");
   Seconds(2);
-  EXPECT_EQ(std::vector<uint64_t>(Disk.ReadLog.begin() + 10, Disk.ReadLog.end()), Range(475, 477));
+  EXPECT_EQ(std::vector<uint64_t>(Disk.ReadLog.begin() + 10, Disk.ReadLog.end()), Range(500, 502));
   // Cycles is read at every tick: 0 ends a Manual run at the next one.
   lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
   Seconds(1);
@@ -532,82 +617,103 @@ TEST_P(Hdd, ASecondStartWhileOneRunsIsIgnored) {
   Click(BarButton("Diagnostic"));
   EXPECT_EQ(mHddReadTimer, Timer);
   Seconds(2);
-  EXPECT_EQ(Disk.ReadLog, Range(475, 480));
+  EXPECT_EQ(Disk.ReadLog, Range(500, 505));
   EXPECT_EQ(SuccessText(), "5 Blocks Read Success");
 }
 
-TEST_P(Hdd, ReadFailuresAreCountedAndTheTestGoesOn) {
-  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
-  Disk.FailReads = {475, 700, 949};
+TEST_P(Hdd, ReadFailuresAreCountedNamedAndTheTestGoesOn) {
+  const struct {
+    std::set<uint64_t> FailReads;
+    const char *Failed;
+  } Cases[] = {{{500, 700, 999}, "3 Blocks Read Failed: LBA 500, 700, 999"},
+               {{600, 601, 602, 603, 800, 900}, "6 Blocks Read Failed: LBA 600, 601, 602, 603, ..."}};
+  for (const auto &Case : Cases) Disks.AddAhci("M", "S", 1999).FailReads = Case.FailReads;
   Open();
-  Start(Run{});
-  RunToEnd();
-  EXPECT_EQ(Disk.ReadLog, Range(475, 950));
-  EXPECT_EQ(FailedText(), "3 Blocks Read Failed");
-  EXPECT_EQ(SuccessText(), "All 475 Blocks Read Diagnostic Success!");
-  EXPECT_EQ(mHddTestSucceeded, 472u);
+  for (size_t Index = 0; Index < std::size(Cases); Index++) {
+    const auto &Case = Cases[Index];
+    sim::SimDisk &Disk = *Disks.All[Index];
+    Choose(Dropdown(0), static_cast<uint32_t>(Index));
+    Start(Run{});
+    RunToEnd();
+    EXPECT_EQ(Disk.ReadLog, Range(500, 1000));
+    EXPECT_EQ(FailedText(), Case.Failed);
+    uint64_t Good = 500 - Case.FailReads.size();
+    EXPECT_EQ(SuccessText(), Printed("%llu of 500 Blocks Read Diagnostic Success", Good)) << "no success claimed";
+    EXPECT_EQ(mHddTestSucceeded, Good);
+  }
 }
 
-TEST_P(Hdd, WriteTestLeavesEveryBlockAsItWas) {
-  const uint64_t K = 500;
+// The write test on disks with a fault at block k, from the first block (500) to 599: each
+// block is read, its complement written and read back, the original written back and read back.
+// A block that does not read back what was written fails and is named; every block keeps its
+// data, except the one the window names as not restored, and the test stops there.
+TEST_P(Hdd, WriteTestReadsBackFailsFaultyBlocksAndLeavesEveryBlockAsItWas) {
+  const uint64_t K = 550;
+  const std::vector<uint8_t> Original = sim::SimDisk::Initial(K, 512);
   const struct {
     const char *Name;
     std::set<uint64_t> FailReads;
     std::set<std::pair<uint64_t, int>> FailWrites;
     bool Land;
-    uint64_t Failed;
-    uint64_t LastWritten;  // the test stops after a failed restore
-    bool Lost;             // block k keeps the pattern
+    std::set<uint64_t> Drop, Next;
+    std::map<uint64_t, sim::SimDisk::StuckBit> Stuck;
+    int WritesToK;
+    uint64_t Lost;  // 0: none
   } Cases[] = {
-      {"no fault", {}, {}, false, 0, 569, false},
-      {"read of k fails", {K}, {}, false, 1, 569, false},
-      {"pattern write to k fails", {}, {{K, 0}}, false, 1, 569, false},
-      {"pattern write to k fails after landing", {}, {{K, 0}}, true, 1, 569, false},
-      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, 1, 569, false},
-      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, 1, K, true},
-      {"every write to k refused, none lands", {}, {{K, 0}, {K, 1}, {K, 2}, {K, 3}}, false, 1, 569, false},
+      {"no fault", {}, {}, false, {}, {}, {}, 2, 0},
+      {"read of k fails", {K}, {}, false, {}, {}, {}, 0, 0},
+      {"pattern write to k fails", {}, {{K, 0}}, false, {}, {}, {}, 1, 0},
+      {"pattern write to k fails after landing", {}, {{K, 0}}, true, {}, {}, {}, 2, 0},
+      {"restore of k fails once, the second try puts it back", {}, {{K, 1}}, false, {}, {}, {}, 3, 0},
+      {"restore of k fails for good", {}, {{K, 1}, {K, 2}, {K, 3}}, false, {}, {}, {}, 4, K},
+      {"every write to k refused, none lands", {}, {{K, 0}, {K, 1}, {K, 2}, {K, 3}}, false, {}, {}, {}, 1, 0},
+      {"writes to k are dropped", {}, {}, false, {K}, {}, {}, 1, 0},
+      {"a bit of k is stuck", {}, {}, false, {}, {}, {{K, {7, 0x10, (Original[7] & 0x10) != 0}}}, 2, 0},
+      {"writes to k land on the next block", {}, {}, false, {}, {K}, {}, 1, K + 1},
   };
   Open();
   Close();
   size_t Baseline = Machine.LiveAllocations();
   for (size_t Index = 0; Index < std::size(Cases); Index++) {
     const auto &Case = Cases[Index];
+    SCOPED_TRACE(Case.Name);
     sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
     Disk.FailReads = Case.FailReads;
     Disk.FailWrites = Case.FailWrites;
     Disk.FailedWritesLand = Case.Land;
+    Disk.DropWrites = Case.Drop;
+    Disk.WritesLandNext = Case.Next;
+    Disk.StuckBits = Case.Stuck;
     Open();
     Choose(Dropdown(0), static_cast<uint32_t>(Index));
     Start(Run{1, 0, "1", 25, 30});
     RunToEnd(200);
-    bool Restored = !Case.Lost;
     for (uint64_t Block = 0; Block <= 1999; Block++) {
-      if (!Restored && Block == K) continue;
-      EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << Case.Name << ": block " << Block;
+      if (Block == Case.Lost) continue;
+      EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512)) << "block " << Block;
     }
-    // Every block tested was written twice, the pattern (its complement) then the original,
-    // and once more for each failed restore, up to three restores in all.
-    std::vector<uint64_t> Twice;
-    for (uint64_t Block = 475; Block <= Case.LastWritten; Block++) {
-      if (Case.FailReads.count(Block)) continue;
-      Twice.push_back(Block);
-      Twice.push_back(Block);
-      for (int Retry = 1; Retry <= 2 && Case.FailWrites.count({Block, Retry}); Retry++) Twice.push_back(Block);
+    // Every good block was written twice, the pattern then the original; none after a loss.
+    uint64_t Last = Case.Lost != 0 ? K : 599;
+    std::map<uint64_t, int> Writes;
+    for (uint64_t Block : Disk.WriteLog) Writes[Block]++;
+    for (uint64_t Block = 0; Block <= 1999; Block++) {
+      int Want = Block < 500 || Block > Last ? 0 : Block == K ? Case.WritesToK : 2;
+      EXPECT_EQ(Writes[Block], Want) << "writes to block " << Block;
     }
-    EXPECT_EQ(Disk.WriteLog, Twice) << Case.Name;
-    EXPECT_EQ(FailedText(), Printed("%llu Blocks Write Failed", Case.Failed)) << Case.Name;
-    if (Restored) {
-      EXPECT_EQ(SuccessText(), "All 95 Blocks Write Diagnostic Success!") << Case.Name;
-      EXPECT_EQ(TextOf(2), "") << Case.Name;
+    bool Faulty = std::string(Case.Name) != "no fault";
+    EXPECT_EQ(FailedText(), Faulty ? "1 Blocks Write Failed: LBA 550" : "0 Blocks Write Failed");
+    if (Case.Lost == 0) {
+      EXPECT_EQ(SuccessText(), Faulty ? "99 of 100 Blocks Write Diagnostic Success" : "All 100 Blocks Write Diagnostic Success!");
+      EXPECT_EQ(TextOf(2), "");
     } else {
-      std::vector<uint8_t> Complement = sim::SimDisk::Initial(K, 512);
+      std::vector<uint8_t> Complement = Original;
       for (uint8_t &Byte : Complement) Byte = uint8_t(~Byte);
-      EXPECT_EQ(Disk.Block(K), Complement) << "the pattern the medium kept";
-      EXPECT_EQ(TextOf(2), "Block 500 could not be restored; the test stopped.");
-      EXPECT_EQ(SuccessText(), "25 Blocks Write Success");
+      EXPECT_EQ(Disk.Block(Case.Lost), Complement) << "the pattern the medium kept";
+      EXPECT_EQ(TextOf(2), Printed("Block %llu could not be restored; the test stopped.", Case.Lost));
+      EXPECT_EQ(SuccessText(), "50 Blocks Write Success");
     }
     Close();
-    EXPECT_EQ(Machine.LiveAllocations(), Baseline) << Case.Name;
+    EXPECT_EQ(Machine.LiveAllocations(), Baseline);
   }
 }
 
@@ -620,7 +726,7 @@ TEST_P(Hdd, BlockBuffersFollowTheMediumsAlignment) {
       Choose(Dropdown(0), static_cast<uint32_t>(Index));
       Start(Run{Action, 0, "1", 25, 26});
       RunToEnd();
-      EXPECT_EQ(mHddTestSucceeded, 19u) << Aligns[Index] << " " << Action;
+      EXPECT_EQ(mHddTestSucceeded, 20u) << Aligns[Index] << " " << Action;
       EXPECT_EQ(mHddTestFailed, 0u) << Aligns[Index] << " " << Action;
     }
   }
@@ -681,7 +787,7 @@ TEST_P(Hdd, TheDiagnosticViewShowsReadAgainAndReadRuns) {
   EXPECT_FALSE(lv_obj_has_flag(Slider, LV_OBJ_FLAG_CLICKABLE));
   // The running test keeps the mode it started with.
   Seconds(2);
-  EXPECT_EQ(Disk.ReadLog, Range(475, 480));
+  EXPECT_EQ(Disk.ReadLog, Range(500, 505));
   EXPECT_NE(mHddReadTimer, nullptr);
   Choose(Dropdown(2), 0);
   EXPECT_TRUE(lv_obj_has_flag(Slider, LV_OBJ_FLAG_CLICKABLE));
@@ -705,7 +811,7 @@ TEST_P(Hdd, ClosingTheWindowMidTestGivesEverythingBack) {
   EXPECT_EQ(mHddGroup, nullptr);
   Seconds(2);
   EXPECT_EQ(Disk.WriteLog.size(), 8u);
-  for (uint64_t Block = 475; Block < 479; Block++) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512));
+  for (uint64_t Block = 500; Block < 504; Block++) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512));
 
   // Leaving the shell (Esc) with the window open and a test running.
   LvglPortDeinit();

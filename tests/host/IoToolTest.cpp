@@ -208,8 +208,8 @@ std::string Fmt(const char *Format, unsigned A, unsigned B = 0) {
   return Text;
 }
 
-// What one tool does to the hardware: its inputs, and the accesses the Part's sequences give
-// for "Go", one page step (Step: 0 up, 1 down) and a cell entry.
+// What one tool does to the hardware: its inputs, and the accesses of "Go", one page step
+// (Step: 0 up, 1 down) and a cell entry (the write, then a fresh read of the register).
 struct ToolCase {
   const char *Name;
   IoToolKind Kind;
@@ -252,28 +252,29 @@ const ToolCase kToolCases[] = {
     {"MMIO", IO_TOOL_MMIO, {"10000"}, 1, 0x100, 0,
      [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0); },
      [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0x100); },
-     {"store1 10100 5A"}},
+     {"store1 10100 5A", "load1 10100"}},
     {"I/O space", IO_TOOL_IO_SPACE, {"80"}, 1, 0x100, 0x12,
      [] { return Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0); },
      [] { return Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0x100); },
-     {"out1 0192 5A"}},
+     {"out1 0192 5A", "in1 0192"}},
     {"Index I/O", IO_TOOL_INDEX_IO, {"70", "71"}, 0, 0, 0x35,
      [] { return Repeat([](unsigned K) { return Fmt("out1 0070 %02X|in1 0071", K); }, 0); },
      [] { return Repeat([](unsigned K) { return Fmt("out1 0070 %02X|in1 0071", K); }, 0); },
-     {"out1 0070 35", "out1 0071 5A"}},
+     {"out1 0070 35", "out1 0071 5A", "out1 0070 35", "in1 0071"}},
     {"Super I/O", IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, 0, 0, 0x30,
      [] { return Repeat([](unsigned K) { return Fmt("out1 002E 87|out1 002E 87|out1 002E %02X|in1 002F", K); }, 0); },
      [] {
        return Prefixed({"out1 002E 87", "out1 002E 87"}, Repeat(SuperIoRefreshRead, 0));
      },
-     {"out1 002E 87", "out1 002E 87", "out1 002E 30", "out1 002F 5A"}},
+     {"out1 002E 87", "out1 002E 87", "out1 002E 30", "out1 002F 5A", "out1 002E 87", "out1 002E 87",
+      "out1 002E 30", "in1 002F"}},
     {"PCI", IO_TOOL_PCI, {}, 1, 0x100, 4,
      [] {
        return Prefixed(Repeat([](unsigned K) { return Fmt("pci read 00:1F.2 %03X x1*1", K); }, 0),
                        {"pci read 00:1F.2 000 x4*16"});
      },
      [] { return Repeat([](unsigned K) { return Fmt("pci read 00:1F.2 %03X x1*1", K); }, 0x100); },
-     {"pci write 00:1F.2 104 x1*1"}},
+     {"pci write 00:1F.2 104 x1*1", "pci read 00:1F.2 104 x1*1"}},
 };
 
 TEST_P(IoTool, GoPageStepAndCellWriteAccessTheHardwareInTheToolsOrder) {
@@ -353,19 +354,49 @@ TEST(IoHex, DigitsAndConversion) {
   EXPECT_EQ(Hex, "0123456789ABCDEFabcdef");
 }
 
-TEST(IoHex, SuperIoKeyGroupsInTypedOrder) {
+TEST(IoHex, FieldValuesAreRefusedRatherThanCut) {
   struct {
     const char *Text;
+    UINT64 Max;
+    bool Taken;
+    UINT64 Value;
+  } Cases[] = {{"", 0xFFFF, true, 0},
+               {"FFFF", 0xFFFF, true, 0xFFFF},
+               {"0000FFFF", 0xFFFF, true, 0xFFFF},  // leading zeros change nothing
+               {"10000", 0xFFFF, false, 0},
+               {"10CF8", 0xFFFF, false, 0},  // not port CF8
+               {"FFFFFFFF", 0xFFFFFFFF, true, 0xFFFFFFFF},
+               {"100001000", 0xFFFFFFFF, false, 0},  // not address 1000
+               {"00000000FEDC0000", 0xFFFFFFFF, true, 0xFEDC0000},
+               {"fe", 0xFF, true, 0xFE},
+               {"1 2", 0xFFFF, false, 0},
+               {"12G", 0xFFFF, false, 0},
+               {"FFFFFFFFFFFFFFFF", ~0ull, true, ~0ull},
+               {"10000000000000000", ~0ull, false, 0}};
+  for (const auto &Case : Cases) {
+    UINT64 Value = 77;
+    EXPECT_EQ(bool(io_hex_value(Case.Text, Case.Max, &Value)), Case.Taken) << Case.Text;
+    EXPECT_EQ(Value, Case.Value) << Case.Text;
+  }
+}
+
+TEST(IoHex, SuperIoKeyGroupsInTypedOrderAndNeverCut) {
+  struct {
+    const char *Text;
+    bool Taken;
     std::vector<uint8_t> Bytes;
-  } Cases[] = {{"", {}},
-               {"87 87", {0x87, 0x87}},
-               {" 55  AA ", {0x55, 0xAA}},
-               {"123 4", {0x23, 0x04}},
-               {"1 2 3 4 5 6", {1, 2, 3, 4, 5}},
-               {"01 FF 02", {0x01}}};
+  } Cases[] = {{"", true, {}},
+               {"87 87", true, {0x87, 0x87}},
+               {" 55  AA ", true, {0x55, 0xAA}},
+               {"0087 7", true, {0x87, 0x07}},
+               {"1 2 3 4 5", true, {1, 2, 3, 4, 5}},
+               {"123 4", false, {}},        // not 0x23
+               {"1 2 3 4 5 6", false, {}},  // no sixth byte
+               {"01 FF 02", false, {}},     // 0xFF would end the sequence
+               {"87 8G", false, {}}};
   for (const auto &Case : Cases) {
     UINT8 Key[SUPER_IO_KEY_SIZE];
-    hex_to_key_bytes(Case.Text, Key);
+    EXPECT_EQ(bool(hex_to_key_bytes(Case.Text, Key)), Case.Taken) << Case.Text;
     std::vector<uint8_t> Sent;
     for (UINT8 Byte : Key) {
       if (Byte == 0xFF) break;
@@ -407,44 +438,107 @@ namespace {
 
 // ---- Warnings ---------------------------------------------------------------------
 
-TEST_P(IoTool, MissingInputsWarnAndTouchNothing) {
+// A grid that read nothing (no Go yet, or a Go without a source) pages nothing and writes
+// nothing, whatever the fields hold now; the cell goes back to the grey "FF" it showed.
+TEST_P(IoTool, AGridThatReadNothingWarnsAndTouchesNothing) {
   enum Action { GO, PAGE_DOWN, COLUMN, CELL };
   struct {
     IoToolKind Kind;
     std::vector<const char *> Inputs;
+    bool PressGo;  // Go first, with the inputs
     Action What;
     const char *Says;
   } Cases[] = {
-      {IO_TOOL_MMIO, {""}, CELL, "Please Input Mmio Address !"},
-      {IO_TOOL_INDEX_IO, {"70", ""}, GO, "Please Input Index IO Address !"},
-      {IO_TOOL_INDEX_IO, {"", "71"}, CELL, "Please Input Index IO Address !"},
-      {IO_TOOL_INDEX_IO, {"70", ""}, COLUMN, "Please Input Index IO Addr !"},
-      {IO_TOOL_INDEX_IO, {"70", "71"}, PAGE_DOWN,
-       "The index port takes one byte: Index I/O shows registers 00 to FF only !"},
-      {IO_TOOL_IO_SPACE, {""}, CELL, "Please Input IO Address !"},
-      {IO_TOOL_SUPER_IO, {"2E", "2F", ""}, PAGE_DOWN, "Please Input Super IO Addr !!"},
-      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, PAGE_DOWN,
-       "The index port takes one byte: Super IO shows registers 00 to FF only !"},
-      // Silent: the Super I/O cell write without ports, a one-digit cell, a column button.
-      {IO_TOOL_SUPER_IO, {"", "2F", "87 87"}, CELL, ""},
-      {IO_TOOL_IO_SPACE, {"80"}, COLUMN, ""},
+      {IO_TOOL_MMIO, {"2000"}, false, CELL, "Please Input Mmio Address !"},
+      {IO_TOOL_MMIO, {"2000"}, false, PAGE_DOWN, "Please Input Mmio Address !"},
+      {IO_TOOL_MMIO, {""}, true, CELL, "Please Input Mmio Address !"},
+      // Base 0 in the I/O-space tab: a cell write to 0x64 would be the keyboard controller's reset.
+      {IO_TOOL_IO_SPACE, {""}, true, CELL, "Please Input IO Address !"},
+      {IO_TOOL_IO_SPACE, {"80"}, false, CELL, "Please Input IO Address !"},
+      {IO_TOOL_IO_SPACE, {"80"}, false, COLUMN, "Please Input IO Address !"},
+      {IO_TOOL_INDEX_IO, {"70", ""}, true, GO, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"70", "71"}, false, CELL, "Please Input Index IO Address !"},
+      {IO_TOOL_INDEX_IO, {"70", "71"}, false, COLUMN, "Please Input Index IO Addr !"},
+      {IO_TOOL_INDEX_IO, {"70", "0"}, true, PAGE_DOWN, "Please Input Index IO Addr !"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, false, PAGE_DOWN, "Please Input Super IO Addr !!"},
+      {IO_TOOL_SUPER_IO, {"2E", "", "87 87"}, true, CELL, "Please Input Super IO Addr !!"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, false, CELL, "Please Input Super IO Addr !!"},
   };
   for (const auto &Case : Cases) {
-    SCOPED_TRACE(Case.Says);
-    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    SCOPED_TRACE(std::string(Case.Says) + " after " + Case.Inputs[0]);
+    if (mIoViews[Case.Kind] != nullptr) {
+      lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
+      Click(lv_obj_get_child_by_type(lv_obj_get_child(Bar, lv_obj_get_index(mIoViews[Case.Kind])), 0, &lv_button_class));
+    }
+    Open(Case.Kind);  // a fresh tab: nothing read yet
     std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
     for (size_t Index = 0; Index < Case.Inputs.size(); Index++) Type(Inputs[Index], Case.Inputs[Index]);
+    if (Case.PressGo && Case.What != GO) Go(Case.Kind);
     ClearLogs();
     switch (Case.What) {
       case GO: Go(Case.Kind); break;
       case PAGE_DOWN: PageButton(Case.Kind, 1); break;
       case COLUMN: PageButton(Case.Kind, 9); break;
-      case CELL: EnterCell(Case.Kind, 3, "12"); break;
+      case CELL: EnterCell(Case.Kind, 0x64, "FE"); break;
     }
     EXPECT_EQ(Warning(), Case.Says);
     EXPECT_EQ(Accesses(), std::vector<std::string>{});
     EXPECT_EQ(RowLabels(Case.Kind), Labels(0));
+    EXPECT_EQ(CellText(Case.Kind, 0x64), "FF");
+    EXPECT_TRUE(CellGrey(Case.Kind, 0x64));
     CloseWarnings();
+  }
+}
+
+// The grid owns its base: after Go, a page step, a cell write and the auto refresh go to what
+// the grid shows, not to what the fields say now; only the next Go takes the new text.
+TEST_P(IoTool, TheGridKeepsTheBaseOfItsGoWhateverTheFieldsSayNow) {
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Shown;   // typed, then Go
+    std::vector<const char *> Retyped;  // typed after, without Go
+    uint32_t Step;
+    std::vector<std::string> (*StepAccesses)();
+    std::vector<std::string> WriteAccesses;  // "5A" into cell 0x21 after the step
+  } Cases[] = {
+      {IO_TOOL_MMIO, {"10000"}, {"20000"}, 1,
+       [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0x100); },
+       {"store1 10121 5A", "load1 10121"}},
+      {IO_TOOL_MMIO, {"10000"}, {""}, 1,
+       [] { return Repeat([](unsigned K) { return Fmt("load1 %X", 0x10000 + K); }, 0x100); },
+       {"store1 10121 5A", "load1 10121"}},
+      {IO_TOOL_IO_SPACE, {"80"}, {"60"}, 1,
+       [] { return Repeat([](unsigned K) { return Fmt("in1 %04X", 0x80 + K); }, 0x100); },
+       {"out1 01A1 5A", "in1 01A1"}},
+      {IO_TOOL_INDEX_IO, {"70", "71"}, {"72", "73"}, 0,
+       [] { return Repeat([](unsigned K) { return Fmt("out1 0070 %02X|in1 0071", K); }, 0); },
+       {"out1 0070 21", "out1 0071 5A", "out1 0070 21", "in1 0071"}},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, {"4E", "4F", "55"}, 0,
+       [] { return Prefixed({"out1 002E 87", "out1 002E 87"}, Repeat(SuperIoRefreshRead, 0)); },
+       {"out1 002E 87", "out1 002E 87", "out1 002E 21", "out1 002F 5A", "out1 002E 87", "out1 002E 87",
+        "out1 002E 21", "in1 002F"}},
+  };
+  lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Shown[0]) + " then " + Case.Retyped[0]);
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Shown.size(); Index++) Type(Inputs[Index], Case.Shown[Index]);
+    Go(Case.Kind);
+    for (size_t Index = 0; Index < Case.Retyped.size(); Index++) Type(Inputs[Index], Case.Retyped[Index]);
+    ClearLogs();
+    PageButton(Case.Kind, Case.Step);
+    EXPECT_EQ(Accesses(), Case.StepAccesses());
+    ClearLogs();
+    EnterCell(Case.Kind, 0x21, "5A");
+    EXPECT_EQ(Accesses(), Case.WriteAccesses);
+    EXPECT_EQ(Warning(), "");
+    ClearLogs();
+    mCurrentIoTool = Case.Kind;
+    Click(Refresh);
+    Wait(1);
+    Click(Refresh);
+    EXPECT_EQ(Accesses(), Case.StepAccesses()) << "the auto refresh reads the grid's page";
   }
 }
 
@@ -453,8 +547,11 @@ TEST_P(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
   Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
   Go(IO_TOOL_IO_SPACE);
   ClearLogs();
+  Board.Ports[0x80] = 0x3C;
   EnterCell(IO_TOOL_IO_SPACE, 0, "5");
   EXPECT_EQ(Accesses(), std::vector<std::string>{}) << "one digit writes nothing";
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 0), "FF") << "and the cell shows what the port read again";
+  EXPECT_EQ(Warning(), "");
   PageButton(IO_TOOL_IO_SPACE, 0);
   EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0)) << "up on page 0 stays there";
   EXPECT_EQ(Accesses().size(), 256u) << "and re-reads it";
@@ -462,7 +559,7 @@ TEST_P(IoTool, OnlyTwoHexDigitsWriteAndPagesStopAtTheirEnds) {
   EXPECT_EQ(RowLabels(IO_TOOL_IO_SPACE), Labels(0xF00));
   ClearLogs();
   EnterCell(IO_TOOL_IO_SPACE, 0xFF, "A1");
-  EXPECT_EQ(Accesses(), std::vector<std::string>{"out1 107F A1"}) << "0x80 + 0xF00 + 0xFF";
+  EXPECT_EQ(Accesses(), (std::vector<std::string>{"out1 107F A1", "in1 107F"})) << "0x80 + 0xF00 + 0xFF";
 }
 
 // ---- Grid contents and colours -------------------------------------------------------
@@ -495,8 +592,10 @@ TEST_P(IoTool, CellsShowTheBoardsBytesAndKeepTheirBuildColour) {
 TEST_P(IoTool, AutoRefreshFollowsTheTabBarKeepsOneTimerAndStopsOnClose) {
   Open(IO_TOOL_MMIO);
   Type(Fields(IO_TOOL_MMIO)[0], "2000");
+  Go(IO_TOOL_MMIO);
   Open(IO_TOOL_IO_SPACE);
   Type(Fields(IO_TOOL_IO_SPACE)[0], "80");
+  Go(IO_TOOL_IO_SPACE);
   lv_obj_t *Refresh = lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0);
   lv_obj_t *Bar = lv_tabview_get_tab_bar(mIoTabView);
   auto TimerCount = [] {
@@ -706,7 +805,7 @@ TEST_P(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
   struct {
     IoToolKind Kind;
     std::vector<const char *> Inputs;
-  } Cases[] = {{IO_TOOL_MMIO, {""}},          {IO_TOOL_MMIO, {"100000000"}},  // only the last eight digits count
+  } Cases[] = {{IO_TOOL_MMIO, {""}},          {IO_TOOL_MMIO, {"0000000000000000"}},
                {IO_TOOL_IO_SPACE, {"0000"}}, {IO_TOOL_INDEX_IO, {"70", "0"}},
                {IO_TOOL_SUPER_IO, {"2E", "", "87 87"}}};
   for (const auto &Case : Cases) {
@@ -723,11 +822,15 @@ TEST_P(IoTool, GoWithoutASourceShowsGreyFFAndTouchesNothing) {
       EXPECT_TRUE(CellGrey(Case.Kind, K));
     }
   }
-  // The MMIO page step has no such check: an empty field reads from 0 plus the page.
-  Type(Fields(IO_TOOL_MMIO)[0], "");
+  // Nor does a page step or the auto refresh of such a grid read anything.
   ClearLogs();
   PageButton(IO_TOOL_MMIO, 1);
-  EXPECT_EQ(Accesses(), Repeat([](unsigned K) { return Fmt("load1 %X", K); }, 0x100));
+  EXPECT_EQ(Warning(), "Please Input Mmio Address !");
+  CloseWarnings();
+  mCurrentIoTool = IO_TOOL_MMIO;
+  Click(lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0));
+  Wait(2);
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
 }
 
 // The PCI tool opened, its first page shown and a cell written, with PCI configuration accesses
@@ -816,5 +919,136 @@ TEST(IoPci, RootBridgeAddressesReachTheFunctionsConfigurationBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, IoTool, gui_support::ToolDisplays(), gui_support::DisplayName);
+
+}  // namespace
+
+namespace {
+
+// Input the tool cannot hold is refused at Go, with a message, before any access: the grid
+// keeps the page of its last Go, and a cell write still goes there.
+TEST_P(IoTool, InputATabCannotHoldIsRefusedAndTheGridKeepsItsBase) {
+  struct {
+    IoToolKind Kind;
+    std::vector<const char *> Good;  // a Go first
+    std::vector<const char *> Refused;
+    const char *Says;
+    std::string Written;  // "5A" into cell 2 after the refusal
+  } Cases[] = {
+      {IO_TOOL_MMIO, {"3000"}, {"100001000"}, "The address is too large: the Memory tool reaches 0 to FFFFFFFF. Nothing was read.",
+       "store1 3102 5A"},  // page 0x100 of 3000
+      {IO_TOOL_IO_SPACE, {"300"}, {"10CF8"}, "The port is too large: I/O ports run from 0 to FFFF. Nothing was read.",
+       "out1 0402 5A"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, {"2E", "2F", "123 87"},
+       "The key is up to five bytes of one or two hex digits each, FF excluded, apart by blanks. Nothing was sent.",
+       "out1 002F 5A"},
+      {IO_TOOL_SUPER_IO, {"2E", "2F", "87 87"}, {"2E", "2F", "1 2 3 4 5 6"},
+       "The key is up to five bytes of one or two hex digits each, FF excluded, apart by blanks. Nothing was sent.",
+       "out1 002F 5A"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Refused.back());
+    if (mIoViews[Case.Kind] == nullptr) Open(Case.Kind);
+    std::vector<lv_obj_t *> Inputs = Fields(Case.Kind);
+    for (size_t Index = 0; Index < Case.Good.size(); Index++) Type(Inputs[Index], Case.Good[Index]);
+    Go(Case.Kind);
+    PageButton(Case.Kind, 1);
+    std::vector<std::string> Before = RowLabels(Case.Kind);
+    for (size_t Index = 0; Index < Case.Refused.size(); Index++) Type(Inputs[Index], Case.Refused[Index]);
+    ClearLogs();
+    Go(Case.Kind);
+    EXPECT_EQ(Warning(), Case.Says);
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    EXPECT_EQ(RowLabels(Case.Kind), Before);
+    CloseWarnings();
+    EnterCell(Case.Kind, 2, "5A");
+    std::vector<std::string> Done = Accesses();
+    EXPECT_NE(std::find(Done.begin(), Done.end(), Case.Written), Done.end());
+    EXPECT_EQ(Done.size(), Case.Kind == IO_TOOL_SUPER_IO ? 8u : 2u);
+  }
+}
+
+// After a write the cell shows a fresh read of the register: the value the register took, not
+// the one typed, where they differ.
+TEST_P(IoTool, AfterAWriteTheCellShowsWhatTheRegisterHolds) {
+  // The PCI vendor ID is read-only.
+  Open(IO_TOOL_PCI);
+  sim::PciFunction &Host = *Pci.Functions[0];
+  EnterCell(IO_TOOL_PCI, 0x00, "00");
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0x00), Fmt("%02X", Host.Config[0x00]));
+  EnterCell(IO_TOOL_PCI, 0x3C, "5A");
+  EXPECT_EQ(Host.Config[0x3C], 0x5A);
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0x3C), "5A");
+  // A write the function refuses says so, and the cell still shows the register.
+  Pci.FailReadsFrom = 0;
+  Machine.Faults.FailClass = sim::FirmwareCall::PciIo;
+  Machine.Faults.FailFrom = Machine.Faults.CallsOf(sim::FirmwareCall::PciIo);
+  Machine.Faults.FailOnce = true;
+  EnterCell(IO_TOOL_PCI, 0x3D, "07");
+  Machine.Faults = {};
+  EXPECT_EQ(Warning(), "The PCI function refused the write: the cell shows what the register holds.");
+  EXPECT_EQ(CellText(IO_TOOL_PCI, 0x3D), Fmt("%02X", Host.Config[0x3D]));
+  CloseWarnings();
+
+  // The Super I/O chip ID is read-only; the logical device register is not.
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  Go(IO_TOOL_SUPER_IO);
+  EnterCell(IO_TOOL_SUPER_IO, 0x20, "00");
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x20), Fmt("%02X", Board.SioGlobal[0x20]));
+  EnterCell(IO_TOOL_SUPER_IO, 0x07, "03");
+  EXPECT_EQ(Board.SioGlobal[0x07], 3);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x07), "03");
+  EXPECT_EQ(Warning(), "");
+}
+
+// Ports end at FFFF: the cells past it are grey and never read, and a write there is refused,
+// never wrapped round to port 0 and up.
+TEST_P(IoTool, IoSpaceCellsPastFFFFAreNotPorts) {
+  Open(IO_TOOL_IO_SPACE);
+  Type(Fields(IO_TOOL_IO_SPACE)[0], "FFF0");
+  ClearLogs();
+  Go(IO_TOOL_IO_SPACE);
+  std::vector<std::string> Want;
+  for (unsigned Port = 0xFFF0; Port <= 0xFFFF; Port++) Want.push_back(Fmt("in1 %04X", Port));
+  EXPECT_EQ(Accesses(), Want);
+  for (unsigned K = 0x10; K < 256; K += 0x2B) {
+    EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, K), "FF") << K;
+    EXPECT_TRUE(CellGrey(IO_TOOL_IO_SPACE, K)) << K;
+  }
+  ClearLogs();
+  EnterCell(IO_TOOL_IO_SPACE, 0x10 + 0x64, "FE");
+  EXPECT_EQ(Warning(), "There is no port beyond FFFF: nothing was written.");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(CellText(IO_TOOL_IO_SPACE, 0x10 + 0x64), "FF");
+  CloseWarnings();
+  EnterCell(IO_TOOL_IO_SPACE, 0x0F, "12");
+  EXPECT_EQ(Accesses(), (std::vector<std::string>{"out1 FFFF 12", "in1 FFFF"}));
+}
+
+// A logical device goes only to the chip of the grid; without one nothing is sent and the
+// dropdown shows what it showed.
+TEST_P(IoTool, SuperIoLogicalDeviceNeedsTheGridsChip) {
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_SUPER_IO], &lv_dropdown_class);
+  ClearLogs();
+  lv_dropdown_set_selected(Dropdown, 5);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  EXPECT_EQ(Warning(), "Please Input Super IO Addr !!");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(lv_dropdown_get_selected(Dropdown), 0u);
+  CloseWarnings();
+  Go(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "4E");
+  lv_dropdown_set_selected(Dropdown, 5);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  EXPECT_EQ(Board.SioGlobal[0x07], 5) << "the grid's chip at 2E, not the 4E typed since";
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Update Tool and its file explorer through the real entry point on the simulated board,
 // worked with tablet clicks and typed keys between turns of the run loop.
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -21,10 +22,14 @@ using gui_support::kScale;
 constexpr uint32_t kBlock = 4096;
 const char kBiosVersion[] = "VNB-2.07";
 
-// An SMBIOS protocol with one type 0 record; by default its BIOS Version is string 2.
+// An SMBIOS protocol with one type 0 record, the whole published table; by default its BIOS
+// Version is string 2.
 struct FakeSmbios {
   EFI_SMBIOS_PROTOCOL Protocol = {};
   std::vector<uint8_t> Record;
+  // Where the entry point says the table is: the record's bytes stay at one address.
+  std::array<uint8_t, 512> Table = {};
+  size_t TableSize = 0;
   std::function<void()> OnGetNext;
   FakeSmbios() {
     Set({"Varnolt Labs", kBiosVersion}, 2);
@@ -36,6 +41,8 @@ struct FakeSmbios {
     for (const std::string &Text : Strings) Record.insert(Record.end(), Text.c_str(), Text.c_str() + Text.size() + 1);
     if (Strings.empty()) Record.push_back(0);
     Record.push_back(0);
+    TableSize = std::min(Record.size(), Table.size());
+    std::copy(Record.begin(), Record.begin() + TableSize, Table.begin());
   }
   static EFI_STATUS EFIAPI GetNext(EFI_SMBIOS_PROTOCOL *This, EFI_SMBIOS_HANDLE *Handle, EFI_SMBIOS_TYPE *Type,
                                    EFI_SMBIOS_TABLE_HEADER **Record, EFI_HANDLE *) {
@@ -43,7 +50,7 @@ struct FakeSmbios {
     if (Self->OnGetNext) Self->OnGetNext();
     if (*Handle != SMBIOS_HANDLE_PI_RESERVED || (Type != nullptr && *Type != 0)) return EFI_NOT_FOUND;
     *Handle = 0;
-    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Record.data());
+    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Table.data());
     return EFI_SUCCESS;
   }
 };
@@ -107,6 +114,7 @@ class UpdateTool : public ::testing::Test {
     Machine.AddVolume(Usb.Path(), "USB", /*Removable=*/true);
     EFI_HANDLE SmbiosHandle = Machine.NewHandle();
     Machine.Install(SmbiosHandle, gEfiSmbiosProtocolGuid, &Smbios.Protocol);
+    Machine.PublishSmbiosEntryPoint(Smbios.Table.data(), Smbios.Table.size());
     for (uint32_t Index = 0x1000; Index < kFlashSize; Index += 97) Machine.Flash[Index] = static_cast<uint8_t>(Index >> 12);
     Original = Machine.Flash;
     std::filesystem::create_directories(Usb.File("images/bios"));
@@ -654,15 +662,106 @@ TEST_P(Explorer, OnlyTheFileClickedLastIsHighlightedAndChosenAndNavigationKeepsT
   Leave();
 }
 
-TEST_P(Explorer, APathOf200CharactersIsCutTo127AndShownWhole) {
-  std::string Long = "\\" + std::string(199, 'p');
+std::string TooLongMessage(size_t Length) {
+  return "This folder's path has " + std::to_string(Length) + " characters, more than the " +
+         std::to_string(EXPLORER_PATH_SIZE - 1) + " the explorer can open; it still shows the folder it showed.";
+}
+
+// The file-path node of a device path the explorer made: the volume's path, then one node.
+std::string ChosenPath(const std::vector<uint8_t> &Volume, EFI_DEVICE_PATH_PROTOCOL *Chosen) {
+  if (Chosen == nullptr) return "<none>";
+  const uint8_t *Node = reinterpret_cast<const uint8_t *>(Chosen) + Volume.size() - 4;
+  EXPECT_EQ(std::memcmp(Chosen, Volume.data(), Volume.size() - 4), 0);
+  EXPECT_EQ(Node[0], 4);
+  EXPECT_EQ(Node[1], 4);
+  return sim::ToUtf8(reinterpret_cast<const char16_t *>(Node + 4));
+}
+
+TEST_P(Explorer, APathLongerThanTheExplorerHoldsIsRefusedAndWhatItShowsStays) {
+  // With its closing backslash this directory's path is the longest the explorer opens.
+  const std::string Dir(EXPLORER_PATH_SIZE - 3, 'p');
+  std::filesystem::create_directories(Usb.File(Dir));
+  Usb.Write(Dir + "/in.bin", "x");
   OpenExplorer();
-  Inspect([Long](lv_obj_t *Found) {
-    OpenUefiFilePath(Found, Long.c_str());
+  ClickLabel("FS1:\\");
+  Inspect([Dir](lv_obj_t *Found) {
     auto *Instance = reinterpret_cast<uefi_file_explorer_t *>(Found);
-    EXPECT_EQ(std::string(Instance->current_path), Long.substr(0, 127));
-    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Long);
-    EXPECT_TRUE(EntryNames(Found).empty()) << "a directory that cannot be opened shows as empty";
+    const std::string Longest = "\\" + Dir + "\\";
+    ASSERT_EQ(Longest.size(), size_t(EXPLORER_PATH_SIZE - 1));
+    OpenUefiFilePath(Found, Longest.c_str());
+    const std::vector<std::string> Listed = {".", "..", "in.bin"};
+    EXPECT_EQ(std::string(Instance->current_path), Longest);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Longest);
+    EXPECT_EQ(EntryNames(Found), Listed);
+    for (const std::string &Longer : {Longest + "q", "\\" + std::string(199, 'p')}) {
+      OpenUefiFilePath(Found, Longer.c_str());
+      EXPECT_NE(LabelOnScreen(TooLongMessage(Longer.size())), nullptr) << Longer.size();
+      EXPECT_EQ(std::string(Instance->current_path), Longest);
+      EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + Longest);
+      EXPECT_EQ(EntryNames(Found), Listed);
+    }
+  });
+  Leave();
+}
+
+TEST_P(Explorer, AFolderTooDeepIsNotOpenedAndNoOtherFolderIsListedInItsPlace) {
+  // Two folders side by side: the path of the first is the longest the explorer opens, the
+  // second's is one character longer, and cut to fit it would be the first's.
+  const std::string Top(60, 'd');
+  const std::string Fits(EXPLORER_PATH_SIZE - 1 - 3 - Top.size(), 's');
+  const std::string Deeper = Fits + "s";
+  std::filesystem::create_directories(Usb.File(Top + "/" + Fits));
+  std::filesystem::create_directories(Usb.File(Top + "/" + Deeper));
+  Usb.Write(Top + "/" + Fits + "/wrong.bin", "w");
+  Usb.Write(Top + "/" + Deeper + "/right.bin", "r");
+  const std::string AtTop = "\\" + Top + "\\";
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel(Top);
+  ClickLabel(Deeper);
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen(TooLongMessage(AtTop.size() + Deeper.size() + 1)), nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + AtTop);
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", Fits, Deeper}));
+  });
+  CloseMessageBox();
+  ClickLabel(Fits);
+  ClickLabel("wrong.bin");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " " + AtTop + Fits + "\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "wrong.bin"}));
+    EFI_DEVICE_PATH_PROTOCOL *Chosen = uefi_file_explorer_get_choose_file(Found);
+    EXPECT_EQ(ChosenPath(Machine.VolumeAt(1)->DevicePath, Chosen), AtTop + Fits + "\\wrong.bin");
+    // What the update opens is the file in the folder shown.
+    EFI_DEVICE_PATH_PROTOCOL *Remaining = Chosen;
+    EFI_HANDLE Volume = nullptr;
+    ASSERT_EQ(gBS->LocateDevicePath(&gEfiSimpleFileSystemProtocolGuid, &Remaining, &Volume), EFI_SUCCESS);
+    EFI_FILE_PROTOCOL *File = nullptr;
+    EFI_HANDLE Handle = nullptr;
+    CHAR16 *Walked = nullptr;
+    ASSERT_EQ(OpenFileByDevicePath(Remaining, Volume, &File, &Handle, &Walked), EFI_SUCCESS);
+    char Byte = 0;
+    UINTN Size = 1;
+    EXPECT_EQ(File->Read(File, &Size, &Byte), EFI_SUCCESS);
+    EXPECT_EQ(Byte, 'w');
+    File->Close(File);
+    FreePool(Walked);
+  });
+  Leave();
+}
+
+TEST_P(Explorer, AFolderNamedPastAsciiListsItsOwnFilesAndTheChoiceNamesItExactly) {
+  std::filesystem::create_directories(Usb.File("Caf\u00E9"));
+  Usb.Write("Caf\u00E9/in.bin", "x");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("Caf?");
+  ClickLabel("in.bin");
+  Inspect([this](lv_obj_t *Found) {
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\Caf?\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "in.bin"}));
+    EXPECT_EQ(ChosenPath(Machine.VolumeAt(1)->DevicePath, uefi_file_explorer_get_choose_file(Found)),
+              "\\Caf\u00E9\\in.bin");
   });
   Leave();
 }
@@ -815,8 +914,9 @@ struct VersionCase {
 
 class BiosVersion : public UpdateTool, public ::testing::WithParamInterface<VersionCase> {};
 
-// The part size is asked before SMBIOS and the map after it, once each per opening.
-TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
+// The part size is asked once per opening, before SMBIOS; the map is read when an update or a
+// backup is planned, not before.
+TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndFollowsThePartSize) {
   const VersionCase &Case = GetParam();
   Smbios.Set(Case.Strings, Case.Number);
   std::vector<uint32_t> AtSmbios;
@@ -827,7 +927,7 @@ TEST_P(BiosVersion, IsTheNumberedStringOrEmptyAndComesBetweenPartSizeAndMap) {
     EXPECT_NE(StatusText().find(Wanted), std::string::npos) << StatusText();
     EXPECT_EQ(AtSmbios, (std::vector<uint32_t>{1u, 0u}));
     EXPECT_EQ(Machine.Board.Count.RomSizeCalls, 1u);
-    EXPECT_EQ(Machine.Board.Count.MapCalls, 1u);
+    EXPECT_EQ(Machine.Board.Count.MapCalls, 0u);
   });
   PressEsc();
   RunShell();
@@ -907,7 +1007,8 @@ TEST_P(UpdateWindow, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   Check([this] { Machine.Board.Fault.FailReadsFrom = 0; });
   Program();
   Check([] {
-    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): 1 failed read(s), 0 failed write(s)"),
+    EXPECT_NE(StatusText().find("Update failed at block 0 (offset 0x00000000): reading the flash failed (firmware "
+                                "status 0x05).\nNothing was written; the flash is as it was.\n"),
               std::string::npos)
         << StatusText();
     EXPECT_NE(StatusText().find("Nothing was written"), std::string::npos);
@@ -930,6 +1031,141 @@ TEST_P(UpdateWindow, AFailedFlashReadStopsTheUpdateAndTheBackup) {
   EXPECT_TRUE(Machine.Flash == Original);
   EXPECT_EQ(Machine.Board.Count.Writes, 0u);
   EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin"))) << "a backup that read nothing leaves no file";
+}
+
+// The window says the engine's outcome: "Nothing was written" only when no write was made, and
+// otherwise the block from which the flash is incomplete.
+TEST_F(UpdateTool, AFailedUpdateSaysWhetherTheFlashWasTouchedAndFromWhichBlock) {
+  // MakeImage changes blocks 1, 2, 7, ...: the first write is block 1's.
+  struct {
+    const char *What;
+    std::function<void(board::Faults &)> Fault;
+    std::string Text;
+    bool Untouched;
+  } Rows[] = {
+      {"the first write refused", [](board::Faults &F) { F.FailWritesFrom = 0; },
+       "Update failed at block 1 (offset 0x00001000): writing the flash failed (firmware status 0x05).\n"
+       "The flash is incomplete from block 1 on",
+       false},
+      {"the first read failing", [](board::Faults &F) { F.FailReadsFrom = 0; },
+       "Update failed at block 0 (offset 0x00000000): reading the flash failed (firmware status 0x05).\n"
+       "Nothing was written; the flash is as it was.",
+       true},
+      {"the first read-back failing", [](board::Faults &F) { F.FailReadsFrom = 2; },
+       "Update failed at block 1 (offset 0x00001000): reading back the written block failed (firmware status 0x05).\n"
+       "The flash is incomplete from block 1 on",
+       false},
+      {"a cell that keeps a wrong bit", [](board::Faults &F) { F.BadCellOffset = 7 * kBlock + 11; },
+       "Update failed at block 7 (offset 0x00007000): the written block does not read back as written.\n"
+       "The flash is incomplete from block 7 on",
+       false},
+  };
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.What);
+    ForgetScript();
+    Machine.Flash = Original;
+    Machine.Board.Fault = {};
+    Usb.Write("images/bios/new.bin", MakeImage());
+    OpenTool();
+    ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+    Check([this, &Row] { Row.Fault(Machine.Board.Fault); });
+    Program();
+    Check([&Row] {
+      EXPECT_NE(StatusText().find(Row.Text), std::string::npos) << StatusText();
+      EXPECT_EQ(StatusText().find("Nothing was written") != std::string::npos, Row.Untouched) << StatusText();
+      EXPECT_NE(LabelOnScreen("Error"), nullptr);
+    }, 20);
+    PressEsc();
+    Machine.WasReset = false;
+    RunShell();
+    EXPECT_FALSE(Machine.WasReset);
+    if (Row.Untouched) {
+      EXPECT_TRUE(Machine.Flash == Original);
+    }
+  }
+}
+
+// The bar advances once per block read, whatever else the pass does with the block: with every
+// block written and read back, a pass stopped at block K shows the percentage of K + 1 reads.
+TEST_F(UpdateTool, TheUpdateProgressCountsBlocksReadAndNothingElse) {
+  std::vector<uint8_t> Image = Original;
+  for (uint32_t Offset = 0; Offset < kFlashSize; Offset += kBlock) Image[Offset + 0x800] ^= 0x5A;
+  Usb.Write("images/bios/new.bin", Image);
+  const uint32_t PerStep = kFlashSize / 409600;
+  for (uint32_t StopAt : {0u, 5u, 50u, 150u}) {
+    SCOPED_TRACE(StopAt);
+    ForgetScript();
+    Machine.Flash = Original;
+    Machine.Board.Fault = {};
+    OpenTool();
+    ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+    Check([this, StopAt] { Machine.Board.Fault.FailWritesFrom = StopAt; });
+    Program();
+    uint32_t Steps = 0;
+    for (uint32_t Block = 0; Block <= StopAt; ++Block) Steps += Block % PerStep == 0;
+    const int32_t Wanted = static_cast<int32_t>(std::min(Steps, 100u));
+    Check([Wanted] {
+      EXPECT_EQ(lv_bar_get_value(update_tool::mProgressBar), Wanted);
+      EXPECT_EQ(std::string(lv_label_get_text(update_tool::mProgressLabel)), std::to_string(Wanted) + "%");
+    }, 20);
+    PressEsc();
+    RunShell();
+    EXPECT_EQ(Machine.Board.Count.Writes, StopAt + 1);
+  }
+}
+
+// A backup over an older file of the name: the older file stays whole until the new one is
+// complete, and what stays behind is named.
+TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
+  using Call = sim::Volume::FileCall;
+  struct {
+    const char *What;
+    std::vector<std::pair<Call, const char *>> Faults;
+    const char *Text;
+    bool OldKept;
+    bool PartialLeft;
+  } Rows[] = {
+      {"a failing write", {{Call::Write, "Bios.bin.partial"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"a failing flush", {{Call::Flush, "Bios.bin.partial"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"an older file that cannot be removed", {{Call::Delete, "Bios.bin"}},
+       "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
+      {"a partial file that cannot be removed", {{Call::Write, "Bios.bin.partial"}, {Call::Delete, "Bios.bin.partial"}},
+       "The incomplete file Bios.bin.partial could not be removed; it is not a backup.", true, true},
+      {"a rename that is refused", {{Call::SetInfo, "Bios.bin.partial"}},
+       "The complete backup is in Bios.bin.partial; it could not be given its name.", false, true},
+  };
+  const std::vector<uint8_t> Old(3 * kBlock, 0xEE);
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.What);
+    ForgetScript();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    std::filesystem::remove(Usb.File("Bios.bin.partial"));
+    Usb.Write("Bios.bin", Old);
+    for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
+    OpenTool();
+    ClickLabel(LV_SYMBOL_SAVE " Save");
+    ClickLabel("FS1:\\");
+    Type("Bios.bin");
+    ClickLabel(LV_SYMBOL_OK);
+    Check([&Row] {
+      EXPECT_NE(FindOnScreen([&](lv_obj_t *Obj) {
+                  return lv_obj_check_type(Obj, &lv_label_class) &&
+                         std::strstr(lv_label_get_text(Obj), Row.Text) != nullptr;
+                }),
+                nullptr);
+      EXPECT_EQ(StatusText().find("Success !"), std::string::npos) << StatusText();
+    }, 20);
+    PressEsc();
+    RunShell();
+    Stick.Faults.clear();
+    std::ifstream In(Usb.File("Bios.bin"), std::ios::binary);
+    std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Saved == Old, Row.OldKept);
+    EXPECT_EQ(std::filesystem::exists(Usb.File("Bios.bin.partial")), Row.PartialLeft);
+  }
 }
 
 // ---- Out of memory -------------------------------------------------------------------------

@@ -93,3 +93,28 @@ extern lv_timer_t *mHddWriteTimer;
 extern lv_obj_t *mHddWindow;
 // A block number drawn from [0, LastBlock], any LastBlock.
 UINT64 HddRandomBlock(UINT64 LastBlock);
+
+// ---- The test engine (HddTest.cpp) ----------------------------------------------------------
+// The blocks from Left to Right percent of a disk of LastBlock + 1 blocks: First to End - 1, in
+// 64 bits, so that 0 to 100 covers every block of any disk. FALSE for percentages that are not
+// 0 <= Left <= Right <= 100 (nothing is cut to fit).
+BOOLEAN HddTestRange(UINT64 LastBlock, INT32 Left, INT32 Right, UINT64 *First, UINT64 *End);
+// The Cycles text as a number: FALSE for an empty text, anything but digits, or above 2^32 - 1.
+BOOLEAN HddCyclesValue(CONST CHAR8 *Text, UINT32 *Cycles);
+
+enum HddBlockOutcome {
+  HDD_BLOCK_GOOD,     // read; or written, read back as written, and restored at once
+  HDD_BLOCK_FAILED,   // a call failed or the block read back wrong; it holds its data
+  HDD_BLOCK_SKIPPED,  // no memory for the buffers: nothing was read or written
+  HDD_BLOCK_LOST,     // *LostLba may not hold its data any more: the test must stop
+};
+// Tests one block. The write test reads the block and its neighbours, writes the complement,
+// reads it back, writes the original back (up to three times until it reads back), and checks
+// that the neighbours did not change.
+HddBlockOutcome HddTestBlock(EFI_BLOCK_IO_PROTOCOL *BlockIo, BOOLEAN Write, UINT64 Lba, UINT64 *LostLba);
+
+// The first failed blocks of the run (mHddTestFailed counts them all).
+#define HDD_FAILED_LBAS_KEPT 4
+extern UINT64 mHddFailedLbas[HDD_FAILED_LBAS_KEPT];
+// Notes Lba as the failed block just counted in mHddTestFailed.
+VOID HddNoteFailure(UINT64 Lba);

@@ -21,7 +21,6 @@ namespace {
 constexpr UINT32 kHeaderBlue = 0x0068B5;
 constexpr UINT32 kListGrey = 0x767676;
 constexpr UINT32 kTickMilliseconds = 1000;
-constexpr UINTN kRestoreAttempts = 3;
 
 lv_obj_t *mStartButton = nullptr;
 lv_obj_t *mStopButton = nullptr;
@@ -63,57 +62,44 @@ VOID SetCountText(lv_obj_t *Label, CONST CHAR8 *Format, UINT64 Count) {
   lv_label_set_text(Label, Text);
 }
 
-// The Cycles field as a 32-bit decimal (wrapping); empty or anything but digits gives 0.
+// The Cycles field; a text the tool cannot hold as a number counts as 0 and ends the run.
 UINT32 CyclesValue() {
-  CONST CHAR8 *Text = mCycles != nullptr ? lv_textarea_get_text(mCycles) : nullptr;
-  if (Text == nullptr) return 0;
-  UINT32 Value = 0;
-  for (; *Text != 0; Text++) {
-    if (*Text < '0' || *Text > '9') return 0;
-    Value = Value * 10 + static_cast<UINT32>(*Text - '0');
-  }
-  return Value;
+  UINT32 Cycles = 0;
+  HddCyclesValue(mCycles != nullptr ? lv_textarea_get_text(mCycles) : nullptr, &Cycles);
+  return Cycles;
 }
 
+// "N Blocks Read Failed", followed by the first failed blocks' numbers.
+VOID SetFailedText(BOOLEAN Write) {
+  if (mFailedLabel == nullptr) return;
+  CHAR8 Text[160];
+  AsciiSPrint(Text, sizeof(Text), Write ? "%ld Blocks Write Failed" : "%ld Blocks Read Failed", mHddTestFailed);
+  UINTN Named = mHddTestFailed < HDD_FAILED_LBAS_KEPT ? static_cast<UINTN>(mHddTestFailed) : HDD_FAILED_LBAS_KEPT;
+  for (UINTN Index = 0; Index < Named; Index++) {
+    UINTN Length = AsciiStrLen(Text);
+    AsciiSPrint(Text + Length, sizeof(Text) - Length, Index == 0 ? ": LBA %ld" : ", %ld", mHddFailedLbas[Index]);
+  }
+  if (mHddTestFailed > HDD_FAILED_LBAS_KEPT) {
+    UINTN Length = AsciiStrLen(Text);
+    AsciiSPrint(Text + Length, sizeof(Text) - Length, ", ...");
+  }
+  lv_label_set_text(mFailedLabel, Text);
+}
+
+// The closing text counts the blocks really tested, and says success only when none failed.
 VOID FinishTest(BOOLEAN Write) {
   StopTest();
-  SetCountText(mSuccessLabel, Write ? "All %ld Blocks Write Diagnostic Success!" : "All %ld Blocks Read Diagnostic Success!",
-               mHddTestSucceeded + mHddTestFailed);
-}
-
-// A buffer of Size bytes at the medium's alignment; *Base is what to free.
-UINT8 *AlignedBuffer(UINT32 Size, UINT32 IoAlign, VOID **Base) {
-  UINTN Extra = IoAlign > 1 ? IoAlign - 1 : 0;
-  *Base = AllocatePool(Size + Extra);
-  if (*Base == nullptr) return nullptr;
-  UINTN Address = reinterpret_cast<UINTN>(*Base);
-  if (Extra != 0) Address = (Address + Extra) / IoAlign * IoAlign;
-  return reinterpret_cast<UINT8 *>(Address);
-}
-
-// The write test keeps the block: it reads it, writes its complement (so that every byte does
-// change) and writes the original back. FALSE when any of the calls fails; *Restored is FALSE
-// when the original may not be on the medium any more.
-BOOLEAN WriteBlockKeepingIt(EFI_BLOCK_IO_PROTOCOL *BlockIo, UINT32 MediaId, UINT64 Lba, UINT32 Size, UINT8 *Original,
-                            UINT8 *Pattern, BOOLEAN *Restored) {
-  *Restored = TRUE;
-  if (EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Original))) return FALSE;
-  for (UINT32 Index = 0; Index < Size; Index++) Pattern[Index] = static_cast<UINT8>(~Original[Index]);
-  // A write that failed may still have reached the medium in part: restore in every case, and
-  // try again when the restore fails, since the block's data is at stake.
-  BOOLEAN Written = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Pattern));
-  BOOLEAN FirstTime = TRUE;
-  *Restored = FALSE;
-  for (UINTN Attempt = 0; Attempt < kRestoreAttempts && !*Restored; Attempt++) {
-    *Restored = !EFI_ERROR(BlockIo->WriteBlocks(BlockIo, MediaId, Lba, Size, Original));
-    FirstTime = FirstTime && *Restored;
+  if (mSuccessLabel == nullptr) return;
+  UINT64 Tested = mHddTestSucceeded + mHddTestFailed;
+  CHAR8 Text[100];
+  if (mHddTestFailed == 0) {
+    AsciiSPrint(Text, sizeof(Text), Write ? "All %ld Blocks Write Diagnostic Success!" : "All %ld Blocks Read Diagnostic Success!",
+                Tested);
+  } else {
+    AsciiSPrint(Text, sizeof(Text), Write ? "%ld of %ld Blocks Write Diagnostic Success" : "%ld of %ld Blocks Read Diagnostic Success",
+                mHddTestSucceeded, Tested);
   }
-  // A medium that refused every write (write protected, gone read-only) still holds the
-  // original: only a block that reads back otherwise is lost.
-  if (!*Restored && !EFI_ERROR(BlockIo->ReadBlocks(BlockIo, MediaId, Lba, Size, Pattern))) {
-    *Restored = CompareMem(Pattern, Original, Size) == 0;
-  }
-  return Written && FirstTime;
+  lv_label_set_text(mSuccessLabel, Text);
 }
 
 VOID HddTick(BOOLEAN Write) {
@@ -123,10 +109,9 @@ VOID HddTick(BOOLEAN Write) {
     return;
   }
   EFI_BLOCK_IO_PROTOCOL *BlockIo = Device->BlockIo;
-  EFI_BLOCK_IO_MEDIA *Media = BlockIo->Media;
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
-    mHddTestLba = HddRandomBlock(Media->LastBlock);
+    mHddTestLba = HddRandomBlock(BlockIo->Media->LastBlock);
     // Cycles is read at every tick: lowered below the blocks drawn, it ends the run too.
     if (mHddRandDrawn >= Cycles) {
       FinishTest(Write);
@@ -138,37 +123,22 @@ VOID HddTick(BOOLEAN Write) {
     return;
   }
 
-  UINT32 Size = Media->BlockSize;
-  VOID *FirstBase = nullptr;
-  VOID *SecondBase = nullptr;
-  UINT8 *First = AlignedBuffer(Size, Media->IoAlign, &FirstBase);
-  UINT8 *Second = Write && First != nullptr ? AlignedBuffer(Size, Media->IoAlign, &SecondBase) : nullptr;
-  if (First == nullptr || (Write && Second == nullptr)) {
-    if (FirstBase != nullptr) FreePool(FirstBase);
-    return;
-  }
-  BOOLEAN Good;
-  BOOLEAN Restored = TRUE;
-  if (Write) {
-    Good = WriteBlockKeepingIt(BlockIo, Media->MediaId, mHddTestLba, Size, First, Second, &Restored);
-  } else {
-    Good = !EFI_ERROR(BlockIo->ReadBlocks(BlockIo, Media->MediaId, mHddTestLba, Size, First));
-  }
-  FreePool(FirstBase);
-  if (SecondBase != nullptr) FreePool(SecondBase);
-
-  if (Good) {
+  UINT64 Lost = mHddTestLba;
+  HddBlockOutcome Outcome = HddTestBlock(BlockIo, Write, mHddTestLba, &Lost);
+  if (Outcome == HDD_BLOCK_SKIPPED) return;  // out of memory: this block again at the next tick
+  if (Outcome == HDD_BLOCK_GOOD) {
     mHddTestSucceeded++;
     SetCountText(mSuccessLabel, Write ? "%ld Blocks Write Success" : "%ld Blocks Read Success", mHddTestSucceeded);
   } else {
     mHddTestFailed++;
-    SetCountText(mFailedLabel, Write ? "%ld Blocks Write Failed" : "%ld Blocks Read Failed", mHddTestFailed);
+    HddNoteFailure(mHddTestLba);
+    SetFailedText(Write);
   }
-  if (!Restored) {
-    // The medium took the pattern and refused its own data back: writing on could lose more.
+  if (Outcome == HDD_BLOCK_LOST) {
+    // A block that may not hold its data any more: writing on could lose more.
     if (mRestoreLabel != nullptr) {
       CHAR8 Text[100];
-      AsciiSPrint(Text, sizeof(Text), "Block %ld could not be restored; the test stopped.", mHddTestLba);
+      AsciiSPrint(Text, sizeof(Text), "Block %ld could not be restored; the test stopped.", Lost);
       lv_label_set_text(mRestoreLabel, Text);
     }
     StopTest();
@@ -324,6 +294,28 @@ void OnDiagnosticStart(lv_event_t *Event) {
     ShowMessageBox("HDD Diagnostic", "The medium is read-only: the write test would change it and cannot run.");
     return;
   }
+  // Everything the test runs on is judged before its first block.
+  UINT32 Cycles = 0;
+  if (!HddCyclesValue(mCycles != nullptr ? lv_textarea_get_text(mCycles) : nullptr, &Cycles)) {
+    ShowMessageBox("HDD Diagnostic", "Cycles must be a number from 1 to 4294967295: the test did not start.");
+    return;
+  }
+  if (Cycles == 0) {
+    ShowMessageBox("HDD Diagnostic", "Cycles is 0: there is nothing to test.");
+    return;
+  }
+  UINT8 Mode = static_cast<UINT8>(lv_dropdown_get_selected(mModeDropdown));
+  UINT64 First = 0, End = 0;
+  if (Mode == 0) {
+    if (!HddTestRange(Media->LastBlock, lv_slider_get_left_value(mSlider), lv_slider_get_value(mSlider), &First, &End)) {
+      ShowMessageBox("HDD Diagnostic", "The range is not one from 0% to 100% of the disk: the test did not start.");
+      return;
+    }
+    if (First == End) {
+      ShowMessageBox("HDD Diagnostic", "The range holds no block: move its ends apart to test.");
+      return;
+    }
+  }
   lv_obj_clean(mOutputArea);
   mHddTestSucceeded = 0;
   mHddTestFailed = 0;
@@ -344,10 +336,9 @@ void OnDiagnosticStart(lv_event_t *Event) {
     return;
   }
 
-  UINT64 Unit = Media->LastBlock / 100;
-  mHddTestLba = Unit * static_cast<UINT64>(lv_slider_get_left_value(mSlider));
-  mHddTestEndLba = Unit * static_cast<UINT64>(lv_slider_get_value(mSlider));
-  mHddMode = static_cast<UINT8>(lv_dropdown_get_selected(mModeDropdown));
+  mHddTestLba = First;
+  mHddTestEndLba = End;
+  mHddMode = Mode;
   mTestDevice = mCurrentHddDevice;
   lv_timer_t *Timer = lv_timer_create(Write ? HddWriteTick : HddReadTick, kTickMilliseconds, nullptr);
   if (Timer == nullptr) {

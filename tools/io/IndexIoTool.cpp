@@ -24,11 +24,12 @@ BOOLEAN IndexIoRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Valu
   return TRUE;
 }
 
-BOOLEAN IndexIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+CONST CHAR8 *IndexIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   IndexIoContext *Ports = static_cast<IndexIoContext *>(Context);
+  if (Offset > 0xFF) return "The index port takes one byte: nothing was written.";
   IoWrite8(Ports->IndexPort, UINT8(Offset));
   IoWrite8(Ports->DataPort, Value);
-  return TRUE;
+  return nullptr;
 }
 
 const RegisterSource mIndexIoSource = {
@@ -40,52 +41,42 @@ void on_index_io_cell_ready(lv_event_t *Event);
 
 BOOLEAN FieldsEmpty() { return io_field_empty(mIndexField) || io_field_empty(mDataField); }
 
-VOID ReadPorts() {
-  mIndexIo.IndexPort = UINT16(io_field_value(mIndexField));
-  mIndexIo.DataPort = UINT16(io_field_value(mDataField));
-}
-
 VOID index_io_grid_build(BOOLEAN WithSource) {
   mIndexIoGrid.PageHandler = on_index_io_page;
   mIndexIoGrid.CellHandler = on_index_io_cell_ready;
   register_grid_build(&mIndexIoGrid, WithSource ? &mIndexIoSource : nullptr, &mIndexIo);
 }
 
-VOID index_io_grid_refresh() { register_grid_refresh(&mIndexIoGrid, &mIndexIoSource, &mIndexIo); }
-
+// The ports are taken at Go only; the grid keeps them until the next Go.
 void on_index_io_go(lv_event_t *Event) {
   (VOID) Event;
   if (FieldsEmpty()) {
     ShowMessageBox("Warning", "Please Input Index IO Address !");
     return;
   }
-  ReadPorts();
-  LV_LOG_USER("index_addr_value: %x data_addr_value : %x\n", unsigned(mIndexIo.IndexPort), unsigned(mIndexIo.DataPort));
+  UINT64 Index = 0, Data = 0;
+  if (!io_field_hex(mIndexField, 0xFFFF, &Index) || !io_field_hex(mDataField, 0xFFFF, &Data)) {
+    ShowMessageBox("Warning", "The ports are too large: I/O ports run from 0 to FFFF. Nothing was read.");
+    return;
+  }
+  mIndexIo.IndexPort = UINT16(Index);
+  mIndexIo.DataPort = UINT16(Data);
   index_io_grid_build(mIndexIo.IndexPort != 0 && mIndexIo.DataPort != 0);
 }
 
 void on_index_io_page(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED) return;
-  if (FieldsEmpty()) {
+  if (!register_grid_has_source(&mIndexIoGrid)) {
     ShowMessageBox("Warning", "Please Input Index IO Addr !");
     return;
   }
-  ReadPorts();
-  if (register_grid_page_step(&mIndexIoGrid, Event, mIndexIoSource.LastPage, mIndexIoSource.LimitText) !=
-      REGISTER_PAGE_MOVED)
-    return;
-  index_io_grid_refresh();
+  if (register_grid_page_step(&mIndexIoGrid, Event) != REGISTER_PAGE_MOVED) return;
+  register_grid_refresh(&mIndexIoGrid);
 }
 
 void on_index_io_cell_ready(lv_event_t *Event) {
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  if (FieldsEmpty()) {
-    ShowMessageBox("Warning", "Please Input Index IO Address !");
-    return;
-  }
-  ReadPorts();
-  LV_LOG_USER("write_addr: %x", unsigned(mIndexIo.IndexPort));
-  register_grid_write_cell(&mIndexIoGrid, &mIndexIoSource, &mIndexIo, Cell);
+  register_grid_write_cell(&mIndexIoGrid, Cell, "Please Input Index IO Address !");
 }
 
 lv_obj_t *AddLabel(lv_obj_t *Parent, const char *Text) {
@@ -137,14 +128,11 @@ VOID index_io_view_create(lv_obj_t *TabView) {
   lv_obj_set_size(GridContainer, 540, 510);
 
   mIndexIoGrid.Container = GridContainer;
+  mIndexIo = {};
   index_io_grid_build(FALSE);
 }
 
-VOID index_io_auto_refresh() {
-  if (mIndexField == nullptr || mDataField == nullptr || FieldsEmpty()) return;
-  ReadPorts();
-  index_io_grid_refresh();
-}
+VOID index_io_auto_refresh() { register_grid_refresh(&mIndexIoGrid); }
 
 VOID index_io_forget() {
   mIndexField = nullptr;

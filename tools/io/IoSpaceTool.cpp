@@ -5,27 +5,31 @@
 
 namespace {
 
-// Ports are 16 bits: base + offset wraps from 0xFFFF to 0x0000.
+#define IO_SPACE_LAST_PORT 0xFFFF
+
+// Ports are 16 bits. The cells past port FFFF name ports that do not exist: they are not
+// read (grey "FF") and not written, never wrapped round to port 0 and up.
 BOOLEAN IoSpaceRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   (VOID) Pass;
-  *Value = IoRead8(UINT16(static_cast<AddressGridView *>(Context)->Address + Offset));
+  UINT32 Port = static_cast<AddressGridView *>(Context)->Address + Offset;
+  *Value = 0xFF;
+  if (Port > IO_SPACE_LAST_PORT) return FALSE;
+  *Value = IoRead8(Port);
   return TRUE;
 }
 
-BOOLEAN IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
-  IoWrite8(UINT16(static_cast<AddressGridView *>(Context)->Address + Offset), Value);
-  return TRUE;
-}
-
-VOID IoSpaceLogWrite(const AddressGridView *View, lv_obj_t *Cell) {
-  (VOID) Cell;
-  LV_LOG_USER("write_addr: %x", unsigned(View->Address));
+CONST CHAR8 *IoSpaceWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+  UINT32 Port = static_cast<AddressGridView *>(Context)->Address + Offset;
+  if (Port > IO_SPACE_LAST_PORT) return "There is no port beyond FFFF: nothing was written.";
+  IoWrite8(Port, Value);
+  return nullptr;
 }
 
 const RegisterSource mIoSpaceSource = {nullptr, IoSpaceRead, IoSpaceWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};
 
 AddressGridView mIoSpace = {"IO Address (0x):", LV_PCT(40), 40, "Please Input IO Address !",
-                            &mIoSpaceSource, IoSpaceLogWrite, nullptr, {}, 0};
+                            "The port is too large: I/O ports run from 0 to FFFF. Nothing was read.",
+                            IO_SPACE_LAST_PORT, &mIoSpaceSource, nullptr, {}, 0};
 
 }  // namespace
 

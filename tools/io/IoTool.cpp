@@ -159,13 +159,21 @@ BOOLEAN is_hex_char(char Char) {
   return (Char >= '0' && Char <= '9') || (Char >= 'A' && Char <= 'F') || (Char >= 'a' && Char <= 'f');
 }
 
+namespace {
+
+UINT32 HexDigit(char Char) {
+  return Char <= '9' ? UINT32(Char - '0') : Char <= 'F' ? UINT32(Char - 'A' + 10) : UINT32(Char - 'a' + 10);
+}
+
+}  // namespace
+
 UINT32 hex_to_uint32(const char *Text) {
   if (Text == nullptr) return 0;
   UINT32 Sum = 0, Weight = 1;
   for (size_t Index = lv_strlen(Text); Index > 0; Index--) {
     char Char = Text[Index - 1];
     if (!is_hex_char(Char)) continue;
-    UINT32 Digit = Char <= '9' ? UINT32(Char - '0') : Char <= 'F' ? UINT32(Char - 'A' + 10) : UINT32(Char - 'a' + 10);
+    UINT32 Digit = HexDigit(Char);
     Sum += Digit * Weight;
     Weight *= 16;
   }
@@ -177,7 +185,22 @@ BOOLEAN io_field_empty(lv_obj_t *Field) {
   return Text == nullptr || lv_strlen(Text) == 0;
 }
 
-UINT32 io_field_value(lv_obj_t *Field) { return Field != nullptr ? hex_to_uint32(lv_textarea_get_text(Field)) : 0; }
+BOOLEAN io_hex_value(const char *Text, UINT64 Max, UINT64 *Value) {
+  *Value = 0;
+  UINT64 Sum = 0;
+  for (; Text != nullptr && *Text != '\0'; Text++) {
+    if (!is_hex_char(*Text)) return FALSE;
+    UINT64 Digit = HexDigit(*Text);
+    if (Digit > Max || Sum > (Max - Digit) / 16) return FALSE;
+    Sum = Sum * 16 + Digit;
+  }
+  *Value = Sum;
+  return TRUE;
+}
+
+BOOLEAN io_field_hex(lv_obj_t *Field, UINT64 Max, UINT64 *Value) {
+  return io_hex_value(Field != nullptr ? lv_textarea_get_text(Field) : nullptr, Max, Value);
+}
 
 lv_obj_t *io_tool_hex_field(lv_obj_t *Parent, uint32_t MaxLength, const char *Accepted) {
   lv_obj_t *Field = lv_textarea_create(Parent);

@@ -40,7 +40,11 @@ lv_obj_t *io_tool_add_tab(IoToolKind Kind, const char *TabText);
 lv_obj_t *io_tool_hex_field(lv_obj_t *Parent, uint32_t MaxLength, const char *Accepted);
 // TRUE when Field is missing or holds no text.
 BOOLEAN io_field_empty(lv_obj_t *Field);
-UINT32 io_field_value(lv_obj_t *Field);
+// The value of a hex text when it holds only hex digits and its value is at most Max (an empty
+// text is 0); FALSE otherwise, never a cut or wrapped value.
+BOOLEAN io_hex_value(const char *Text, UINT64 Max, UINT64 *Value);
+// io_hex_value of a field's text (a missing field reads as empty).
+BOOLEAN io_field_hex(lv_obj_t *Field, UINT64 Max, UINT64 *Value);
 
 // Each tool: its view builder, what the auto refresh does for it, and what it forgets when its
 // tab goes (field and grid references, buffers).

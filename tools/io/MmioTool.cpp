@@ -5,27 +5,23 @@
 
 namespace {
 
+// Base and offset add in 64 bits: the last pages of a base near 4 GiB lie just above it.
 BOOLEAN MmioRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   (VOID) Pass;
   *Value = MmioRead8(UINTN(static_cast<AddressGridView *>(Context)->Address) + Offset);
   return TRUE;
 }
 
-BOOLEAN MmioWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+CONST CHAR8 *MmioWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   MmioWrite8(UINTN(static_cast<AddressGridView *>(Context)->Address) + Offset, Value);
-  return TRUE;
-}
-
-VOID MmioLogWrite(const AddressGridView *View, lv_obj_t *Cell) {
-  UINT32 Number = register_grid_cell_number(const_cast<RegisterGrid *>(&View->Grid), Cell);
-  LV_LOG_USER("mmio_write_addr: %x reg_offset %x", unsigned(View->Address), unsigned(Number));
-  LV_LOG_USER("txt : %s", lv_textarea_get_text(Cell));
+  return nullptr;
 }
 
 const RegisterSource mMmioSource = {nullptr, MmioRead, MmioWrite, REGISTER_GRID_LAST_PAGE, nullptr, TRUE};
 
 AddressGridView mMmio = {"MMIO Address: (0x)", 240, 5, "Please Input Mmio Address !",
-                         &mMmioSource, MmioLogWrite, nullptr, {}, 0};
+                         "The address is too large: the Memory tool reaches 0 to FFFFFFFF. Nothing was read.",
+                         0xFFFFFFFF, &mMmioSource, nullptr, {}, 0};
 
 }  // namespace
 

@@ -34,10 +34,13 @@ BOOLEAN PciRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   return !EFI_ERROR(Status);
 }
 
-BOOLEAN PciWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+CONST CHAR8 *PciWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(Context);
-  if (Device == nullptr) return FALSE;
-  return !EFI_ERROR(Device->PciIo->Pci.Write(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Value));
+  if (Device == nullptr) return "No PCI function is selected: nothing was written.";
+  if (EFI_ERROR(Device->PciIo->Pci.Write(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Value))) {
+    return "The PCI function refused the write: the cell shows what the register holds.";
+  }
+  return nullptr;
 }
 
 const RegisterSource mPciSource = {nullptr, PciRead, PciWrite, REGISTER_GRID_LAST_PAGE, nullptr, FALSE};
@@ -151,7 +154,7 @@ VOID pci_grid_build() {
   lv_obj_send_event(Table, LV_EVENT_STYLE_CHANGED, nullptr);
 }
 
-VOID pci_grid_refresh() { register_grid_refresh(&mPciGrid, &mPciSource, mCurrentPciDevice); }
+VOID pci_grid_refresh() { register_grid_refresh(&mPciGrid); }
 
 void on_pci_device_select(lv_event_t *Event) {
   (VOID) Event;
@@ -167,13 +170,14 @@ void on_pci_device_select(lv_event_t *Event) {
 }
 
 void on_pci_page(lv_event_t *Event) {
-  if (register_grid_page_step(&mPciGrid, Event, mPciSource.LastPage, mPciSource.LimitText) != REGISTER_PAGE_MOVED) return;
+  if (register_grid_page_step(&mPciGrid, Event) != REGISTER_PAGE_MOVED) return;
   pci_grid_refresh();
 }
 
+// The write goes to the function the grid was built from, the one the dropdown shows.
 void on_pci_cell_ready(lv_event_t *Event) {
-  if (mCurrentPciDevice == nullptr) return;
-  register_grid_write_cell(&mPciGrid, &mPciSource, mCurrentPciDevice, static_cast<lv_obj_t *>(lv_event_get_target(Event)));
+  register_grid_write_cell(&mPciGrid, static_cast<lv_obj_t *>(lv_event_get_target(Event)),
+                           "No PCI function is selected: nothing was written.");
 }
 
 }  // namespace

@@ -90,11 +90,17 @@ VOID register_grid_forget(RegisterGrid *Grid) {
   Grid->Container = nullptr;
   Grid->Body = nullptr;
   Grid->PageOffset = 0;
+  Grid->Source = nullptr;
+  Grid->Context = nullptr;
 }
+
+BOOLEAN register_grid_has_source(const RegisterGrid *Grid) { return Grid->Body != nullptr && Grid->Source != nullptr; }
 
 VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context) {
   Grid->PageOffset = 0;
   Grid->Body = nullptr;
+  Grid->Source = Source;
+  Grid->Context = Source != nullptr ? Context : nullptr;
   lv_obj_t *Container = Grid->Container;
   if (Container == nullptr) return;
   lv_obj_clean(Container);
@@ -133,6 +139,7 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
 
   if (Source != nullptr && Source->BeginPass != nullptr) Source->BeginPass(Context, REGISTER_PASS_BUILD);
   lv_memset(Grid->GreyAtBuild, 0, sizeof(Grid->GreyAtBuild));
+  lv_memset(Grid->Shown, 0xFF, sizeof(Grid->Shown));
   char Text[24];
   for (UINT32 Row = 0; Row < 16; Row++) {
     int32_t Y = int32_t(Row) * kCellSize;
@@ -150,6 +157,7 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
       BOOLEAN Read = ReadOne(Source, Context, REGISTER_PASS_BUILD, Index, &Value);
       BOOLEAN Grey = !Read || Value == 0xFF;
       if (Grey) Grid->GreyAtBuild[Index / 8] |= UINT8(1u << (Index % 8));
+      Grid->Shown[Index] = Value;
       lv_obj_t *Cell = lv_textarea_create(Body);
       if (Cell == nullptr) return;
       lv_textarea_set_accepted_chars(Cell, "0123456789ABCDEF");
@@ -168,8 +176,10 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
   Grid->Body = Body;
 }
 
-VOID register_grid_refresh(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context) {
+VOID register_grid_refresh(RegisterGrid *Grid) {
   lv_obj_t *Body = Grid->Body;
+  const RegisterSource *Source = Grid->Source;
+  VOID *Context = Grid->Context;
   if (Body == nullptr || Source == nullptr) return;
   if (Source->BeginPass != nullptr) Source->BeginPass(Context, REGISTER_PASS_REFRESH);
   char Text[24];
@@ -180,6 +190,7 @@ VOID register_grid_refresh(RegisterGrid *Grid, const RegisterSource *Source, VOI
     if (lv_obj_check_type(Obj, &lv_textarea_class) && Cells < REGISTER_GRID_CELLS) {
       UINT8 Value;
       BOOLEAN Read = ReadOne(Source, Context, REGISTER_PASS_REFRESH, Grid->PageOffset + Cells, &Value);
+      Grid->Shown[Cells] = Value;
       lv_snprintf(Text, 10, "%02X", Value);
       SetTextIfChanged(Obj, Text, TRUE);
       // A cell keeps its build colour; only a failed read greys it (and a good one restores it).
@@ -194,9 +205,10 @@ VOID register_grid_refresh(RegisterGrid *Grid, const RegisterSource *Source, VOI
   if (Source->RedrawAfterRefresh) lv_refr_now(nullptr);
 }
 
-RegisterPageStep register_grid_page_step(RegisterGrid *Grid, lv_event_t *Event, UINT32 LastPage,
-                                         const char *LimitText) {
-  if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED) return REGISTER_PAGE_IGNORED;
+RegisterPageStep register_grid_page_step(RegisterGrid *Grid, lv_event_t *Event) {
+  if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED || !register_grid_has_source(Grid)) return REGISTER_PAGE_IGNORED;
+  UINT32 LastPage = Grid->Source->LastPage;
+  const char *LimitText = Grid->Source->LimitText;
   lv_obj_t *Matrix = static_cast<lv_obj_t *>(lv_event_get_target(Event));
   uint32_t Button = lv_buttonmatrix_get_selected_button(Matrix);
   if (Button == 0) {
@@ -234,15 +246,33 @@ BOOLEAN register_grid_cell_value(lv_obj_t *Cell, UINT8 *Value) {
   return TRUE;
 }
 
-VOID register_grid_write_cell(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context, lv_obj_t *Cell) {
+VOID register_grid_write_cell(RegisterGrid *Grid, lv_obj_t *Cell, const char *NoSourceText) {
   UINT32 Number = register_grid_cell_number(Grid, Cell);
+  if (Number == 0) return;
+  UINT32 Index = Number - 1;
+  const RegisterSource *Source = Grid->Source;
   UINT8 Value;
-  if (Number == 0 || !register_grid_cell_value(Cell, &Value)) return;
-  // The cell must not show a value the register never took.
-  if (!Source->WriteByte(Context, Grid->PageOffset + Number - 1, Value)) {
-    SetTextIfChanged(Cell, "FF", TRUE);
-    SetCellColour(Cell, TRUE);
+  BOOLEAN Typed = register_grid_cell_value(Cell, &Value);
+  if (Source == nullptr || !Typed) {
+    // Nothing was written: the cell goes back to what the register last read.
+    char Text[10];
+    lv_snprintf(Text, sizeof(Text), "%02X", Grid->Shown[Index]);
+    SetTextIfChanged(Cell, Text, TRUE);
+    if (Source == nullptr && Typed && NoSourceText != nullptr) ShowMessageBox("Warning", NoSourceText);
+    return;
   }
+  UINT32 Offset = Grid->PageOffset + Index;
+  CONST CHAR8 *Refused = Source->WriteByte(Grid->Context, Offset, Value);
+  // The cell shows what the register holds now, whether or not it took the value.
+  if (Source->BeginPass != nullptr) Source->BeginPass(Grid->Context, REGISTER_PASS_REFRESH);
+  UINT8 Now;
+  BOOLEAN Read = ReadOne(Source, Grid->Context, REGISTER_PASS_REFRESH, Offset, &Now);
+  Grid->Shown[Index] = Now;
+  char Text[10];
+  lv_snprintf(Text, sizeof(Text), "%02X", Now);
+  SetTextIfChanged(Cell, Text, TRUE);
+  SetCellColour(Cell, !Read || GreyAtBuild(Grid, Index));
+  if (Refused != nullptr) ShowMessageBox("Warning", Refused);
 }
 
 namespace {
@@ -257,37 +287,34 @@ VOID AddressGridBuild(AddressGridView *View, BOOLEAN WithSource) {
   register_grid_build(&View->Grid, WithSource ? View->Source : nullptr, View);
 }
 
-VOID AddressGridRefresh(AddressGridView *View, UINT32 Address) {
-  View->Address = Address;
-  register_grid_refresh(&View->Grid, View->Source, View);
-}
-
+// Only Go takes the field's text: an address the tool cannot reach is refused, and the grid
+// keeps the base it shows.
 void on_address_go(lv_event_t *Event) {
   auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
-  View->Address = io_field_value(View->Field);
+  UINT64 Address = 0;
+  if (!io_field_hex(View->Field, View->MaxAddress, &Address)) {
+    ShowMessageBox("Warning", View->TooLargeText);
+    return;
+  }
+  View->Address = UINT32(Address);
   AddressGridBuild(View, View->Address != 0);
 }
 
 void on_address_page(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED) return;
   auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
-  UINT32 Address = io_field_value(View->Field);
-  if (register_grid_page_step(&View->Grid, Event, View->Source->LastPage, View->Source->LimitText) !=
-      REGISTER_PAGE_MOVED)
+  if (!register_grid_has_source(&View->Grid)) {
+    ShowMessageBox("Warning", View->MissingText);
     return;
-  AddressGridRefresh(View, Address);
+  }
+  if (register_grid_page_step(&View->Grid, Event) != REGISTER_PAGE_MOVED) return;
+  register_grid_refresh(&View->Grid);
 }
 
 void on_address_cell_ready(lv_event_t *Event) {
   auto *View = static_cast<AddressGridView *>(lv_event_get_user_data(Event));
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  if (io_field_empty(View->Field)) {
-    ShowMessageBox("Warning", View->MissingText);
-    return;
-  }
-  View->Address = io_field_value(View->Field);
-  if (View->LogWrite != nullptr) View->LogWrite(View, Cell);
-  register_grid_write_cell(&View->Grid, View->Source, View, Cell);
+  register_grid_write_cell(&View->Grid, Cell, View->MissingText);
 }
 
 }  // namespace
@@ -336,7 +363,7 @@ VOID address_grid_view_create(AddressGridView *View, lv_obj_t *Tab) {
 
 VOID address_grid_view_refresh(AddressGridView *View) {
   if (View->Field == nullptr) return;
-  AddressGridRefresh(View, io_field_value(View->Field));
+  register_grid_refresh(&View->Grid);
 }
 
 VOID address_grid_view_forget(AddressGridView *View) {

@@ -11,23 +11,29 @@ lv_obj_t *mSioIndexField = nullptr;
 lv_obj_t *mSioDataField = nullptr;
 lv_obj_t *mSioKeyField = nullptr;
 lv_obj_t *mSioLdnDropdown = nullptr;
+// The logical device the dropdown last sent to the chip; a choice that could not be sent
+// goes back to it.
+uint32_t mSioLdnShown = 0;
 RegisterGrid mSuperIoGrid;
 
+// The chip of the grid, taken at Go: ports and key. Every access of the grid, the logical
+// device choice and the cell writes use it, whatever the fields say now.
 struct SuperIoContext {
   UINT16 IndexPort;
   UINT16 DataPort;
   UINT8 Key[SUPER_IO_KEY_SIZE];
 };
 SuperIoContext mSuperIo;
-UINT8 mGridKey[SUPER_IO_KEY_SIZE];
 
-VOID SendKey(const SuperIoContext *Chip, const UINT8 *Key) {
-  for (UINTN Index = 0; Index < SUPER_IO_KEY_SIZE && Key[Index] != 0xFF; Index++) IoWrite8(Chip->IndexPort, Key[Index]);
+#define SUPER_IO_MISSING_TEXT "Please Input Super IO Addr !!"
+
+VOID SendKey(const SuperIoContext *Chip) {
+  for (UINTN Index = 0; Index < SUPER_IO_KEY_SIZE && Chip->Key[Index] != 0xFF; Index++) IoWrite8(Chip->IndexPort, Chip->Key[Index]);
 }
 
 VOID SuperIoBeginPass(VOID *Context, RegisterPass Pass) {
   SuperIoContext *Chip = static_cast<SuperIoContext *>(Context);
-  if (Pass == REGISTER_PASS_REFRESH) SendKey(Chip, Chip->Key);
+  if (Pass == REGISTER_PASS_REFRESH) SendKey(Chip);
 }
 
 // Index 0xAA written to the index port is the exit command of Nuvoton/Winbond, SMSC and
@@ -37,19 +43,22 @@ VOID SuperIoBeginPass(VOID *Context, RegisterPass Pass) {
 // The chip's index register is one byte wide.
 BOOLEAN SuperIoRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   SuperIoContext *Chip = static_cast<SuperIoContext *>(Context);
-  if (Pass == REGISTER_PASS_BUILD) SendKey(Chip, Chip->Key);
+  *Value = 0xFF;
+  if (Offset > 0xFF) return FALSE;
+  if (Pass == REGISTER_PASS_BUILD) SendKey(Chip);
   IoWrite8(Chip->IndexPort, UINT8(Offset));
   *Value = IoRead8(Chip->DataPort);
-  if (Pass == REGISTER_PASS_REFRESH && UINT8(Offset) == SUPER_IO_EXIT_INDEX) SendKey(Chip, Chip->Key);
+  if (Pass == REGISTER_PASS_REFRESH && UINT8(Offset) == SUPER_IO_EXIT_INDEX) SendKey(Chip);
   return TRUE;
 }
 
-BOOLEAN SuperIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
+CONST CHAR8 *SuperIoWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   SuperIoContext *Chip = static_cast<SuperIoContext *>(Context);
-  SendKey(Chip, mGridKey);
+  if (Offset > 0xFF) return "The index port takes one byte: nothing was written.";
+  SendKey(Chip);
   IoWrite8(Chip->IndexPort, UINT8(Offset));
   IoWrite8(Chip->DataPort, Value);
-  return TRUE;
+  return nullptr;
 }
 
 const RegisterSource mSuperIoSource = {
@@ -59,63 +68,65 @@ const RegisterSource mSuperIoSource = {
 void on_super_io_page(lv_event_t *Event);
 void on_super_io_cell_ready(lv_event_t *Event);
 
-VOID ReadFields() {
-  mSuperIo.IndexPort = UINT16(io_field_value(mSioIndexField));
-  mSuperIo.DataPort = UINT16(io_field_value(mSioDataField));
-  hex_to_key_bytes(mSioKeyField != nullptr ? lv_textarea_get_text(mSioKeyField) : "", mSuperIo.Key);
-}
-
 VOID super_io_grid_build() {
   mSuperIoGrid.PageHandler = on_super_io_page;
   mSuperIoGrid.CellHandler = on_super_io_cell_ready;
   BOOLEAN WithSource = mSuperIo.IndexPort != 0 && mSuperIo.DataPort != 0;
   register_grid_build(&mSuperIoGrid, WithSource ? &mSuperIoSource : nullptr, &mSuperIo);
-  CopyMem(mGridKey, mSuperIo.Key, sizeof(mGridKey));
 }
 
-VOID super_io_grid_refresh() { register_grid_refresh(&mSuperIoGrid, &mSuperIoSource, &mSuperIo); }
-
-BOOLEAN AnyFieldEmpty() {
-  return io_field_empty(mSioIndexField) || io_field_empty(mSioDataField) || io_field_empty(mSioKeyField);
-}
-
+// The fields are judged whole before anything is sent: ports that do not fit, or a key that
+// is not up to five bytes, are refused and the grid keeps its chip.
 void on_super_io_go(lv_event_t *Event) {
   (VOID) Event;
-  ReadFields();
+  UINT64 Index = 0, Data = 0;
+  if (!io_field_hex(mSioIndexField, 0xFFFF, &Index) || !io_field_hex(mSioDataField, 0xFFFF, &Data)) {
+    ShowMessageBox("Warning", "The ports are too large: I/O ports run from 0 to FFFF. Nothing was sent.");
+    return;
+  }
+  UINT8 Key[SUPER_IO_KEY_SIZE];
+  if (!hex_to_key_bytes(mSioKeyField != nullptr ? lv_textarea_get_text(mSioKeyField) : "", Key)) {
+    ShowMessageBox("Warning",
+                   "The key is up to five bytes of one or two hex digits each, FF excluded, apart by blanks. "
+                   "Nothing was sent.");
+    return;
+  }
+  mSuperIo.IndexPort = UINT16(Index);
+  mSuperIo.DataPort = UINT16(Data);
+  CopyMem(mSuperIo.Key, Key, sizeof(Key));
   super_io_grid_build();
 }
 
 void on_super_io_page(lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED) return;
-  if (AnyFieldEmpty()) {
-    ShowMessageBox("Warning", "Please Input Super IO Addr !!");
+  if (!register_grid_has_source(&mSuperIoGrid)) {
+    ShowMessageBox("Warning", SUPER_IO_MISSING_TEXT);
     return;
   }
-  ReadFields();
-  if (register_grid_page_step(&mSuperIoGrid, Event, mSuperIoSource.LastPage, mSuperIoSource.LimitText) !=
-      REGISTER_PAGE_MOVED)
-    return;
-  super_io_grid_refresh();
+  if (register_grid_page_step(&mSuperIoGrid, Event) != REGISTER_PAGE_MOVED) return;
+  register_grid_refresh(&mSuperIoGrid);
 }
 
-// A port of 0 means the chip is not named yet: like "Go", nothing is touched then.
+// The logical device goes to the grid's chip; without one (no Go with both ports yet) nothing
+// is sent and the dropdown shows the device it showed.
 void on_super_io_ldn_select(lv_event_t *Event) {
   (VOID) Event;
-  ReadFields();
-  if (mSuperIo.IndexPort == 0 || mSuperIo.DataPort == 0) return;
-  SendKey(&mSuperIo, mSuperIo.Key);
+  if (mSioLdnDropdown == nullptr) return;
+  if (!register_grid_has_source(&mSuperIoGrid)) {
+    lv_dropdown_set_selected(mSioLdnDropdown, mSioLdnShown);
+    ShowMessageBox("Warning", SUPER_IO_MISSING_TEXT);
+    return;
+  }
+  mSioLdnShown = lv_dropdown_get_selected(mSioLdnDropdown);
+  SendKey(&mSuperIo);
   IoWrite8(mSuperIo.IndexPort, 0x07);
-  IoWrite8(mSuperIo.DataPort, UINT8(lv_dropdown_get_selected(mSioLdnDropdown)));
-  super_io_grid_refresh();
+  IoWrite8(mSuperIo.DataPort, UINT8(mSioLdnShown));
+  register_grid_refresh(&mSuperIoGrid);
 }
 
 void on_super_io_cell_ready(lv_event_t *Event) {
   lv_obj_t *Cell = static_cast<lv_obj_t *>(lv_event_get_target(Event));
-  if (io_field_empty(mSioIndexField) || io_field_empty(mSioDataField)) return;
-  mSuperIo.IndexPort = UINT16(io_field_value(mSioIndexField));
-  mSuperIo.DataPort = UINT16(io_field_value(mSioDataField));
-  LV_LOG_USER("txt : %s", lv_textarea_get_text(Cell));
-  register_grid_write_cell(&mSuperIoGrid, &mSuperIoSource, &mSuperIo, Cell);
+  register_grid_write_cell(&mSuperIoGrid, Cell, SUPER_IO_MISSING_TEXT);
 }
 
 lv_obj_t *AddLabelRightOf(lv_obj_t *Parent, lv_obj_t *Base, const char *Text) {
@@ -135,27 +146,30 @@ lv_obj_t *AddField(lv_obj_t *Parent, lv_obj_t *Label, int32_t Width, uint32_t Ma
 
 }  // namespace
 
-VOID hex_to_key_bytes(const char *Text, UINT8 *Key) {
+BOOLEAN hex_to_key_bytes(const char *Text, UINT8 *Key) {
   SetMem(Key, SUPER_IO_KEY_SIZE, 0xFF);
-  if (Text == nullptr) return;
+  if (Text == nullptr) return TRUE;
   UINTN Count = 0;
-  const char *Cursor = Text;
   // Groups in typed order: the first group typed is the first byte sent.
-  while (*Cursor != '\0' && Count < SUPER_IO_KEY_SIZE - 1) {
-    while (*Cursor == ' ') Cursor++;
-    if (*Cursor == '\0') break;
-    char Group[3] = {0, 0, 0};
-    while (*Cursor != '\0' && *Cursor != ' ') {
-      if (is_hex_char(*Cursor)) {
-        Group[0] = Group[1];
-        Group[1] = *Cursor;
-      }
+  for (const char *Cursor = Text; *Cursor != '\0';) {
+    if (*Cursor == ' ') {
       Cursor++;
+      continue;
     }
-    const char *Digits = Group[0] != 0 ? Group : Group + 1;
-    if (*Digits == 0) continue;
-    Key[Count++] = UINT8(hex_to_uint32(Digits));
+    UINT32 Value = 0;
+    for (; *Cursor != '\0' && *Cursor != ' '; Cursor++) {
+      if (!is_hex_char(*Cursor)) Value = 0x100;
+      char Digit[2] = {*Cursor, 0};
+      if (Value < 0x100) Value = Value * 16 + hex_to_uint32(Digit);
+    }
+    // 0xFF ends the sequence, so it cannot be a key byte; a sixth byte has no room.
+    if (Value >= 0xFF || Count == SUPER_IO_KEY_SIZE - 1) {
+      SetMem(Key, SUPER_IO_KEY_SIZE, 0xFF);
+      return FALSE;
+    }
+    Key[Count++] = UINT8(Value);
   }
+  return TRUE;
 }
 
 VOID super_io_view_create(lv_obj_t *TabView) {
@@ -216,14 +230,11 @@ VOID super_io_view_create(lv_obj_t *TabView) {
   mSuperIo.IndexPort = 0;
   mSuperIo.DataPort = 0;
   SetMem(mSuperIo.Key, sizeof(mSuperIo.Key), 0xFF);
+  mSioLdnShown = 0;
   super_io_grid_build();
 }
 
-VOID super_io_auto_refresh() {
-  if (mSioIndexField == nullptr || mSioDataField == nullptr || mSioKeyField == nullptr || AnyFieldEmpty()) return;
-  ReadFields();
-  super_io_grid_refresh();
-}
+VOID super_io_auto_refresh() { register_grid_refresh(&mSuperIoGrid); }
 
 VOID super_io_forget() {
   mSioIndexField = nullptr;

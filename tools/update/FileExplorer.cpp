@@ -1,5 +1,6 @@
 #include "tools/update/FileExplorer.h"
 
+#include "gui/MainWindow.h"
 #include "uefi/FileLib.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/DevicePathToText.h"
@@ -16,8 +17,6 @@ namespace {
 
 #define MEDIA_DEVICE_PATH_TYPE 0x04
 #define MEDIA_FILEPATH_SUBTYPE 0x04
-#define DEVICE_LABEL_CHARS 1000
-#define ENTRY_PATH_CHARS 1000
 
 const char kHomeText[] = LV_SYMBOL_HOME " HOME";
 constexpr UINTN kNoPosition = ~static_cast<UINTN>(0);
@@ -99,11 +98,13 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
   return Status == EFI_OUT_OF_RESOURCES ? Status : EFI_SUCCESS;
 }
 
-// One pass over an open directory, taking directories or files only. The information buffer
-// grows when an entry needs more, so a long name neither hides itself nor what follows it.
+// One pass over an open directory: its directories, then its files, each in the order read.
+// The information buffer grows when an entry needs more, so a long name neither hides itself
+// nor what follows it.
 EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *DirPath,
-                    BOOLEAN Directories, EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
+                    EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
   if (EFI_ERROR(Dir->SetPosition(Dir, 0))) return EFI_SUCCESS;
+  LIST_ENTRY *LastDirectory = &Explorer->entries;
   for (;;) {
     UINTN Size = *InfoCapacity;
     EFI_STATUS Status = Dir->Read(Dir, &Size, *Info);
@@ -129,7 +130,6 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       (*Info)->FileName[Room ? Chars : Chars - 1] = 0;
     }
     BOOLEAN IsDirectory = ((*Info)->Attribute & EFI_FILE_DIRECTORY) != 0;
-    if (IsDirectory != Directories) continue;
     FileEntry *Entry = static_cast<FileEntry *>(AllocateZeroPool(sizeof(FileEntry)));
     if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
     Entry->Signature = FILE_ENTRY_SIGNATURE;
@@ -147,7 +147,12 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       FreeEntry(Entry);
       return EFI_OUT_OF_RESOURCES;
     }
-    InsertTailList(&Explorer->entries, &Entry->Link);
+    if (IsDirectory) {
+      InsertHeadList(LastDirectory, &Entry->Link);
+      LastDirectory = &Entry->Link;
+    } else {
+      InsertTailList(&Explorer->entries, &Entry->Link);
+    }
   }
 }
 
@@ -170,12 +175,85 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
     Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   }
   if (!EFI_ERROR(Status)) {
-    Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), TRUE, &Info, &InfoCapacity);
-    if (!EFI_ERROR(Status)) Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), FALSE, &Info, &InfoCapacity);
+    Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), &Info, &InfoCapacity);
     Dir->Close(Dir);
   }
   FreePool(Info);
   return Status;
+}
+
+// Text in 8 bits for a label, whole however long: a pool string the caller frees, or null.
+CHAR8 *LabelText(CONST CHAR16 *Text) {
+  UINTN Size = StrLen(Text) + 1;
+  auto *Ascii = static_cast<CHAR8 *>(AllocatePool(Size));
+  if (Ascii != nullptr) ExplorerToAscii(Text, Ascii, Size);
+  return Ascii;
+}
+
+// Label shows Prefix and Text whole. When the pool cannot take them it shows Fallback instead,
+// so that it never goes on naming what it named before.
+VOID SetLabel(lv_obj_t *Label, CONST CHAR8 *Prefix, CONST CHAR16 *Text, CONST CHAR8 *Fallback) {
+  if (Label == nullptr) return;
+  UINTN PrefixLength = AsciiStrLen(Prefix);
+  PoolBuffer<CHAR8> Whole(static_cast<CHAR8 *>(AllocatePool(PrefixLength + StrLen(Text) + 1)));
+  if (Whole) {
+    CopyMem(Whole.Get(), Prefix, PrefixLength);
+    ExplorerToAscii(Text, Whole.Get() + PrefixLength, StrLen(Text) + 1);
+    lv_label_set_text(Label, Whole.Get());
+  }
+  if (!Whole || AsciiStrCmp(lv_label_get_text(Label), Whole.Get()) != 0) lv_label_set_text_static(Label, Fallback);
+}
+
+VOID on_entry_handler(lv_event_t *Event);
+
+// Shows Path (from the root of the current volume). A path that current_path cannot hold is
+// refused with a message, and the explorer goes on showing the directory it showed: what it
+// lists and lets the user choose is always the directory its label names.
+VOID ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
+  UINTN Length = StrLen(Path);
+  if (Length > EXPLORER_PATH_SIZE - 1) {
+    CHAR8 Message[160];
+    AsciiSPrint(Message, sizeof(Message),
+                "This folder's path has %d characters, more than the %d the explorer can open; it still shows the "
+                "folder it showed.",
+                static_cast<int>(Length), EXPLORER_PATH_SIZE - 1);
+    ShowMessageBox("Path too long", Message);
+    return;
+  }
+  FileEntry *Volume = Explorer->current_volume;
+  if (Volume != nullptr && Volume->DevicePath != nullptr) {
+    EFI_DEVICE_PATH_TO_TEXT_PROTOCOL *ToText = nullptr;
+    if (!EFI_ERROR(gBS->LocateProtocol(&gEfiDevicePathToTextProtocolGuid, nullptr, reinterpret_cast<VOID **>(&ToText))) &&
+        ToText != nullptr) {
+      CHAR16 *Text = ToText->ConvertDevicePathToText(Volume->DevicePath, FALSE, TRUE);
+      SetLabel(Explorer->device_label, LV_SYMBOL_DRIVE " ", Text != nullptr ? Text : u"?", LV_SYMBOL_DRIVE " ?");
+      if (Explorer->device_label != nullptr) lv_label_set_long_mode(Explorer->device_label, LV_LABEL_LONG_WRAP);
+      if (Text != nullptr) FreePool(Text);
+    }
+  }
+  CopyMem(Explorer->current_dir, Path, (Length + 1) * sizeof(CHAR16));
+  if (Length < EXPLORER_PATH_SIZE - 1 && (Length == 0 || Path[Length - 1] != u'\\')) {
+    Explorer->current_dir[Length++] = u'\\';
+    Explorer->current_dir[Length] = 0;
+  }
+  ExplorerToAscii(Explorer->current_dir, Explorer->current_path, sizeof(Explorer->current_path));
+  SetLabel(Explorer->path_label, LV_SYMBOL_EYE_OPEN " ", Path, LV_SYMBOL_EYE_OPEN " ?");
+  if (Volume != nullptr) ReadDirectoryEntries(Explorer, Volume, Explorer->current_dir);
+
+  lv_obj_clean(Explorer->entry_list);
+  Explorer->selected_button = nullptr;
+  if (Explorer->entry_list == nullptr) return;
+  for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
+       Link = GetNextNode(&Explorer->entries, Link)) {
+    FileEntry *Entry = EntryOf(Link);
+    PoolBuffer<CHAR8> Name(LabelText(Entry->FileName));
+    if (!Name) break;
+    lv_obj_t *Button =
+        lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
+    if (Button == nullptr) break;
+    lv_obj_set_user_data(Button, Entry);
+    lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
+  }
 }
 
 lv_obj_t *ButtonLabel(lv_obj_t *Button) {
@@ -191,7 +269,7 @@ void on_volume_handler(lv_event_t *Event) {
   if (Volume == nullptr || Volume == Explorer->current_volume) return;
   Explorer->current_volume = Volume;
   lv_obj_clean(Explorer->entry_list);
-  OpenUefiFilePath(&Explorer->obj, "\\");
+  ShowDirectory(Explorer, u"\\");
 }
 
 void on_home_handler(lv_event_t *Event) {
@@ -199,7 +277,7 @@ void on_home_handler(lv_event_t *Event) {
   lv_obj_t *Label = ButtonLabel(static_cast<lv_obj_t *>(lv_event_get_current_target(Event)));
   if (Label == nullptr || lv_strcmp(lv_label_get_text(Label), kHomeText) != 0) return;
   lv_obj_clean(Explorer->entry_list);
-  OpenUefiFilePath(&Explorer->obj, "\\");
+  ShowDirectory(Explorer, u"\\");
 }
 
 void on_entry_handler(lv_event_t *Event) {
@@ -212,11 +290,10 @@ void on_entry_handler(lv_event_t *Event) {
     // the path shown stays the directory's own.
     PoolBuffer<CHAR16> Joined(JoinUefiPath(Entry->DirPath, Entry->FileName));
     PoolBuffer<CHAR16> Dir(Joined ? JoinUefiPath(Joined.Get(), u"") : nullptr);
-    if (!Dir || StrLen(Dir.Get()) >= ENTRY_PATH_CHARS) return;
-    CHAR8 Path[ENTRY_PATH_CHARS];
-    ExplorerToAscii(Dir.Get(), Path, sizeof(Path));
+    if (!Dir) return;
+    // The path as the file system names it, so that a name past ASCII opens its own directory.
     // Entry and Button are gone after this.
-    OpenUefiFilePath(&Explorer->obj, Path);
+    ShowDirectory(Explorer, Dir.Get());
     return;
   }
   UINTN Size = ExplorerDevicePathSize(Entry->DevicePath);
@@ -302,7 +379,7 @@ void uefi_file_explorer_constructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj)
   for (LIST_ENTRY *Link = GetFirstNode(&Explorer->volumes); !IsNull(&Explorer->volumes, Link);
        Link = GetNextNode(&Explorer->volumes, Link)) {
     FileEntry *Volume = EntryOf(Link);
-    CHAR8 Name[24];
+    CHAR8 Name[32];  // room for any volume number
     ExplorerToAscii(Volume->FileName, Name, sizeof(Name));
     lv_obj_t *Button = lv_list_add_button(Volumes, LV_SYMBOL_DRIVE, Name);
     if (Button == nullptr) continue;
@@ -328,7 +405,7 @@ void uefi_file_explorer_constructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj)
   lv_obj_set_style_border_width(Entries, 0, 0);
   lv_obj_set_style_outline_width(Entries, 0, 0);
 
-  OpenUefiFilePath(Obj, "\\");
+  ShowDirectory(Explorer, u"\\");
 
   lv_obj_t *Places = Explorer->places_list = lv_list_create(Sidebar);
   if (Places == nullptr) return;
@@ -464,52 +541,12 @@ EFI_DEVICE_PATH_PROTOCOL *uefi_file_explorer_get_choose_file(lv_obj_t *obj) {
 
 VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path) {
   if (obj == nullptr || Path == nullptr) return;
-  uefi_file_explorer_t *Explorer = ExplorerOf(obj);
-  FileEntry *Volume = Explorer->current_volume;
-  if (Volume != nullptr && Volume->DevicePath != nullptr) {
-    EFI_DEVICE_PATH_TO_TEXT_PROTOCOL *ToText = nullptr;
-    if (!EFI_ERROR(gBS->LocateProtocol(&gEfiDevicePathToTextProtocolGuid, nullptr, reinterpret_cast<VOID **>(&ToText))) &&
-        ToText != nullptr) {
-      if (CHAR16 *Text = ToText->ConvertDevicePathToText(Volume->DevicePath, FALSE, TRUE)) {
-        CHAR8 Ascii[DEVICE_LABEL_CHARS];
-        ExplorerToAscii(Text, Ascii, sizeof(Ascii));
-        lv_label_set_text_fmt(Explorer->device_label, LV_SYMBOL_DRIVE " %s", Ascii);
-        lv_label_set_long_mode(Explorer->device_label, LV_LABEL_LONG_WRAP);
-        FreePool(Text);
-      }
-    }
-  }
-  UINTN Length = 0;
-  while (Path[Length] != 0 && Length < EXPLORER_PATH_SIZE - 1) {
-    Explorer->current_path[Length] = Path[Length];
-    ++Length;
-  }
-  Explorer->current_path[Length] = 0;
-  lv_label_set_text_fmt(Explorer->path_label, LV_SYMBOL_EYE_OPEN " %s", Path);
-  if (Length < EXPLORER_PATH_SIZE - 1 && (Length == 0 || Explorer->current_path[Length - 1] != '\\')) {
-    Explorer->current_path[Length++] = '\\';
-    Explorer->current_path[Length] = 0;
-  }
-  CHAR16 Wide[EXPLORER_PATH_SIZE];
-  for (UINTN Index = 0; Index <= Length; ++Index) Wide[Index] = static_cast<UINT8>(Explorer->current_path[Index]);
-  if (Volume != nullptr) ReadDirectoryEntries(Explorer, Volume, Wide);
-
-  lv_obj_clean(Explorer->entry_list);
-  Explorer->selected_button = nullptr;
-  if (Explorer->entry_list == nullptr) return;
-  for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
-       Link = GetNextNode(&Explorer->entries, Link)) {
-    FileEntry *Entry = EntryOf(Link);
-    UINTN Size = StrLen(Entry->FileName) + 1;
-    PoolBuffer<CHAR8> Name(static_cast<CHAR8 *>(AllocatePool(Size)));
-    if (!Name) break;
-    ExplorerToAscii(Entry->FileName, Name.Get(), Size);
-    lv_obj_t *Button =
-        lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
-    if (Button == nullptr) break;
-    lv_obj_set_user_data(Button, Entry);
-    lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
-  }
+  PoolBuffer<CHAR16> Wide(static_cast<CHAR16 *>(AllocatePool((AsciiStrLen(Path) + 1) * sizeof(CHAR16))));
+  if (!Wide) return;
+  UINTN Index = 0;
+  for (; Path[Index] != 0; ++Index) Wide[Index] = static_cast<UINT8>(Path[Index]);
+  Wide[Index] = 0;
+  ShowDirectory(ExplorerOf(obj), Wide.Get());
 }
 
 EFI_STATUS OpenFileByDevicePath(CONST EFI_DEVICE_PATH_PROTOCOL *Remaining, EFI_HANDLE Volume, EFI_FILE_PROTOCOL **File,

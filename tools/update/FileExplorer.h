@@ -9,6 +9,8 @@
 #include "uefi/protocol/SimpleFileSystem.h"
 
 #define FILE_ENTRY_SIGNATURE SIGNATURE_32('f', 'e', 't', 'r')
+// A directory path of at most 127 characters, its closing backslash included; a longer one is
+// refused with a message, never cut.
 #define EXPLORER_PATH_SIZE 128
 // The size the directory read starts with; an entry with a longer name grows it.
 #define EXPLORER_INFO_SIZE 1112
@@ -38,7 +40,8 @@ struct uefi_file_explorer_t {
   lv_obj_t *device_label;
   lv_obj_t *path_label;
   lv_obj_t *selected_button;
-  char current_path[EXPLORER_PATH_SIZE];
+  char current_path[EXPLORER_PATH_SIZE];      // the directory shown, in 8 bits
+  CHAR16 current_dir[EXPLORER_PATH_SIZE];     // the same as it is read: names past ASCII as they are
   LIST_ENTRY volumes;
   UINTN volume_count;
   LIST_ENTRY entries;
@@ -55,7 +58,8 @@ extern const lv_obj_class_t uefi_file_explorer_class;
 // The device path of the file last clicked, or null; the explorer keeps it.
 EFI_DEVICE_PATH_PROTOCOL *uefi_file_explorer_get_choose_file(lv_obj_t *obj);
 
-// Shows Path (8-bit, from the root of the current volume) in the explorer.
+// Shows Path (8-bit, from the root of the current volume) in the explorer. A path longer than
+// the explorer holds is refused with a message box, and the explorer stays as it was.
 VOID OpenUefiFilePath(lv_obj_t *obj, CONST CHAR8 *Path);
 
 // Opens read-only what Remaining (a device path below the volume's part) names on Volume.

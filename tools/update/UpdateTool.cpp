@@ -2,8 +2,6 @@
 
 #include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
-#include "flash/RegionMap.h"
-#include "frontend/FlashCommand.h"
 #include "gui/MainWindow.h"
 #include "gui/port/LvglPort.h"
 #include "tools/update/FileExplorer.h"
@@ -22,13 +20,6 @@ lv_obj_t *mFileNameInput = nullptr;
 lv_group_t *mUpdateGroup = nullptr;
 EFI_FILE_PROTOCOL *mSelectedFile = nullptr;
 UINT32 mRomPartSize = 0;
-UINT32 mBiosBase = 0;
-UINT32 mDmiOffset = 0;
-UINT32 mDmiSize = 0;
-UINT32 mNvramOffset = 0;
-UINT32 mNvramSize = 0;
-UINT32 mPasswordOffset = 0;
-UINT32 mPasswordSize = 0;
 BOOLEAN mRetainDmi = FALSE;
 BOOLEAN mRetainVariable = FALSE;
 BOOLEAN mRetainPassword = FALSE;
@@ -47,10 +38,6 @@ const char kSaveLabel[] = LV_SYMBOL_SAVE " Save";
 const char kProgLabel[] = LV_SYMBOL_DOWNLOAD " Prog";
 const char kConfigLabel[] = LV_SYMBOL_SETTINGS " Config";
 
-// Why the flash may not be touched, found when the window opens; null when it may.
-const char *mFlashRefusal = nullptr;
-// The BIOS region's size, so an image never reaches past it.
-UINT32 mBiosSize = 0;
 lv_obj_t *mBackupTip = nullptr;
 
 VOID AppendStatus(const char *Text) {
@@ -299,72 +286,52 @@ VOID select_file_create_window() {
 struct Progress {
   UINT32 Percent;
   UINT32 Shown;  // what the bar shows; ~0 before the first block
-  UINT32 FailedReads;
-  UINT32 FailedWrites;
-  CONST FlashEvent *Failure;
-  FlashEvent Failed;
 };
 
-VOID CountFailure(Progress *State, CONST FlashEvent *Event) {
-  if (Event->Step == FlashStepWrite ||
-      (Event->Step == FlashStepReadBack && Event->FirmwareStatus == FLASH_STATUS_SUCCESS)) {
-    State->FailedWrites++;
-  } else {
-    State->FailedReads++;
-  }
-  State->Failed = *Event;
-  State->Failure = &State->Failed;
-}
-
 // Shown before it is advanced: the first block of a backup shows 0 %.
-VOID OnBackupStep(VOID *Context, CONST FlashEvent *Event) {
+VOID OnBackupStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
   auto *State = static_cast<Progress *>(Context);
-  if (EFI_ERROR(Event->Status)) {
-    CountFailure(State, Event);
-    return;
-  }
   if (ShowPercent(State->Percent, &State->Shown)) Refresh();
-  State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
+  State->Percent = UpdateProgressStep(State->Percent, Block, Blocks * FLASH_BLOCK_SIZE);
 }
 
 // Advanced before it is shown: the first block of an update shows 1 %.
-VOID OnUpdateStep(VOID *Context, CONST FlashEvent *Event) {
+VOID OnUpdateStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
   auto *State = static_cast<Progress *>(Context);
-  if (EFI_ERROR(Event->Status)) {
-    CountFailure(State, Event);
-    return;
-  }
-  if (Event->Step != FlashStepRead) return;
   SetLed(TRUE);
-  State->Percent = UpdateProgressStep(State->Percent, Event->Offset / FLASH_BLOCK_SIZE, Event->Total);
+  State->Percent = UpdateProgressStep(State->Percent, Block, Blocks * FLASH_BLOCK_SIZE);
   // The screen is redrawn when it has something new to show: a refresh of an unchanged screen
   // at each of the 4096 blocks of a 16 MiB part cost a third of the write pass.
   if (ShowPercent(State->Percent, &State->Shown)) Refresh();
 }
 
-BOOLEAN InWindow(UINT32 Offset, UINT32 Start, UINT32 Size) { return Start <= Offset && Offset < Start + Size; }
-
-BOOLEAN IsRetained(VOID *Context, UINT32 Offset) {
-  (VOID) Context;
-  return (mRetainDmi && InWindow(Offset, mDmiOffset, mDmiSize)) ||
-         (mRetainVariable && InWindow(Offset, mNvramOffset, mNvramSize)) ||
-         (mRetainPassword && InWindow(Offset, mPasswordOffset, mPasswordSize));
-}
-
-// The flash service and a map that can steer it; tells the user when either is missing.
-BOOLEAN FlashUsable(UINT32 *Port) {
-  *Port = GetSmiCommandPort();
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize)) || !IsSmiPortUsable(*Port)) {
-    Refuse("Error", "The board firmware offers no flash service; the flash was not touched.");
-    return FALSE;
+// Why the engine will not let the flash be used, in the window's words; Outcome ends the text.
+VOID RefusePlan(CONST FlashPlan *Plan, const char *Outcome) {
+  const char *Why = "The flash cannot be used";
+  switch (Plan->Fault) {
+    case FlashPlanNoMemory:
+      Why = "Out of memory";
+      break;
+    case FlashPlanNoService:
+    case FlashPlanNoSmiPort:
+      Why = "The board firmware offers no flash service";
+      break;
+    case FlashPlanBadMap:
+      Why = Plan->MapFault == FlashMapNoBios ? "The flash region map has no BIOS region"
+                                             : "The flash region map does not fit the flash part";
+      break;
+    case FlashPlanImageTooLarge:
+      Why = "The flash part is larger than the BIOS region of the flash map";
+      break;
+    case FlashPlanImageRefused:
+      Why = "The board firmware refused the image: it is not a BIOS image for this board.";
+      break;
+    default:
+      break;
   }
-  if (mFlashRefusal != nullptr) {
-    Refuse("Error", mFlashRefusal);
-    return FALSE;
-  }
-  return TRUE;
+  char Text[200];
+  lv_snprintf(Text, sizeof(Text), Plan->Fault == FlashPlanImageRefused ? "%s %s" : "%s; %s", Why, Outcome);
+  Refuse("Error", Text);
 }
 
 // ---- Backup ---------------------------------------------------------------------------
@@ -390,6 +357,19 @@ void on_backup_tip_deleted(lv_event_t *Event) {
   mBackupTip = nullptr;
 }
 
+// What became of a backup that is not in place, for the box; Text has room for 300 bytes.
+VOID DescribeBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome, char *Text, UINTN Size) {
+  CHAR8 Partial[BACKUP_PATH_CHARS + 8];
+  ExplorerToAscii(Backup->PartialPath, Partial, sizeof(Partial));
+  if (Outcome->Kind == BackupPartialLeft) {
+    lv_snprintf(Text, Size, " The incomplete file %s could not be removed; it is not a backup.", Partial);
+  } else if (Outcome->Kind == BackupNotRenamed) {
+    lv_snprintf(Text, Size, " The complete backup is in %s; it could not be given its name.", Partial);
+  } else {
+    Text[0] = 0;
+  }
+}
+
 void on_backup_ok_handler(lv_event_t *Event) {
   lv_obj_t *Window = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
   lv_obj_t *Explorer = FindExplorer(Window);
@@ -404,60 +384,68 @@ void on_backup_ok_handler(lv_event_t *Event) {
     return;
   }
   if (!HasBackupExtension(Name)) StrCpyS(Name, ARRAY_SIZE(Name), u"Bios.bin");
-  UINT32 Port = 0;
-  if (!FlashUsable(&Port)) return;
-  // Both buffers before the file: running out of memory leaves the volume as it was.
-  PoolBuffer<UINT8> Image(static_cast<UINT8 *>(AllocatePool(mRomPartSize)));
-  UINTN InfoCapacity = sizeof(EFI_FILE_INFO) + sizeof(Name);
-  PoolBuffer<EFI_FILE_INFO> Info(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity)));
-  if (!Image || !Info) {
+  FlashPlan Plan;
+  UINT32 Size = 0;
+  EFI_STATUS Status = FlashPlanOpen(&Plan, 0);
+  if (!EFI_ERROR(Status)) Status = FlashPlanBackupSize(&Plan, FlashImageRuleWindow, &Size);
+  if (EFI_ERROR(Status)) {
+    RefusePlan(&Plan, "no backup was written.");
+    return;
+  }
+  // The buffer before the file: running out of memory leaves the volume as it was.
+  PoolBuffer<UINT8> Image(static_cast<UINT8 *>(AllocatePool(Size)));
+  if (!Image) {
     Refuse("Error", "Out of memory; no backup was written.");
     return;
   }
-  EFI_FILE_PROTOCOL *File = CreateFileInVolume(Explorer, Name);
-  if (File == nullptr) {
+  FileEntry *Volume = Explorer != nullptr ? reinterpret_cast<uefi_file_explorer_t *>(Explorer)->current_volume : nullptr;
+  BackupFile Backup;
+  Status = BackupFileCreate(&Backup, Volume != nullptr ? Volume->Root : nullptr, Name);
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    Refuse("Error", "Out of memory; no backup was written.");
+    return;
+  }
+  if (EFI_ERROR(Status)) {
     Refuse("Error", "The backup file cannot be created on this volume (none chosen, or it is write-protected).");
     return;
   }
-  // A file this backup made and never filled is taken away again; an older one stays.
-  UINTN InfoSize = InfoCapacity;
-  BOOLEAN Created = !EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get())) && Info->FileSize == 0;
   AppendStatus("Read BIOS. . . . . .");
   gBS->Stall(1000000);
   Refresh();
   mBackupTip = ShowMessageBox("Tip", "Backing up BIOS. . . . . .!");
   lv_obj_add_event_cb(mBackupTip, on_backup_tip_deleted, LV_EVENT_DELETE, nullptr);
-  Progress State = {};
-  State.Shown = ~0u;
-  FlashEngine Engine = {Port, OnBackupStep, &State, nullptr, nullptr};
-  EFI_STATUS Status = FlashEngineBackup(&Engine, Image.Get(), mRomPartSize);
+  Progress State = {0, ~0u};
+  FlashOutcome Read;
+  BackupOutcome Saved;
+  char Text[400];
+  char Left[300];
+  Status = FlashPlanReadBios(&Plan, Image.Get(), Size, OnBackupStep, &State, &Read);
   if (EFI_ERROR(Status)) {
-    if (Created) {
-      File->Delete(File);
-    } else {
-      File->Close(File);
-    }
+    BackupFileAbandon(&Backup, &Saved);
+    DescribeBackupFile(&Backup, &Saved, Left, sizeof(Left));
     CloseBackupTip();
-    char Text[160];
-    if (State.Failure != nullptr) {
-      lv_snprintf(Text, sizeof(Text), "Reading the flash failed at offset 0x%08X (firmware status 0x%02X); no backup was written.",
-                  static_cast<unsigned>(State.Failure->Offset), static_cast<unsigned>(State.Failure->FirmwareStatus));
+    if (Read.Step == FlashFailedRead) {
+      lv_snprintf(Text, sizeof(Text), "Reading the flash failed at offset 0x%08X (firmware status 0x%02X); no backup was written.%s",
+                  static_cast<unsigned>(Read.Offset), static_cast<unsigned>(Read.FirmwareStatus), Left);
     } else {
-      lv_snprintf(Text, sizeof(Text), "Out of memory; no backup was written.");
+      lv_snprintf(Text, sizeof(Text), "Out of memory; no backup was written.%s", Left);
     }
     Refuse("Error", Text);
     return;
   }
-  Status = WriteWholeFile(File, Image.Get(), mRomPartSize, Info.Get(), InfoCapacity);
-  if (!EFI_ERROR(Status)) Status = File->Flush(File);
-  if (EFI_ERROR(Status)) {
-    // A backup cut short must not be mistaken for one later.
-    File->Delete(File);
+  BackupFileCommit(&Backup, Image.Get(), Size, &Saved);
+  if (Saved.Kind != BackupSaved) {
+    DescribeBackupFile(&Backup, &Saved, Left, sizeof(Left));
     CloseBackupTip();
-    Refuse("Error", "Writing the backup file failed; it was deleted.");
+    if (Saved.Kind == BackupNotRenamed) {
+      lv_snprintf(Text, sizeof(Text), "The backup could not take the place of the older file.%s", Left);
+    } else {
+      lv_snprintf(Text, sizeof(Text), "Writing the backup file failed; no backup was written, an older file is as it was.%s",
+                  Left);
+    }
+    Refuse("Error", Text);
     return;
   }
-  File->Close(File);
   AppendStatus("Success !\n");
   Refresh();
   gBS->Stall(1000000);
@@ -518,18 +506,44 @@ VOID select_path_create_window() {
 
 // ---- Update ---------------------------------------------------------------------------
 
-VOID ReportWriteFailure(CONST Progress *State) {
+VOID ReportWriteFailure(CONST FlashOutcome *Outcome) {
+  char What[120];
+  unsigned Firmware = Outcome->FirmwareStatus;
+  switch (Outcome->Step) {
+    case FlashFailedRead:
+      lv_snprintf(What, sizeof(What), "reading the flash failed (firmware status 0x%02X)", Firmware);
+      break;
+    case FlashFailedWrite:
+      lv_snprintf(What, sizeof(What), "writing the flash failed (firmware status 0x%02X)", Firmware);
+      break;
+    case FlashFailedReadBack:
+      lv_snprintf(What, sizeof(What), "reading back the written block failed (firmware status 0x%02X)", Firmware);
+      break;
+    case FlashFailedMismatch:
+      lv_snprintf(What, sizeof(What), "the written block does not read back as written");
+      break;
+    default:
+      lv_snprintf(What, sizeof(What), "the flash could not be updated");
+      break;
+  }
+  unsigned Block = static_cast<unsigned>(Outcome->Offset / FLASH_BLOCK_SIZE);
+  char Then[160];
+  if (Outcome->Kind == FlashUntouched) {
+    lv_snprintf(Then, sizeof(Then), "Nothing was written; the flash is as it was.\n");
+  } else {
+    lv_snprintf(Then, sizeof(Then),
+                "The flash is incomplete from block %u on: do not switch off the machine; run the update again.\n",
+                Block);
+  }
   char Text[400];
-  UINT32 Offset = State->Failure != nullptr ? State->Failure->Offset : 0;
-  BOOLEAN Untouched = State->Failure != nullptr && State->Failure->BlocksWritten == 0 &&
-                      State->Failure->Step == FlashStepRead;
-  lv_snprintf(Text, sizeof(Text), "\nUpdate failed at block %u (offset 0x%08X): %u failed read(s), %u failed write(s).\n%s",
-              static_cast<unsigned>(Offset / FLASH_BLOCK_SIZE), static_cast<unsigned>(Offset),
-              static_cast<unsigned>(State->FailedReads), static_cast<unsigned>(State->FailedWrites),
-              Untouched ? "Nothing was written; the flash is as it was.\n"
-                        : "The flash is incomplete: do not switch off the machine; run the update again.\n");
+  lv_snprintf(Text, sizeof(Text), "\nUpdate failed at block %u (offset 0x%08X): %s.\n%s", Block,
+              static_cast<unsigned>(Outcome->Offset), What, Then);
   AppendStatus(Text);
   ShowMessageBox("Error", Text + 1);
+}
+
+UINT8 RetainChoice() {
+  return (mRetainDmi ? RETAIN_DMI : 0) | (mRetainVariable ? RETAIN_NVRAM : 0) | (mRetainPassword ? RETAIN_PASSWORD : 0);
 }
 
 void on_update_yes_handler(lv_event_t *Event) {
@@ -542,13 +556,18 @@ void on_update_yes_handler(lv_event_t *Event) {
     Refuse("Tips", "Please select BIOS image file first!");
     return;
   }
-  UINT32 Port = 0;
-  if (!FlashUsable(&Port)) return;
+  // Every choice is judged before the first write: the service, the map, the kept regions.
+  FlashPlan Plan;
+  EFI_STATUS Status = FlashPlanOpen(&Plan, RetainChoice());
+  if (EFI_ERROR(Status)) {
+    RefusePlan(&Plan, "the flash was not touched.");
+    return;
+  }
   EFI_FILE_PROTOCOL *File = mSelectedFile;
   File->SetPosition(File, 0);
   UINTN InfoSize = 0;
   PoolBuffer<EFI_FILE_INFO> Info;
-  EFI_STATUS Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr);
+  Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr);
   if (Status == EFI_BUFFER_TOO_SMALL) {
     Info.Reset(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)));
     if (!Info) {
@@ -561,12 +580,13 @@ void on_update_yes_handler(lv_event_t *Event) {
     Refuse("Error", "The image file cannot be read; the flash was not touched.");
     return;
   }
-  if (Info->FileSize != mRomPartSize) {
+  Status = FlashPlanCheckImageSize(&Plan, FlashImageRuleWindow, Info->FileSize);
+  if (Plan.Fault == FlashPlanImageNotPartSize) {
     ShowMessageBox("Warning", "Attention! Rom part size and selected file size not match!");
     return;
   }
-  if (mRomPartSize > mBiosSize) {
-    Refuse("Error", "The image is larger than the BIOS region of the flash map; the flash was not touched.");
+  if (EFI_ERROR(Status)) {
+    RefusePlan(&Plan, "the flash was not touched.");
     return;
   }
   lv_obj_set_style_text_color(mStatusText, lv_color_make(0, 0, 0), 0);
@@ -582,40 +602,33 @@ void on_update_yes_handler(lv_event_t *Event) {
     Refuse("Error", "Out of memory; the flash was not touched.");
     return;
   }
-  if (EFI_ERROR(Status) || Size != mRomPartSize) {
+  if (EFI_ERROR(Status) || Size != Info->FileSize) {
     Refuse("Error", "The image file cannot be read; the flash was not touched.");
     return;
   }
-  FlashEngine Engine = {Port, nullptr, nullptr, nullptr, nullptr};
-  Status = FlashEngineVerify(&Engine, Image.Get(), Size);
-  if (Status == EFI_OUT_OF_RESOURCES) {
-    Refuse("Error", "Out of memory; the flash was not touched.");
-    return;
-  }
+  Status = FlashPlanVerify(&Plan, FlashImageRuleWindow, Image.Get(), Size, nullptr, nullptr);
   if (EFI_ERROR(Status)) {
-    Refuse("Error", "The board firmware refused the image: it is not a BIOS image for this board. "
-                    "The flash was not touched.");
+    RefusePlan(&Plan, "The flash was not touched.");
     return;
   }
   AppendStatus("Success!\n");
   Refresh();
 
-  Progress State = {};
-  State.Shown = ~0u;
-  Engine = {Port, OnUpdateStep, &State, IsRetained, nullptr};
+  Progress State = {0, ~0u};
+  FlashOutcome Outcome;
   EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
   SetLed(TRUE);
-  Status = FlashEngineWrite(&Engine, Image.Get(), Size, nullptr);
+  Status = FlashPlanRun(&Plan, OnUpdateStep, &State, &Outcome);
   if (EFI_ERROR(Status)) {
     gBS->RestoreTPL(OldTpl);
-    if (State.Failure == nullptr) {
-      // Nothing was read or written: the engine could not start.
+    if (Outcome.Step == FlashFailedMemory) {
       SetLed(FALSE);
       Refuse("Error", "Out of memory; the flash was not touched.");
       return;
     }
-    // The LED and the bar stay as they are: the flash is not what it was nor the image.
-    ReportWriteFailure(&State);
+    // The LED and the bar stay as they are when the flash is not what it was nor the image.
+    if (Outcome.Kind == FlashUntouched) SetLed(FALSE);
+    ReportWriteFailure(&Outcome);
     Refresh();
     return;
   }
@@ -688,7 +701,6 @@ void on_update_window_deleted(lv_event_t *Event) {
   mProgressBar = nullptr;
   mProgressLabel = nullptr;
   mStatusLed = nullptr;
-  mFlashRefusal = nullptr;
 }
 
 VOID update_tool_create_window() {
@@ -801,51 +813,17 @@ VOID update_tool_show_rom_info() {
     EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
     CONST UINT8 *Text = nullptr;
     size_t Length = 0;
+    CONST UINT8 *Readable = nullptr;
+    UINTN Bytes = 0;
     if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
-        Record->Length > 5 &&
-        SmbiosFindString(reinterpret_cast<CONST UINT8 *>(Record), SmbiosReadableBytes(Record),
-                         reinterpret_cast<CONST UINT8 *>(Record)[5], &Text, &Length)) {
+        (Readable = SmbiosReadableRecord(Record, &Bytes)) != nullptr && SmbiosFormattedBytes(Readable, Bytes) > 5 &&
+        SmbiosFindString(Readable, Bytes, Readable[5], &Text, &Length)) {
       CopyMem(Version, Text, Length < sizeof(Version) ? Length : sizeof(Version) - 1);
     }
   }
   char VersionLine[100];
   lv_snprintf(VersionLine, sizeof(VersionLine), "%s \n", Version);
-  UINT8 MapStatus = 0;
-  PoolBuffer<FlashRegionEntry> Map(QueryFlashRegionMap(FLASH_MAP_SMALL_CAPACITY, Port, &MapStatus));
-
   mRomPartSize = PartSize != 0 ? PartSize : DEFAULT_ROM_PART_SIZE;
-  mBiosBase = mDmiOffset = mDmiSize = mNvramOffset = mNvramSize = mPasswordOffset = mPasswordSize = 0;
-  mBiosSize = 0;
-  mFlashRefusal = "Out of memory; the flash region map cannot be read. The flash was not touched.";
-  if (Map) {
-    FlashLayout Layout;
-    FlashMapFault Fault = FlashMapGood;
-    UINTN BadEntry = 0;
-    EFI_STATUS Status = CheckFlashRegionMap(Map.Get(), FLASH_MAP_SMALL_CAPACITY, mRomPartSize, &Layout, &Fault, &BadEntry);
-    if (Fault == FlashMapNoBios) {
-      mFlashRefusal = "The flash region map has no BIOS region; the flash was not touched.";
-    } else if (EFI_ERROR(Status)) {
-      mFlashRefusal = "The flash region map does not fit the flash part; the flash was not touched.";
-    } else {
-      mFlashRefusal = nullptr;
-      mBiosSize = Layout.BiosSize;
-    }
-    FindBiosBase(Map.Get(), FLASH_MAP_SMALL_CAPACITY, &mBiosBase);
-    for (UINTN Index = 0; Index < FLASH_MAP_SMALL_CAPACITY && Map[Index].Type != FLASH_REGION_END; ++Index) {
-      CONST FlashRegionEntry &Entry = Map[Index];
-      if (Entry.Size == 0) continue;
-      if (Entry.Type == FLASH_REGION_DMI) {
-        mDmiOffset = Entry.Base - mBiosBase;
-        mDmiSize = Entry.Size;
-      } else if (Entry.Type == FLASH_REGION_NVRAM) {
-        mNvramOffset = Entry.Base - mBiosBase;
-        mNvramSize = Entry.Size;
-      } else if (Entry.Type == FLASH_REGION_PASSWORD) {
-        mPasswordOffset = Entry.Base - mBiosBase;
-        mPasswordSize = Entry.Size;
-      }
-    }
-  }
   char Line[100];
   AppendStatus("Current rom part size:");
   lv_snprintf(Line, sizeof(Line), "0x%08x \n", static_cast<unsigned>(mRomPartSize));

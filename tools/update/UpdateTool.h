@@ -9,8 +9,8 @@
 // The main window's "Bios Update" tool.
 EFI_STATUS update_tool_open(lv_obj_t *Button);
 
-// One Update Tool at a time; everything is null or zero while it is closed. In a namespace of
-// its own: the DMI region store has an mDmiOffset of its own.
+// One Update Tool at a time; everything is null or zero while it is closed. The regions it
+// keeps are the flash engine's: the window only holds the user's three choices.
 namespace update_tool {
 extern lv_obj_t *mUpdateWindow;
 extern lv_obj_t *mStatusText;
@@ -21,13 +21,6 @@ extern lv_obj_t *mFileNameInput;
 extern lv_group_t *mUpdateGroup;
 extern EFI_FILE_PROTOCOL *mSelectedFile;
 extern UINT32 mRomPartSize;
-extern UINT32 mBiosBase;
-extern UINT32 mDmiOffset;
-extern UINT32 mDmiSize;
-extern UINT32 mNvramOffset;
-extern UINT32 mNvramSize;
-extern UINT32 mPasswordOffset;
-extern UINT32 mPasswordSize;
 extern BOOLEAN mRetainDmi;
 extern BOOLEAN mRetainVariable;
 extern BOOLEAN mRetainPassword;

@@ -24,9 +24,7 @@ static void lv_obj_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   lv_free(obj->events);
   obj->events = NULL;
   obj->event_cnt = 0;
-  lv_free(obj->children);
-  obj->children = NULL;
-  obj->child_cnt = 0;
+  lv_obj_tree_free_children(obj);
 }
 
 static void draw_scrollbars(lv_obj_t *obj, lv_layer_t *layer) {

@@ -1,42 +1,93 @@
 // The object tree: deletion, parents, children, screens.
 #include "../lv_private.h"
 
-// Children and screens are both growable arrays of objects.
-static bool obj_list_insert(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj, int32_t index) {
-  lv_obj_t **n = (lv_obj_t **)lv_realloc(*list, sizeof(lv_obj_t *) * (*cnt + 1));
+// Children and screens are both arrays of objects in a block that grows by half again when it
+// is full, and that drops its first element by moving the array's start: filling a list of n
+// objects and deleting it from either end are O(n).
+struct obj_list_t {
+  lv_obj_t ***items;  // the first element, front slots into the block
+  uint32_t *cnt, *cap, *front;
+};
+
+static obj_list_t children_of(lv_obj_t *obj) {
+  return {&obj->children, &obj->child_cnt, &obj->child_cap, &obj->child_front};
+}
+static obj_list_t screens_of(lv_display_t *d) { return {&d->screens, &d->screen_cnt, &d->screen_cap, &d->screen_front}; }
+
+static void obj_list_free(obj_list_t l) {
+  if (*l.items) lv_free(*l.items - *l.front);
+  *l.items = NULL;
+  *l.cnt = *l.cap = *l.front = 0;
+}
+
+// Moves the elements to the start of a new block of cap slots; false (and nothing changed) when
+// it cannot be had.
+static bool obj_list_move(obj_list_t l, uint32_t cap) {
+  lv_obj_t **n = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * cap);
   if (!n) return false;
-  *list = n;
-  if (index < 0 || (uint32_t)index > *cnt) index = (int32_t)*cnt;
-  for (uint32_t i = *cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
-  n[index] = obj;
-  (*cnt)++;
+  if (*l.cnt) lv_memcpy(n, *l.items, sizeof(lv_obj_t *) * *l.cnt);
+  uint32_t cnt = *l.cnt;
+  obj_list_free(l);
+  *l.items = n;
+  *l.cnt = cnt;
+  *l.cap = cap;
   return true;
 }
 
-static void obj_list_remove(lv_obj_t ***list, uint32_t *cnt, lv_obj_t *obj) {
-  for (uint32_t i = 0; i < *cnt; i++) {
-    if ((*list)[i] != obj) continue;
-    for (uint32_t j = i; j + 1 < *cnt; j++) (*list)[j] = (*list)[j + 1];
-    if (--*cnt == 0) {
-      lv_free(*list);
-      *list = NULL;
+static bool obj_list_insert(obj_list_t l, lv_obj_t *obj, int32_t index) {
+  uint32_t cnt = *l.cnt;
+  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt + cnt / 2 + 1)) return false;
+  lv_obj_t **n = *l.items;
+  if (index < 0 || (uint32_t)index > cnt) index = (int32_t)cnt;
+  for (uint32_t i = cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
+  n[index] = obj;
+  (*l.cnt)++;
+  return true;
+}
+
+static void obj_list_remove(obj_list_t l, lv_obj_t *obj) {
+  lv_obj_t **n = *l.items;
+  uint32_t cnt = *l.cnt, i = 0;
+  // From both ends at once: a list is mostly emptied from one of them.
+  for (; i < cnt; i++) {
+    if (n[i] == obj) break;
+    if (n[cnt - 1 - i] == obj) {
+      i = cnt - 1 - i;
+      break;
     }
+  }
+  if (i == cnt) return;
+  if (cnt == 1) {
+    obj_list_free(l);
     return;
   }
+  // The shorter side moves up.
+  if (i < cnt / 2) {
+    for (uint32_t j = i; j > 0; j--) n[j] = n[j - 1];
+    *l.items = n + 1;
+    (*l.front)++;
+  } else {
+    for (uint32_t j = i; j + 1 < cnt; j++) n[j] = n[j + 1];
+  }
+  (*l.cnt)--;
+  // A list mostly emptied gives the room back, when a smaller block can be had.
+  if (*l.cap >= 16 && *l.cnt * 4 < *l.cap) obj_list_move(l, *l.cnt + *l.cnt / 2 + 1);
 }
 
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index) {
-  return obj_list_insert(&parent->children, &parent->child_cnt, obj, index);
+  return obj_list_insert(children_of(parent), obj, index);
 }
 
-static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { obj_list_remove(&parent->children, &parent->child_cnt, obj); }
+static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { obj_list_remove(children_of(parent), obj); }
 
-bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr) {
-  return obj_list_insert(&disp->screens, &disp->screen_cnt, scr, -1);
-}
+void lv_obj_tree_free_children(lv_obj_t *obj) { obj_list_free(children_of(obj)); }
+
+bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr) { return obj_list_insert(screens_of(disp), scr, -1); }
+
+void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr) { obj_list_remove(screens_of(disp), scr); }
 
 static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
-  obj_list_remove(&disp->screens, &disp->screen_cnt, scr);
+  lv_obj_tree_unlist_screen(disp, scr);
   if (disp->act_scr == scr) disp->act_scr = NULL;
   if (disp->top_layer == scr) disp->top_layer = NULL;
   if (disp->sys_layer == scr) disp->sys_layer = NULL;
@@ -97,10 +148,12 @@ static void delete_marked(lv_obj_t *obj) {
   lv_global.obj_delete_depth--;
   if (par && !par->is_deleting) {
     lv_obj_mark_layout_as_dirty(par);
-    lv_obj_readjust_scroll(par, LV_ANIM_OFF);
+    if (!par->delete_batch) {
+      lv_obj_readjust_scroll(par, LV_ANIM_OFF);
+      lv_obj_scrollbar_invalidate(par);
+    }
     // The siblings after it move up only in the layout; check again then.
     par->readjust_scroll = 1;
-    lv_obj_scrollbar_invalidate(par);
     lv_obj_send_event(par, LV_EVENT_CHILD_CHANGED, NULL);
     lv_obj_send_event(par, LV_EVENT_CHILD_DELETED, NULL);
   }
@@ -129,6 +182,16 @@ static bool delete_one_deferred_anywhere(void) {
   return false;
 }
 
+// Frees what was put off, once no deletion is running.
+static void delete_deferred(void) {
+  if (lv_global.obj_delete_depth > 0) return;
+  while (lv_global.obj_delete_deferred) {
+    lv_global.obj_delete_deferred = false;
+    while (delete_one_deferred_anywhere()) {
+    }
+  }
+}
+
 void lv_obj_delete(lv_obj_t *obj) {
   if (!obj || obj->is_deleting) return;
   // An ancestor of an object being deleted (asked for from its DELETE handler, or by whatever got
@@ -142,12 +205,7 @@ void lv_obj_delete(lv_obj_t *obj) {
     return;
   }
   delete_marked(obj);
-  if (lv_global.obj_delete_depth > 0) return;
-  while (lv_global.obj_delete_deferred) {
-    lv_global.obj_delete_deferred = false;
-    while (delete_one_deferred_anywhere()) {
-    }
-  }
+  delete_deferred();
 }
 
 static void delete_async_cb(void *obj) { lv_obj_delete((lv_obj_t *)obj); }
@@ -169,6 +227,11 @@ void lv_obj_clean(lv_obj_t *obj) {
   // An object being deleted loses its children anyway.
   if (!obj || obj->is_deleting) return;
   lv_obj_invalidate(obj);
+  // A running clean counts as a deletion, so that obj, deleted from a DELETE handler, waits
+  // until the loop below is done with it.
+  lv_global.obj_delete_depth++;
+  uint16_t outer = obj->delete_batch;
+  obj->delete_batch = 1;
   // First child first, as LVGL does, so DELETE events come in child order. A child already being
   // deleted (clean called from its DELETE handler) is left to the deletion under way.
   for (uint32_t i = 0; i < obj->child_cnt;) {
@@ -176,9 +239,18 @@ void lv_obj_clean(lv_obj_t *obj) {
     if (c->is_deleting) i++;
     else lv_obj_delete(c);
   }
-  obj->scroll.x = 0;
-  obj->scroll.y = 0;
-  lv_obj_mark_layout_as_dirty(obj);
+  obj->delete_batch = outer;
+  if (!obj->is_deleting) {
+    if (!outer) {
+      lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
+      lv_obj_scrollbar_invalidate(obj);
+    }
+    obj->scroll.x = 0;
+    obj->scroll.y = 0;
+    lv_obj_mark_layout_as_dirty(obj);
+  }
+  lv_global.obj_delete_depth--;
+  delete_deferred();
 }
 
 void lv_obj_set_parent(lv_obj_t *obj, lv_obj_t *parent) {

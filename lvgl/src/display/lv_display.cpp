@@ -28,13 +28,7 @@ lv_display_t *lv_display_create(int32_t hor_res, int32_t ver_res) {
   // The layers are not screens a user can load; keep them out of the screen list.
   lv_obj_t *layers[] = {d->bottom_layer, d->top_layer, d->sys_layer};
   for (lv_obj_t *l : layers) {
-    for (uint32_t i = 0; i < d->screen_cnt; i++) {
-      if (d->screens[i] == l) {
-        for (uint32_t j = i; j + 1 < d->screen_cnt; j++) d->screens[j] = d->screens[j + 1];
-        d->screen_cnt--;
-        break;
-      }
-    }
+    lv_obj_tree_unlist_screen(d, l);
     lv_obj_remove_style_all(l);
     lv_obj_remove_flag(l, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
   }
@@ -56,7 +50,7 @@ void lv_display_delete(lv_display_t *d) {
   delete_screen_tree(d->top_layer);
   while (d->screen_cnt) lv_obj_delete(d->screens[d->screen_cnt - 1]);
   delete_screen_tree(d->bottom_layer);
-  lv_free(d->screens);
+  // The screen list went with its last screen.
   lv_free(d->events);
   if (d->refr_timer) lv_timer_delete(d->refr_timer);
   lv_display_t **pp = &lv_global.disp_head;
