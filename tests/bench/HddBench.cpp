@@ -56,7 +56,7 @@ int main() {
   Machine.InstallGop(kWidth, kHeight);
   LvglPortInit();
   size_t Before = Machine.LiveBytes();
-  OpenHddDiagnosticWindow(nullptr);
+  OpenHddDiagnostic(nullptr);
   std::vector<lv_obj_t *> Lists;
   Collect(mHddWindow, &lv_list_class, Lists);
   lv_obj_send_event(lv_obj_get_child(Lists.front(), 2), LV_EVENT_CLICKED, nullptr);

@@ -1,6 +1,6 @@
 #include "tools/io/IoTool.h"
 
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 
 lv_obj_t *mIoWindow = nullptr;
 lv_obj_t *mIoTabView = nullptr;
@@ -29,8 +29,6 @@ const IoToolOps mIoTools[IO_TOOL_COUNT] = {
 };
 
 lv_style_t mTopBarStyle;
-// The keypads' group before the window took them; they go back to it when the window goes.
-lv_group_t *mIoPreviousGroup = nullptr;
 lv_style_t mTopBarChildStyle;
 
 IoToolKind KindOfView(lv_obj_t *Page) {
@@ -45,16 +43,12 @@ VOID StopRefreshTimer() {
   mIoRefreshTimer = nullptr;
 }
 
-// The window owns the timer, the group and the styles: they go with it, in whatever state.
-void on_io_window_delete(lv_event_t *Event) {
+// The window owns the timer and the styles: they go with it, in whatever state; the group goes
+// after this.
+void on_io_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   mIoAutoRefresh = FALSE;
   StopRefreshTimer();
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (mIoGroup != nullptr && lv_indev_get_group(Indev) == mIoGroup) lv_indev_set_group(Indev, mIoPreviousGroup);
-  }
-  mIoPreviousGroup = nullptr;
-  if (mIoGroup != nullptr) lv_group_delete(mIoGroup);
   mIoGroup = nullptr;
   register_grid_styles_reset();
   lv_style_reset(&mTopBarStyle);
@@ -255,22 +249,14 @@ EFI_STATUS io_tool_open(lv_obj_t *Button) {
   }
   mCurrentIoTool = IO_TOOL_NONE;
   mIoAutoRefresh = FALSE;
-  mIoPreviousGroup = nullptr;
-  mIoGroup = lv_group_create();
-  if (mIoGroup == nullptr) {
-    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
-    return EFI_OUT_OF_RESOURCES;
-  }
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) != LV_INDEV_TYPE_KEYPAD) continue;
-    if (mIoPreviousGroup == nullptr) mIoPreviousGroup = lv_indev_get_group(Indev);
-    lv_indev_set_group(Indev, mIoGroup);
-  }
   io_tool_create_window();
   return EFI_SUCCESS;
 }
 
 VOID io_tool_create_window() {
+  mIoWindow = OpenToolWindow("IO Tool", "IO", 100, on_io_window_deleted, on_io_close_handler, &mIoGroup);
+  if (mIoWindow == nullptr) return;
+  StyleToolWindowFrame(mIoWindow);
   register_grid_styles_init();
   lv_style_init(&mTopBarStyle);
   lv_style_set_bg_color(&mTopBarStyle, lv_color_hex(0xF0F0F0));
@@ -285,15 +271,6 @@ VOID io_tool_create_window() {
   lv_style_set_radius(&mTopBarChildStyle, 0);
   lv_style_set_bg_opa(&mTopBarChildStyle, 0);
   lv_style_set_text_color(&mTopBarChildStyle, lv_color_hex(0xFF6F00));
-
-  mIoWindow = CreateToolWindow("IO", 100, on_io_window_delete, on_io_close_handler);
-  if (mIoWindow == nullptr) {
-    // Nothing to own the group and styles: give them back now.
-    on_io_window_delete(nullptr);
-    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
-    return;
-  }
-  StyleToolWindowFrame(mIoWindow);
 
   lv_obj_t *Content = lv_win_get_content(mIoWindow);
   if (Content == nullptr) return;

@@ -1,6 +1,6 @@
 #include "tools/io/RegisterGrid.h"
 
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 
 namespace {
