@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
+int kRuns = 7;  // explorer_bench N: N runs, for a profile
 constexpr int kCounts[] = {500, 2000, 10000};
 constexpr size_t kSizes = sizeof(kCounts) / sizeof(kCounts[0]);
 
@@ -161,7 +162,8 @@ Spread Of(std::vector<double> Values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1) kRuns = std::max(1, std::atoi(argv[1]));
   Folder Disk;
   for (int Count : kCounts) {
     std::filesystem::create_directories(Disk.Path + "/" + FolderName(Count));

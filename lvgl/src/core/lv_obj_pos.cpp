@@ -272,14 +272,14 @@ static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layou
   }
 }
 
-// Whether a child's size follows this object's size, so a size change needs a relayout of it.
+// Whether a child's size follows this object's content-sized side, so a size change needs a
+// relayout of it. A flex-grown child does not: flex grows nothing along a content-sized main
+// axis, and the cross axis is not the one it grows along.
 static bool children_follow_size(const lv_obj_t *obj, bool hor) {
-  bool flex = lv_obj_get_style_layout(obj, 0) == LV_LAYOUT_FLEX;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     const lv_obj_t *c = obj->children[i];
     int32_t v = hor ? lv_obj_get_style_width(c, 0) : lv_obj_get_style_height(c, 0);
     if (LV_COORD_IS_PCT(v)) return true;
-    if (flex && lv_obj_get_style_flex_grow(c, 0)) return true;
   }
   return false;
 }

@@ -422,6 +422,33 @@ static bool find_hole(const lv_layer_t *layer, const lv_obj_t *obj, const lv_are
   return best > 0;
 }
 
+// What opaque descendants paint over anyway is left out of obj's own drawing: the clip is cut
+// into the bands around the largest such hole, and a band big enough to be worth it around the
+// largest hole in it, and so on kHoleDepth deep. Gives the parts, at most 4^kHoleDepth.
+constexpr int kHoleDepth = 2;
+constexpr uint32_t kPartsMax = 16;
+constexpr int64_t kBandMin = 4096;  // pixels; a smaller band is drawn whole
+static uint32_t visible_parts(const lv_layer_t *layer, const lv_obj_t *obj, const lv_area_t *clip, int depth,
+                              lv_area_t *parts) {
+  lv_area_t hole;
+  if (depth == 0 || !find_hole(layer, obj, clip, &hole)) {
+    parts[0] = *clip;
+    return 1;
+  }
+  lv_area_t bands[4];
+  uint32_t band_cnt = 0;
+  if (clip->y1 < hole.y1) bands[band_cnt++] = {clip->x1, clip->y1, clip->x2, hole.y1 - 1};
+  if (clip->x1 < hole.x1) bands[band_cnt++] = {clip->x1, hole.y1, hole.x1 - 1, hole.y2};
+  if (hole.x2 < clip->x2) bands[band_cnt++] = {hole.x2 + 1, hole.y1, clip->x2, hole.y2};
+  if (hole.y2 < clip->y2) bands[band_cnt++] = {clip->x1, hole.y2 + 1, clip->x2, clip->y2};
+  uint32_t cnt = 0;
+  for (uint32_t i = 0; i < band_cnt; i++) {
+    if ((int64_t)lv_area_get_width(&bands[i]) * lv_area_get_height(&bands[i]) < kBandMin) parts[cnt++] = bands[i];
+    else cnt += visible_parts(layer, obj, &bands[i], depth - 1, parts + cnt);
+  }
+  return cnt;
+}
+
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
   if ((obj->flags & LV_OBJ_FLAG_HIDDEN) || obj->is_deleting) return;
   lv_area_t clip_ori = layer->_clip_area;
@@ -436,18 +463,8 @@ void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj) {
     layer->opa = opa_ori;
     return;
   }
-  // What an opaque child paints over anyway is left out of obj's own drawing: the clip is cut
-  // into the bands around it.
-  lv_area_t hole = {0, 0, -1, -1}, parts[4];
-  uint32_t part_cnt = 0;
-  if (find_hole(layer, obj, &clip, &hole)) {
-    if (clip.y1 < hole.y1) parts[part_cnt++] = {clip.x1, clip.y1, clip.x2, hole.y1 - 1};
-    if (clip.x1 < hole.x1) parts[part_cnt++] = {clip.x1, hole.y1, hole.x1 - 1, hole.y2};
-    if (hole.x2 < clip.x2) parts[part_cnt++] = {hole.x2 + 1, hole.y1, clip.x2, hole.y2};
-    if (hole.y2 < clip.y2) parts[part_cnt++] = {clip.x1, hole.y2 + 1, clip.x2, clip.y2};
-  } else {
-    parts[part_cnt++] = clip;
-  }
+  lv_area_t parts[kPartsMax];
+  uint32_t part_cnt = visible_parts(layer, obj, &clip, kHoleDepth, parts);
   for (uint32_t i = 0; i < part_cnt; i++) {
     layer->_clip_area = parts[i];
     lv_obj_send_event(obj, LV_EVENT_DRAW_MAIN_BEGIN, layer);
