@@ -2,8 +2,7 @@
 
 #include "flash/DmiFields.h"
 #include "flash/FlashService.h"
-#include "gui/MainWindow.h"
-#include "gui/port/LvglPort.h"
+#include "gui/ToolWindow.h"
 #include "uefi/SmbiosStructure.h"
 #include "uefi/SmbiosTable.h"
 
@@ -179,17 +178,12 @@ VOID on_close_handler(lv_event_t *Event) {
   if (mSmbiosWindow != nullptr) lv_obj_delete(mSmbiosWindow);
 }
 
-// The window owns the group and the form; whichever way it goes, they go with it.
-VOID on_window_delete(lv_event_t *Event) {
+// The form goes with the window, whichever way it goes; the group goes after this.
+VOID on_smbios_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   lv_obj_t *Form = SmbiosToolForm();
   if (Form != nullptr) lv_obj_delete(Form);
-  if (mSmbiosGroup != nullptr) {
-    lv_group_delete(mSmbiosGroup);
-    mSmbiosGroup = nullptr;
-  }
-  // The keyboard goes back to the main window, also when the tool's group could not be made.
-  SetKeypadGroup(mInputGroup);
+  mSmbiosGroup = nullptr;
   mSmbiosWindow = nullptr;
   mSmbiosList = nullptr;
   mSmbiosOutput = nullptr;
@@ -218,8 +212,8 @@ VOID on_modify_handler(lv_event_t *Event);
 
 // Out of memory any part may be missing: nothing is set on, or made in, a part that is not there.
 VOID smbios_tool_create_window() {
-  // Without its delete handler the window could not give back the group and the form.
-  lv_obj_t *Window = CreateToolWindow("Smbios Tool", 90, on_window_delete, on_close_handler);
+  lv_obj_t *Window = OpenToolWindow("Smbios Tool", "Smbios Tool", 90, on_smbios_window_deleted, on_close_handler,
+                                    &mSmbiosGroup);
   if (Window == nullptr) return;
   mSmbiosWindow = Window;
   StyleToolWindowFrame(Window);
@@ -636,20 +630,13 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
       EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
       if (EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Wanted, &Record, nullptr)) || Record == nullptr) continue;
       smbios_type_entry &Entry = mSmbiosTypes[mSmbiosTypeCount++];
-      Entry.Readable = SmbiosReadableBytes(Record);
+      CONST UINT8 *Readable = SmbiosReadableRecord(Record, &Entry.Readable);
       // The type byte itself may be all that lies in the table.
-      Entry.Type = Record->Type;
-      Entry.Handle = Entry.Readable >= 4 ? Record->Handle : Handle;
-      Entry.Record = Record;
+      Entry.Type = Readable[0];
+      Entry.Handle = Entry.Readable >= 4 ? ReadUnaligned16(Readable + 2) : Handle;
+      Entry.Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(const_cast<UINT8 *>(Readable));
     }
   }
-  mSmbiosGroup = lv_group_create();
-  SetKeypadGroup(mSmbiosGroup);
   smbios_tool_create_window();
-  if (mSmbiosWindow == nullptr) {
-    if (mSmbiosGroup != nullptr) lv_group_delete(mSmbiosGroup);
-    mSmbiosGroup = nullptr;
-    SetKeypadGroup(mInputGroup);
-  }
   return EFI_SUCCESS;
 }

@@ -10,7 +10,7 @@ struct smbios_type_entry {
   UINT8 Type;
   UINT16 Handle;
   EFI_SMBIOS_TABLE_HEADER *Record;  // in the firmware's table; never copied, never freed
-  UINTN Readable;                   // bytes of the table from Record on
+  UINTN Readable;                   // bytes that may be read from Record on (SmbiosReadableRecord)
 };
 
 #define SMBIOS_TYPE_LIST_SIZE 256

@@ -25,6 +25,11 @@ constexpr uint32_t kSmiRecordSize = 72;
 // tools give it room for them all and refuse a map that has not ended within them.
 constexpr uint32_t kMaxMapEntries = 100;
 
+// The ROM-size call writes the part's size as a UINT32 at this offset of the caller's buffer,
+// and nothing at or past kRomSizeResultBytes.
+constexpr uint32_t kRomSizeOffset = 67;
+constexpr uint32_t kRomSizeResultBytes = 128;
+
 // Every image made for this board carries this identification at this offset; the
 // verification refuses images without it.
 constexpr uint32_t kBoardIdOffset = 0x40;

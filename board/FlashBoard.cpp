@@ -125,7 +125,7 @@ void FlashBoard::HandleSmi(SmiRegisters &Regs, const uint8_t *Record) {
     }
     case 0x03: {  // ROM size at byte 67 of the result
       ++Count.RomSizeCalls;
-      CopyBytes(Buffer + 67, &mSize, sizeof(mSize));
+      CopyBytes(Buffer + kRomSizeOffset, &mSize, sizeof(mSize));
       return;
     }
     case 0x05: {  // verify one chunk; the answer goes to the flag, RSI points at it

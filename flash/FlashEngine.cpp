@@ -50,6 +50,7 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
   Plan->Fault = FlashPlanReady;
   Plan->Retain = Retain & RETAIN_ALL;
   Plan->KeptCount = 0;
+  Plan->Opened = FALSE;
   Plan->Verified = FALSE;
   // The flash must not be touched when the service cannot be reached.
   SmiCallRecord *Record = nullptr;
@@ -73,11 +74,13 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
   for (auto &Region : Regions) {
     if ((Plan->Retain & Region.Bit) != 0 && Region.Window->Size != 0) Plan->Kept[Plan->KeptCount++] = *Region.Window;
   }
+  Plan->Opened = TRUE;
   return EFI_SUCCESS;
 }
 
 EFI_STATUS FlashPlanCheckImageSize(FlashPlan *Plan, FlashImageRule Rule, UINT64 Size) {
-  if (Plan->Map == nullptr || Plan->Fault != FlashPlanReady) return Refuse(Plan, FlashPlanNotVerified, EFI_NOT_READY);
+  if (!Plan->Opened) return EFI_NOT_READY;
+  Plan->Fault = FlashPlanReady;
   if (Rule == FlashImageRuleWindow) {
     if (Size != Plan->Layout.PartSize) return Refuse(Plan, FlashPlanImageNotPartSize, EFI_BAD_BUFFER_SIZE);
     if (Size > Plan->Layout.BiosSize) return Refuse(Plan, FlashPlanImageTooLarge, EFI_BAD_BUFFER_SIZE);
@@ -120,9 +123,9 @@ EFI_STATUS FlashPlanVerify(FlashPlan *Plan, FlashImageRule Rule, CONST UINT8 *Im
 
 EFI_STATUS FlashPlanRun(FlashPlan *Plan, FLASH_PROGRESS Progress, VOID *Context, FlashOutcome *Outcome) {
   StartOutcome(Outcome);
-  if (!Plan->Verified || Plan->Image == nullptr || Plan->Fault != FlashPlanReady) {
+  if (!Plan->Opened || !Plan->Verified || Plan->Image == nullptr) {
     Fail(Outcome, FlashFailedNothing, 0, 0, EFI_NOT_READY);
-    return Refuse(Plan, FlashPlanNotVerified, EFI_NOT_READY);
+    return EFI_NOT_READY;
   }
   PoolBuffer<UINT8> Block(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
   PoolBuffer<UINT8> Merged(Plan->KeptCount != 0 ? static_cast<UINT8 *>(AllocatePool(FLASH_BLOCK_SIZE)) : nullptr);
@@ -165,7 +168,7 @@ EFI_STATUS FlashPlanRun(FlashPlan *Plan, FLASH_PROGRESS Progress, VOID *Context,
 
 EFI_STATUS FlashPlanBackupSize(FlashPlan *Plan, FlashImageRule Rule, UINT32 *Size) {
   *Size = 0;
-  if (Plan->Map == nullptr || Plan->Fault != FlashPlanReady) return Refuse(Plan, FlashPlanNotVerified, EFI_NOT_READY);
+  if (!Plan->Opened) return EFI_NOT_READY;
   if (Rule == FlashImageRuleWindow) {
     // Reads past the BIOS region would be another region's bytes, or none.
     if (Plan->Layout.PartSize > Plan->Layout.BiosSize) return Refuse(Plan, FlashPlanImageTooLarge, EFI_BAD_BUFFER_SIZE);
@@ -179,6 +182,10 @@ EFI_STATUS FlashPlanBackupSize(FlashPlan *Plan, FlashImageRule Rule, UINT32 *Siz
 EFI_STATUS FlashPlanReadBios(FlashPlan *Plan, UINT8 *Image, UINT32 Size, FLASH_PROGRESS Progress, VOID *Context,
                              FlashOutcome *Outcome) {
   StartOutcome(Outcome);
+  if (!Plan->Opened) {
+    Fail(Outcome, FlashFailedNothing, 0, 0, EFI_NOT_READY);
+    return EFI_NOT_READY;
+  }
   PoolBuffer<UINT8> Block(static_cast<UINT8 *>(AllocatePool(FLASH_BLOCK_SIZE)));
   if (!Block) {
     Fail(Outcome, FlashFailedMemory, 0, 0, EFI_OUT_OF_RESOURCES);

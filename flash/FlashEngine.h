@@ -36,7 +36,6 @@ enum FlashPlanFault {
   FlashPlanImageTooLarge,       // larger than the BIOS region
   FlashPlanImageNotPartSize,    // the window's rule: not the part's size
   FlashPlanImageRefused,        // the board's verification refused it
-  FlashPlanNotVerified,         // the write pass was asked for before the verification
 };
 
 struct FlashPlan {
@@ -50,7 +49,8 @@ struct FlashPlan {
   FlashImageRule Rule = FlashImageRuleCommandLine;
   CONST UINT8 *Image = nullptr;     // the caller's; it outlives the plan's use of it
   UINT32 ImageSize = 0;
-  BOOLEAN Verified = FALSE;
+  BOOLEAN Opened = FALSE;            // the service and the map passed
+  BOOLEAN Verified = FALSE;          // Image passed its rule and the board's verification
   FlashPlanFault Fault = FlashPlanReady;
   FlashMapFault MapFault = FlashMapGood;
   UINTN BadEntry = 0;

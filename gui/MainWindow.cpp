@@ -1,10 +1,6 @@
 #include "gui/MainWindow.h"
 
 #include "gui/port/LvglPort.h"
-#include "Smbios/SmbiosTool.h"
-#include "tools/hdd/HddDiagnostic.h"
-#include "tools/update/UpdateTool.h"
-#include "tools/io/IoTool.h"
 
 LIST_ENTRY mToolList = INITIALIZE_LIST_HEAD_VARIABLE(mToolList);
 EFI_HANDLE mImageHandle = nullptr;
@@ -15,17 +11,6 @@ lv_style_t mTabPageStyle;
 lv_style_t mToolButtonStyle;
 
 ToolEntry *EntryOf(LIST_ENTRY *Link) { return BASE_CR(Link, ToolEntry, Link); }
-
-EFI_STATUS OpenCpuTool(lv_obj_t *Button) {
-  (VOID) Button;
-  return EFI_SUCCESS;
-}
-
-// Each tool window lives in its own folder; the main window knows it only by its open function.
-EFI_STATUS OpenBiosUpdate(lv_obj_t *Button) { return update_tool_open(Button); }
-EFI_STATUS OpenSmbiosTool(lv_obj_t *Button) { return smbios_tool_open(Button); }
-EFI_STATUS OpenIoTool(lv_obj_t *Button) { return io_tool_open(Button); }
-EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) { return OpenHddDiagnosticWindow(Button); }
 
 void on_tool_button_clicked(lv_event_t *Event) {
   lv_obj_t *Button = static_cast<lv_obj_t *>(lv_event_get_target(Event));
@@ -74,74 +59,11 @@ VOID FreeMainWindow() {
   ClearTools();
 }
 
-lv_obj_t *ShowMessageBox(const char *Title, const char *Text) {
-  lv_obj_t *Box = lv_msgbox_create(nullptr);
-  lv_msgbox_add_title(Box, Title);
-  lv_msgbox_add_text(Box, Text);
-  lv_msgbox_add_close_button(Box);
-  return Box;
-}
-
-VOID SetKeypadGroup(lv_group_t *Group) {
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) lv_indev_set_group(Indev, Group);
-  }
-}
-
-lv_obj_t *CreateToolWindow(const char *Title, int32_t WidthPercent, lv_event_cb_t OnDelete, lv_event_cb_t OnClose) {
-  lv_obj_t *Window = lv_win_create(lv_screen_active());
-  if (Window == nullptr) return nullptr;
-  if (OnDelete != nullptr && lv_obj_add_event_cb(Window, OnDelete, LV_EVENT_DELETE, nullptr) == nullptr) {
-    lv_obj_delete(Window);
-    return nullptr;
-  }
-  lv_obj_set_size(Window, lv_pct(WidthPercent), lv_pct(WidthPercent));
-  lv_obj_set_height(lv_win_get_header(Window), 40);
-  lv_win_add_title(Window, Title);
-  lv_obj_t *Close = lv_win_add_button(Window, LV_SYMBOL_CLOSE, 40);
-  lv_obj_add_event_cb(Close, OnClose, LV_EVENT_CLICKED, Window);
-  lv_obj_center(Window);
-  return Window;
-}
-
-VOID StyleToolWindowFrame(lv_obj_t *Window) {
-  lv_obj_set_style_radius(Window, 8, 0);
-  lv_obj_set_style_shadow_width(Window, 24, 0);
-  lv_obj_set_style_shadow_offset_x(Window, 2, 0);
-  lv_obj_set_style_shadow_offset_y(Window, 3, 0);
-  lv_obj_set_style_shadow_color(Window, lv_color_hex3(0x888), 0);
-}
-
-VOID StyleStripedTableCell(lv_event_t *Event, UINT32 Columns, lv_text_align_t Align) {
-  lv_draw_task_t *Task = lv_event_get_draw_task(Event);
-  if (Task == nullptr) return;
-  lv_draw_dsc_base_t *Base = static_cast<lv_draw_dsc_base_t *>(lv_draw_task_get_draw_dsc(Task));
-  if (Base == nullptr || Base->part != LV_PART_ITEMS) return;
-  UINT32 Row = Base->id1;
-  UINT32 Column = Base->id2;
-  lv_draw_label_dsc_t *Label = lv_draw_task_get_label_dsc(Task);
-  lv_draw_fill_dsc_t *Fill = lv_draw_task_get_fill_dsc(Task);
-  if (Row == 0) {
-    if (Label != nullptr) Label->align = LV_TEXT_ALIGN_CENTER;
-    if (Fill != nullptr) {
-      Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_BLUE), Fill->color, LV_OPA_20);
-      Fill->opa = LV_OPA_COVER;
-    }
-  } else if (Column < Columns && Label != nullptr) {
-    Label->align = Align;
-  }
-  if (Row % 2 == 0 && Fill != nullptr) {
-    Fill->color = lv_color_mix(lv_palette_main(LV_PALETTE_GREY), Fill->color, LV_OPA_10);
-    Fill->opa = LV_OPA_COVER;
-  }
-}
-
 VOID BuildMainWindow() {
-  RegisterTool(OpenBiosUpdate, "Bios Update", TOOL_CATEGORY_FACTORY);
-  RegisterTool(OpenSmbiosTool, "Smbios Tool", TOOL_CATEGORY_FACTORY);
-  RegisterTool(OpenIoTool, "IO Tool", TOOL_CATEGORY_DEBUG);
-  RegisterTool(OpenCpuTool, "CPU Tool", TOOL_CATEGORY_DEBUG);
-  RegisterTool(OpenHddDiagnostic, "HDD Diagnostic", TOOL_CATEGORY_DIAGNOSTIC);
+  // The main window knows the tools only by their open functions in the table.
+  for (UINTN Index = 0; Index < mToolTableCount; ++Index) {
+    RegisterTool(mToolTable[Index].Open, mToolTable[Index].Name, mToolTable[Index].Category);
+  }
 
   lv_style_init(&mTabPageStyle);
   lv_style_set_radius(&mTabPageStyle, 0);

@@ -255,7 +255,12 @@ class Machine {
   // Publishes Table as the firmware's structure table: the SMBIOS protocol's GetNext hands out
   // records in place, and an SMBIOS 3 entry point in the configuration table names it.
   void InstallSmbios(const std::vector<uint8_t> &Table);
+  // An SMBIOS 3 entry point describing Size bytes at Table, in the configuration table.
+  void PublishSmbiosEntryPoint(const void *Table, size_t Size);
   std::vector<uint8_t> SmbiosTable;
+  // When not empty, the protocol hands out these records instead, each in an allocation of
+  // its own, as firmware that keeps its own copies apart from the published table does.
+  std::vector<std::vector<uint8_t>> SmbiosProtocolRecords;
   int SmbiosGetNextCalls = 0;
   EFI_SMBIOS_PROTOCOL SmbiosProtocol = {};
   SMBIOS_TABLE_3_0_ENTRY_POINT SmbiosEntryPoint = {};

@@ -148,8 +148,25 @@ EFI_STATUS EFIAPI SmbiosGetNext(EFI_SMBIOS_PROTOCOL *, EFI_SMBIOS_HANDLE *Smbios
   Machine &M = Machine::Current();
   ++M.SmbiosGetNextCalls;
   if (SmbiosHandle == nullptr || Record == nullptr) return EFI_INVALID_PARAMETER;
-  const std::vector<uint8_t> &Table = M.SmbiosTable;
   bool Started = *SmbiosHandle == SMBIOS_HANDLE_PI_RESERVED;
+  if (!M.SmbiosProtocolRecords.empty()) {
+    for (std::vector<uint8_t> &Each : M.SmbiosProtocolRecords) {
+      if (Each.size() < 4) continue;
+      uint16_t Handle = static_cast<uint16_t>(Each[2] | (Each[3] << 8));
+      if (!Started) {
+        Started = Handle == *SmbiosHandle;
+        continue;
+      }
+      if (Type != nullptr && *Type != Each[0]) continue;
+      *SmbiosHandle = Handle;
+      *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Each.data());
+      if (ProducerHandle != nullptr) *ProducerHandle = nullptr;
+      return EFI_SUCCESS;
+    }
+    *SmbiosHandle = SMBIOS_HANDLE_PI_RESERVED;
+    return EFI_NOT_FOUND;
+  }
+  const std::vector<uint8_t> &Table = M.SmbiosTable;
   for (size_t Offset = 0; Offset + 4 <= Table.size(); Offset += RecordSpan(Table, Offset)) {
     const uint8_t *At = Table.data() + Offset;
     uint16_t Handle = static_cast<uint16_t>(At[2] | (At[3] << 8));
@@ -177,20 +194,26 @@ void Machine::InstallSmbios(const std::vector<uint8_t> &Table) {
   SmbiosProtocol.MinorVersion = 0;
   Install(NewHandle(), gEfiSmbiosProtocolGuid, &SmbiosProtocol);
 
+  PublishSmbiosEntryPoint(SmbiosTable.data(), SmbiosTable.size());
+}
+
+void Machine::PublishSmbiosEntryPoint(const void *Table, size_t Size) {
   SmbiosEntryPoint = {};
   const char Anchor[] = "_SM3_";
   for (int Index = 0; Index < 5; ++Index) SmbiosEntryPoint.AnchorString[Index] = static_cast<UINT8>(Anchor[Index]);
   SmbiosEntryPoint.EntryPointLength = sizeof(SmbiosEntryPoint);
   SmbiosEntryPoint.MajorVersion = 3;
   SmbiosEntryPoint.EntryPointRevision = 1;
-  SmbiosEntryPoint.TableMaximumSize = static_cast<UINT32>(SmbiosTable.size());
-  SmbiosEntryPoint.TableAddress = reinterpret_cast<UINT64>(SmbiosTable.data());
+  SmbiosEntryPoint.TableMaximumSize = static_cast<UINT32>(Size);
+  SmbiosEntryPoint.TableAddress = reinterpret_cast<UINT64>(Table);
   UINT8 Sum = 0;
   auto *Bytes = reinterpret_cast<const UINT8 *>(&SmbiosEntryPoint);
   for (size_t Index = 0; Index < sizeof(SmbiosEntryPoint); ++Index) Sum = static_cast<UINT8>(Sum + Bytes[Index]);
   SmbiosEntryPoint.EntryPointStructureChecksum = static_cast<UINT8>(0 - Sum);
 
-  ConfigurationTables.push_back({gEfiSmbios3TableGuid, &SmbiosEntryPoint});
+  bool Listed = false;
+  for (const EFI_CONFIGURATION_TABLE &Each : ConfigurationTables) Listed = Listed || Each.VendorTable == &SmbiosEntryPoint;
+  if (!Listed) ConfigurationTables.push_back({gEfiSmbios3TableGuid, &SmbiosEntryPoint});
   SystemTable()->ConfigurationTable = ConfigurationTables.data();
   SystemTable()->NumberOfTableEntries = ConfigurationTables.size();
 }

@@ -3,13 +3,12 @@
 
 #include "uefi/Library.h"
 
-// Read bound for a record that is not inside the published table (the SMBIOS protocol keeps
-// its own well-formed copies): enough for any structure it hands out.
-#define SMBIOS_RECORD_READ_LIMIT 0x10000
-
 // The structure table named by the SMBIOS 3 entry point, else by the 2.x one. FALSE when
-// the configuration table has neither.
+// the configuration table has neither, or the entry point is too short for its own fields.
 BOOLEAN SmbiosTableExtent(CONST UINT8 **Start, UINTN *Size);
-// The bytes from Record on that are part of the table: up to the table's end when Record
-// lies in it, else SMBIOS_RECORD_READ_LIMIT.
-UINTN SmbiosReadableBytes(CONST VOID *Record);
+// Where a record the SMBIOS protocol handed out may be read, and how many bytes: the record
+// itself up to the table's end when it lies in the table the entry point describes; else the
+// table's structure with the same type and handle (the protocol keeps copies of its own);
+// else the record's formatted area alone (its own length byte), without strings, since nothing
+// says where they end.
+CONST UINT8 *SmbiosReadableRecord(CONST VOID *Record, UINTN *Readable);

@@ -1,9 +1,11 @@
 // The HDD diagnostic's write test on the simulated firmware (1280 x 800 GOP): the cost of one
 // tick (read, pattern write, restore and the label update) beside one full-frame memcpy, the
 // same tick with the redraw it causes, and the pool memory the tool holds while a test runs.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "frontend/Entry.h"
@@ -16,6 +18,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Us(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
+
+// Median, lowest and highest.
+std::tuple<double, double, double> SpreadOf(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return {V[V.size() / 2], V.front(), V.back()};
+}
 
 void Collect(lv_obj_t *Root, const lv_obj_class_t *Class, std::vector<lv_obj_t *> &Out) {
   if (lv_obj_check_type(Root, Class)) Out.push_back(Root);
@@ -40,7 +48,7 @@ lv_obj_t *ButtonLabelled(const char *Text) {
 
 int main() {
   constexpr uint32_t kWidth = 1280, kHeight = 800;
-  constexpr int kTicks = 2000;
+  constexpr int kTicks = 2000, kRounds = 5;
   sim::Machine Machine;
   sim::Disks Disks(Machine);
   sim::SimDisk &Disk = Disks.AddAhci("BENCH DISK", "B1", 199999);
@@ -48,7 +56,7 @@ int main() {
   Machine.InstallGop(kWidth, kHeight);
   LvglPortInit();
   size_t Before = Machine.LiveBytes();
-  OpenHddDiagnosticWindow(nullptr);
+  OpenHddDiagnostic(nullptr);
   std::vector<lv_obj_t *> Lists;
   Collect(mHddWindow, &lv_list_class, Lists);
   lv_obj_send_event(lv_obj_get_child(Lists.front(), 2), LV_EVENT_CLICKED, nullptr);
@@ -69,38 +77,48 @@ int main() {
     if (Now > Peak) Peak = Now;
   };
 
-  // The tick alone: what the timer callback does.
-  Clock::time_point Start = Clock::now();
-  for (int Tick = 0; Tick < kTicks; Tick++) HddWriteTick(mHddWriteTimer);
-  double TickUs = Us(Clock::now() - Start) / kTicks;
-  // The tick and the redraw of what it changed, as the run loop would do it.
-  Start = Clock::now();
-  for (int Tick = 0; Tick < kTicks; Tick++) {
-    HddWriteTick(mHddWriteTimer);
-    lv_refr_now(nullptr);
-  }
-  double DrawnUs = Us(Clock::now() - Start) / kTicks;
-
+  // Each round: the tick alone (what the timer callback does), the tick and the redraw of what
+  // it changed (as the run loop would do it), and the frame copies beside them.
   std::vector<uint32_t> From(size_t(kWidth) * kHeight, 0x123456), To(size_t(kWidth) * kHeight);
-  constexpr int kCopies = 200;
-  Start = Clock::now();
-  for (int Copy = 0; Copy < kCopies; Copy++) {
-    From[Copy] = uint32_t(Copy);
-    std::memcpy(To.data(), From.data(), From.size() * 4);
+  constexpr int kCopies = 40;
+  std::vector<double> Ticks, Drawn, Copies;
+  for (int Round = 0; Round < kRounds; Round++) {
+    Clock::time_point Start = Clock::now();
+    for (int Tick = 0; Tick < kTicks / kRounds; Tick++) HddWriteTick(mHddWriteTimer);
+    Ticks.push_back(Us(Clock::now() - Start) / (kTicks / kRounds));
+    Start = Clock::now();
+    for (int Tick = 0; Tick < kTicks / kRounds; Tick++) {
+      HddWriteTick(mHddWriteTimer);
+      lv_refr_now(nullptr);
+    }
+    Drawn.push_back(Us(Clock::now() - Start) / (kTicks / kRounds));
+    Start = Clock::now();
+    for (int Copy = 0; Copy < kCopies; Copy++) {
+      From[Copy] = uint32_t(Copy);
+      std::memcpy(To.data(), From.data(), From.size() * 4);
+    }
+    Copies.push_back(Us(Clock::now() - Start) / kCopies);
+    volatile uint32_t Sink = To[kCopies / 2];
+    (void)Sink;
   }
-  double CopyUs = Us(Clock::now() - Start) / kCopies;
-  volatile uint32_t Sink = To[kCopies / 2];
-  (void)Sink;
+  auto [TickUs, TickLow, TickHigh] = SpreadOf(Ticks);
+  auto [DrawnUs, DrawnLow, DrawnHigh] = SpreadOf(Drawn);
+  auto [CopyUs, CopyLow, CopyHigh] = SpreadOf(Copies);
 
   bool Intact = true;
   for (uint64_t Block = 0; Block < uint64_t(2 * kTicks); Block++) {
     Intact = Intact && Disk.Block(Block) == sim::SimDisk::Initial(Block, 512);
   }
-  std::printf("HDD write test, one tick of a 512-byte block on the simulated board, 1280x800\n");
-  std::printf("  full-frame memcpy (4000 KiB)          : %9.3f us = 1.000 frame copies\n", CopyUs);
-  std::printf("  tick: read + write + restore + label  : %9.3f us = %.3f frame copies = %.6f of the 1 s period\n",
-              TickUs, TickUs / CopyUs, TickUs / 1e6);
-  std::printf("  tick and the redraw it causes         : %9.3f us = %.3f frame copies\n", DrawnUs, DrawnUs / CopyUs);
+  std::printf("HDD write test, one tick of a 512-byte block on the simulated board, 1280x800; median [range] of %d "
+              "rounds\n",
+              kRounds);
+  std::printf("  full-frame memcpy (4000 KiB)          : %9.3f us = 1.000 frame copies  [%.3f - %.3f us]\n", CopyUs,
+              CopyLow, CopyHigh);
+  std::printf("  tick: read + write + restore + label  : %9.3f us = %.3f frame copies = %.6f of the 1 s period  "
+              "[%.3f - %.3f us]\n",
+              TickUs, TickUs / CopyUs, TickUs / 1e6, TickLow, TickHigh);
+  std::printf("  tick and the redraw it causes         : %9.3f us = %.3f frame copies  [%.3f - %.3f us]\n", DrawnUs,
+              DrawnUs / CopyUs, DrawnLow, DrawnHigh);
   std::printf("  pool held by the open tool and its test: %7zu bytes; during a tick: %zu bytes (%.2f x held)\n", Held,
               Peak, Held ? double(Peak) / double(Held) : 0.0);
   std::printf("  blocks written %zu times, every one restored: %s\n", Disk.WriteLog.size(), Intact ? "yes" : "NO");

@@ -49,7 +49,7 @@ uint64_t FlushedPixels(const sim::Machine &Machine) {
 
 struct Row {
   const char *Name;
-  double Micros;
+  const std::vector<double> *Samples;
   uint64_t Pixels;
 };
 
@@ -126,18 +126,23 @@ int main() {
     asm volatile("" : : "r"(Copy.data()) : "memory");
   }
   double Base = Median(Warm), Cold = Median(Memcpy);
-  Row Rows[] = {{"refresh tick, all 256 bytes changed", Median(AllChanged), AllPixels},
-                {"refresh tick, 16 bytes (one row) changed", Median(RowChanged), RowPixels},
-                {"refresh tick, no byte changed", Median(NoneChanged), NonePixels},
-                {"page step (labels and cells)", Median(PageStep), PagePixels}};
-  std::printf("IO tool, MMIO grid on the simulated board, %ux%u; medians of %d rounds\n", kWidth, kHeight, kRounds);
+  Row Rows[] = {{"refresh tick, all 256 bytes changed", &AllChanged, AllPixels},
+                {"refresh tick, 16 bytes (one row) changed", &RowChanged, RowPixels},
+                {"refresh tick, no byte changed", &NoneChanged, NonePixels},
+                {"page step (labels and cells)", &PageStep, PagePixels}};
+  std::printf("IO tool, MMIO grid on the simulated board, %ux%u; medians [range] of %d rounds\n", kWidth, kHeight,
+              kRounds);
   std::printf("one full-frame memcpy (%u bytes): %.1f us back to back, %.1f us between the rounds' work (x cold);\n"
               "grid area %llu pixels\n",
               kWidth * kHeight * 4, Base, Cold, (unsigned long long)GridPixels);
-  std::printf("%-42s %10s %10s %8s %14s %12s  %s\n", "", "us", "x memcpy", "x cold", "pixels flushed",
-              "x grid area", "goal <= 2x memcpy, <= grid area");
+  std::printf("%-42s %10s %17s %10s %8s %14s %12s  %s\n", "", "us", "range us", "x memcpy", "x cold",
+              "pixels flushed", "x grid area", "goal <= 2x memcpy, <= grid area");
   for (const Row &Each : Rows) {
-    double Ratio = Each.Micros / Base;
+    double Micros = Median(*Each.Samples);
+    auto [Least, Most] = std::minmax_element(Each.Samples->begin(), Each.Samples->end());
+    char Range[40];
+    std::snprintf(Range, sizeof Range, "%.1f - %.1f", *Least, *Most);
+    double Ratio = Micros / Base;
     double Area = double(Each.Pixels) / double(GridPixels);
     char Verdict[96];
     if (Ratio <= 2.0 && Area <= 1.0) {
@@ -149,7 +154,7 @@ int main() {
     } else {
       std::snprintf(Verdict, sizeof(Verdict), "misses: %.2fx the time, %.2fx the grid", Ratio / 2.0, Area);
     }
-    std::printf("%-42s %10.1f %10.2f %8.2f %14llu %12.2f  %s\n", Each.Name, Each.Micros, Ratio, Each.Micros / Cold,
+    std::printf("%-42s %10.1f %17s %10.2f %8.2f %14llu %12.2f  %s\n", Each.Name, Micros, Range, Ratio, Micros / Cold,
                 (unsigned long long)Each.Pixels, Area, Verdict);
   }
   lv_obj_delete(mIoWindow);

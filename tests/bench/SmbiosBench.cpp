@@ -68,14 +68,20 @@ int main() {
   Machine.Run(ApplicationEntry, {"Varnolt.efi"});
 
   double Redraw = Median(Redraws);
-  std::printf("SMBIOS tool on the simulated board, 1024x768, %zu records (%zu types listed), median of %d\n",
+  std::printf("SMBIOS tool on the simulated board, 1024x768, %zu records (%zu types listed), median [range] of %d\n",
               kRecords, Listed, kRounds);
-  std::printf("  full-screen redraw (tool open)     : %8.3f ms = 1.00 x\n", Redraw);
-  std::printf("  type scan, 255 GetNext calls       : %8.3f ms = %5.2f x the redraw\n", Median(Scans),
-              Median(Scans) / Redraw);
-  std::printf("  smbios_tool_open (scan and build)  : %8.3f ms = %5.2f x the redraw (goal < 2 x)\n", Median(Opens),
-              Median(Opens) / Redraw);
-  std::printf("  open and its first frame           : %8.3f ms = %5.2f x the redraw\n", Median(OpenFrames),
-              Median(OpenFrames) / Redraw);
+  struct {
+    const char *Name;
+    const std::vector<double> &Samples;
+    const char *Note;
+  } Rows[] = {{"full-screen redraw (tool open)    ", Redraws, ""},
+              {"type scan, 255 GetNext calls      ", Scans, " the redraw"},
+              {"smbios_tool_open (scan and build) ", Opens, " the redraw (goal < 2 x)"},
+              {"open and its first frame          ", OpenFrames, " the redraw"}};
+  for (const auto &Row : Rows) {
+    auto [Least, Most] = std::minmax_element(Row.Samples.begin(), Row.Samples.end());
+    std::printf("  %s: %8.3f ms = %5.2f x%s  [%.3f - %.3f ms]\n", Row.Name, Median(Row.Samples),
+                Median(Row.Samples) / Redraw, Row.Note, *Least, *Most);
+  }
   return 0;
 }

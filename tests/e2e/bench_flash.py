@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Benchmark: flashing a 16 MiB image on the emulated board in QEMU, with 64 changed blocks, fully
-changed and identical to the part (the identical one is the verify and read passes only; a changed
-image also reads every written block back to verify it), beside Debian's flashrom writing the
-same images to its dummy programmer's emulated 16 MiB chip. Prints blocks written, seconds per
-MiB and ratios; it passes or fails on nothing.
+"""Benchmark: flashing a 16 MiB image on the emulated board in QEMU beside Debian's flashrom
+writing the same images to its dummy programmer's emulated 16 MiB chip, from the same part
+contents: an image with 64 changed blocks and one identical to the part.
 
-usage: bench_flash.py [--repeat N] [--build-dir DIR]
-       (each QEMU measurement is one boot; the median of N; the images of DIR/efi, default build/)
+Both sides are timed to the same boundaries: from the start of the command to its end, loading
+the program and reading the image file included, with the output thrown away (`> NUL` in the
+UEFI shell, /dev/null for flashrom). QEMU's times run from the shell's echo of the command to
+its echo of the next one, every run of a case in one boot; flashrom's from its spawn to its exit.
+One more QEMU case keeps the progress on the console, to show what printing it costs. Each case
+runs N times (median and range); every run must end with status 0 and the part holding the image.
+It passes or fails on nothing.
+
+usage: bench_flash.py [--runs N] [--build-dir DIR]
+       (N runs per case, default 5; the images of DIR/efi, default build/)
 """
 
 import argparse
 import os
-import statistics
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -20,22 +26,19 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from e2e_common import (BLOCK_SIZE, BOARD_ID, BOARD_ID_OFFSET, FLASH_SIZE, PROMPT,  # noqa: E402
-                        RUNNER, changed_blocks, default_flash)
+from e2e_common import (BLOCK_SIZE, FLASH_SIZE, PROMPT, RUNNER, changed_blocks,  # noqa: E402
+                        default_flash)
 
 MIB = FLASH_SIZE / (1 << 20)
-END_COMMAND = "echo bench-end"
 CHANGED_BLOCKS = 64
 # The chip asked for first; Debian's flashrom 1.3 does not emulate it, so a 16 MiB chip it
 # does emulate stands in.
 FLASHROM_CHIPS = ("MX25L12805D", "W25Q128FV")
+MARK = "echo bench-mark %lasterror%"
 
-
-def full_image():
-    """Every block differs from the erased default part; the board still accepts it."""
-    image = bytearray(os.urandom(FLASH_SIZE))
-    image[BOARD_ID_OFFSET:BOARD_ID_OFFSET + len(BOARD_ID)] = BOARD_ID
-    return image
+CHANGED = f"{CHANGED_BLOCKS} changed blocks"
+IDENTICAL = "identical"
+CONSOLE = f"{CHANGED_BLOCKS} changed blocks, progress on the console"
 
 
 def some_blocks_changed(start, count=CHANGED_BLOCKS):
@@ -46,57 +49,81 @@ def some_blocks_changed(start, count=CHANGED_BLOCKS):
     for index in range(count):
         offset = (1 + index * (blocks - 1) // count) * BLOCK_SIZE
         image[offset:offset + BLOCK_SIZE] = os.urandom(BLOCK_SIZE)
-    return image
+    return bytes(image)
 
 
-def timed_qemu_flash(files, flash, name, build_dir=None):
-    """One boot that flashes NAME; seconds from the command's echo to the next one's."""
-    command = f"Varnolt.efi -w {name}"
-    args = [str(RUNNER), "--files", str(files), "--flash", str(flash)]
+def plan(start, changed, runs):
+    """[(case, image file, image)] in the order they run, each from the part the one before
+    left: the changed cases flip the part between START and CHANGED, the identical one writes
+    what the part holds."""
+    images = {"start.bin": start, "changed.bin": changed}
+    steps, holds = [], "start.bin"
+    for case in (CONSOLE, CHANGED):
+        for _ in range(runs):
+            holds = "changed.bin" if holds == "start.bin" else "start.bin"
+            steps.append((case, holds, images[holds]))
+    steps += [(IDENTICAL, holds, images[holds])] * runs
+    return steps, images
+
+
+def qemu_runs(files, flash, steps, build_dir):
+    """Seconds of each step, all in one boot."""
+    commands = []
+    for case, name, _ in steps:
+        commands += [f"Varnolt.efi -w {name}" + ("" if case == CONSOLE else " > NUL"), MARK]
+    args = [str(RUNNER), "--files", str(files), "--flash", str(flash), "--timeout", "1800"]
     if build_dir is not None:
         args += ["--build-dir", str(build_dir)]
-    args += ["--", command, END_COMMAND]
+    args += ["--"] + commands
     proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
-    seen = b""
-    marks = {}
-    wanted = {"start": (PROMPT + command).encode(), "end": (PROMPT + END_COMMAND).encode()}
+    seen, found, marks = b"", 0, []
+    echoes = [(PROMPT + command).encode() for command in commands]
     while True:
         chunk = os.read(proc.stdout.fileno(), 65536)
         if not chunk:
             break
-        seen += chunk
         now = time.monotonic()
-        for mark, text in wanted.items():
-            if mark not in marks and text in seen:
-                marks[mark] = now
+        seen += chunk
+        # Commands repeat: each echo is looked for after the one before it.
+        while len(marks) < len(echoes):
+            at = seen.find(echoes[len(marks)], found)
+            if at < 0:
+                break
+            marks.append(now)
+            found = at + len(echoes[len(marks) - 1])
     code = proc.wait()
     stderr = proc.stderr.read().decode(errors="replace")
     text = seen.decode(errors="replace")
-    if code != 0 or len(marks) != 2 or "Firmware update completed !" not in text:
-        sys.exit(f"QEMU run failed (exit {code}):\n{text[-3000:]}\n{stderr}")
-    return marks["end"] - marks["start"]
+    statuses = [line.split()[-1] for line in text.splitlines()
+                if line.startswith("bench-mark") and len(line.split()) == 2]
+    consoled = sum(1 for case, _, _ in steps if case == CONSOLE)
+    if (code != 0 or len(marks) != len(echoes) or statuses != ["0x0"] * len(steps)
+            or text.count("Firmware update completed !") != consoled):
+        sys.exit(f"QEMU run failed (exit {code}, statuses {statuses}):\n{text[-3000:]}\n{stderr}")
+    if flash.read_bytes() != steps[-1][2]:
+        sys.exit("QEMU: the flash does not hold the last image afterwards")
+    return [marks[2 * i + 1] - marks[2 * i] for i in range(len(steps))]
 
 
-def flashrom_flash(chip_image, image_path, chips=FLASHROM_CHIPS):
+def flashrom_run(chip_image, image_path, chips):
     """(chip, seconds) for flashrom writing IMAGE to the dummy chip, trying CHIPS in turn."""
     for chip in chips:
         programmer = f"dummy:emulate={chip},image={chip_image}"
         started = time.monotonic()
         result = subprocess.run(["flashrom", "-p", programmer, "-w", str(image_path)],
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True)
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         elapsed = time.monotonic() - started
         if result.returncode == 0:
             return chip, elapsed
-        said = [line for line in (result.stdout + result.stderr).splitlines()
-                if "chip" in line.lower() or "error" in line.lower()]
-        print(f"flashrom: emulate={chip} refused: {' / '.join(said[:2])}", file=sys.stderr)
+        print(f"flashrom: emulate={chip} refused (exit {result.returncode})", file=sys.stderr)
     sys.exit("flashrom: no 16 MiB chip could be emulated")
 
 
-def measure(repeat=1, build_dir=None):
-    """[(case, blocks written, QEMU seconds, flashrom seconds)] and the flashrom chip name;
-    each case starts from the same part contents on both sides."""
+def measure(runs=5, build_dir=None):
+    """{case: (blocks written, [QEMU seconds], [flashrom seconds] or None)} in the order
+    CHANGED, IDENTICAL, CONSOLE, and the chip flashrom emulated."""
     if shutil.which("flashrom") is None:
         sys.exit("flashrom not found (scripts/setup installs it from scripts/packages.txt)")
     with tempfile.TemporaryDirectory(prefix="bench-flash.") as tmp:
@@ -104,56 +131,62 @@ def measure(repeat=1, build_dir=None):
         files = tmp / "files"
         files.mkdir()
         start = bytes(default_flash())
-        full = bytes(full_image())
-        cases = [(f"{CHANGED_BLOCKS} changed blocks", "some.bin", start, some_blocks_changed(start)),
-                 ("fully changed", "full.bin", start, full),
-                 ("identical", "full.bin", full, full)]
-        for _, name, _, image in cases:
+        steps, images = plan(start, some_blocks_changed(start), runs)
+        for name, image in images.items():
             (files / name).write_bytes(image)
         flash, chip = tmp / "flash.bin", tmp / "chip.bin"
-        chips = FLASHROM_CHIPS
-        rows = []
-        for label, name, before, image in cases:
-            qemu, rom = [], []
-            for _ in range(repeat):
-                flash.write_bytes(before)
-                qemu.append(timed_qemu_flash(files, flash, name, build_dir))
-                if flash.read_bytes() != image:
-                    sys.exit(f"QEMU, {label}: the flash does not hold the image afterwards")
-                chip.write_bytes(before)
-                chip_name, seconds = flashrom_flash(chip, files / name, chips)
-                chips = (chip_name,)
-                rom.append(seconds)
-                if chip.read_bytes() != image:
-                    sys.exit(f"flashrom, {label}: the chip does not hold the image afterwards")
-            rows.append((label, len(changed_blocks(before, image)), statistics.median(qemu),
-                         statistics.median(rom)))
-    return rows, chips[0]
+        flash.write_bytes(start)
+        qemu = qemu_runs(files, flash, steps, build_dir)
+
+        chip.write_bytes(start)
+        chips, rom = FLASHROM_CHIPS, []
+        for case, name, image in steps:
+            if case == CONSOLE:
+                # flashrom starts where the console runs left the part.
+                chip.write_bytes(image)
+                rom.append(None)
+                continue
+            chip_name, seconds = flashrom_run(chip, files / name, chips)
+            chips = (chip_name,)
+            if chip.read_bytes() != image:
+                sys.exit(f"flashrom, {case}: the chip does not hold the image afterwards")
+            rom.append(seconds)
+
+        written = {CHANGED: len(changed_blocks(images["start.bin"], images["changed.bin"])),
+                   IDENTICAL: 0, CONSOLE: len(changed_blocks(images["start.bin"], images["changed.bin"]))}
+        cases = {}
+        for case in (CHANGED, IDENTICAL, CONSOLE):
+            picked = [i for i, step in enumerate(steps) if step[0] == case]
+            rom_times = [rom[i] for i in picked]
+            cases[case] = (written[case], [qemu[i] for i in picked],
+                           None if None in rom_times else rom_times)
+    return cases, chips[0]
+
+
+def spread(samples):
+    """'median [min - max]' in seconds."""
+    return f"{statistics.median(samples):.3f} s [{min(samples):.3f} - {max(samples):.3f}]"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--repeat", type=int, default=1, metavar="N",
-                        help="measure each run N times and report the median")
+    parser.add_argument("--runs", type=int, default=5, metavar="N",
+                        help="runs of each case; the median and range are shown (default 5)")
     parser.add_argument("--build-dir", type=Path, metavar="DIR",
                         help="boot the images of DIR/efi (default: the runner's build/)")
     opts = parser.parse_args()
-    repeat = max(1, opts.repeat)
-    rows, chip = measure(repeat, opts.build_dir)
+    runs = max(1, opts.runs)
+    cases, chip = measure(runs, opts.build_dir)
     blocks = FLASH_SIZE // BLOCK_SIZE
-    print(f"Flashing a {MIB:g} MiB image ({blocks} blocks of {BLOCK_SIZE} bytes), "
-          f"QEMU board -w beside flashrom -p dummy:emulate={chip}")
-    print(f"{'image':20} {'blocks written':>15} {'QEMU s':>8} {'flashrom s':>11} "
-          f"{'QEMU s/MiB':>11} {'QEMU / flashrom':>16}")
-    for label, written, qemu, rom in rows:
-        print(f"{label:20} {written:>15} {qemu:>8.2f} {rom:>11.2f} {qemu / MIB:>11.3f} "
-              f"{qemu / rom:>16.2f}")
-    same = rows[-1]
-    print("ratios to the identical re-flash on the same side:")
-    for label, _, qemu, rom in rows[:-1]:
-        print(f"  {label:18}: QEMU {qemu / same[2]:6.2f}   flashrom {rom / same[3]:6.2f}")
-    print(f"(median of {repeat} run(s) each; QEMU times run from the command's echo to the "
-          "next command's, including reading the image file)")
+    print(f"Flashing a {MIB:g} MiB image ({blocks} blocks of {BLOCK_SIZE} bytes), QEMU board -w "
+          f"beside flashrom -p dummy:emulate={chip}; median [range] of {runs} runs, output thrown away")
+    for case, (written, qemu, rom) in cases.items():
+        line = f"  {case:46} {written:4} blocks written  QEMU {spread(qemu)}"
+        if rom is not None:
+            line += f"  flashrom {spread(rom)}  QEMU / flashrom {statistics.median(qemu) / statistics.median(rom):.2f}"
+        print(line)
+    print(f"  console / thrown away (QEMU): "
+          f"{statistics.median(cases[CONSOLE][1]) / statistics.median(cases[CHANGED][1]):.2f}")
 
 
 if __name__ == "__main__":

@@ -113,6 +113,42 @@ class FlashTest(unittest.TestCase):
         self.assertEqual(backup.stat().st_size, FLASH_SIZE)
         self.assertEqual(backup.read_bytes(), self.flash.read_bytes(), "backup is not the BIOS region")
 
+    def test_words_that_are_no_option_change_nothing_and_retain_options_combine(self):
+        state = board_with_dmi_record()
+        state[NVRAM_OFFSET + 0x2000:NVRAM_OFFSET + 0x3000] = os.urandom(BLOCK_SIZE)
+        self.flash.write_bytes(state)
+        image = new_image()
+        (self.files / "new.bin").write_bytes(image)
+        (self.files / "other.bin").write_bytes(image)
+        usb = self.tmp / "usb"
+        usb.mkdir()
+        old = b"an older backup " * 100
+        (usb / "back.bin").write_bytes(old)
+        refused = ["Varnolt.efi -w -rx FS1:\\back.bin", "Varnolt.efi -w new.bin other.bin",
+                   "Varnolt.efi -w -rd new.bin -x", "Varnolt.efi -r back.bin extra.bin"]
+        commands = []
+        for index, command in enumerate(refused):
+            commands += [command, f"echo refused{index}-%lasterror%"]
+        commands += ["Varnolt.efi -r FS1:\\back.bin", "Varnolt.efi -w -rd -rn new.bin", "echo done-%lasterror%"]
+
+        code, transcript = run_in_qemu(*commands, files=self.files, flash=self.flash, usb=usb)
+
+        self.assertEqual(code, 0, transcript)
+        for index, command in enumerate(refused):
+            with self.subTest(command=command):
+                self.assertIn(f"refused{index}-0x2", transcript)
+                self.assertNotIn("completed", lines_text(output_of(transcript, command)))
+        self.assertIn("done-0x0", transcript)
+        # The backup was taken of the part as it was, in the place of the older file.
+        self.assertEqual((usb / "back.bin").read_bytes(), bytes(state), "the backup is not the part before -w")
+        self.assertFalse((usb / "back.bin.partial").exists())
+        # Both regions named are kept, the rest is the image.
+        expected = bytearray(image)
+        for start, size in ((DMI_OFFSET, DMI_SIZE), (NVRAM_OFFSET, NVRAM_SIZE)):
+            expected[start:start + size] = state[start:start + size]
+        self.assertNotEqual(expected[NVRAM_OFFSET:NVRAM_OFFSET + NVRAM_SIZE], image[NVRAM_OFFSET:NVRAM_OFFSET + NVRAM_SIZE])
+        self.assertFlashEqual(expected, "after -w -rd -rn")
+
     def test_each_retain_option_keeps_its_regions(self):
         regions = {"DMI": (DMI_OFFSET, DMI_SIZE), "NVRAM": (NVRAM_OFFSET, NVRAM_SIZE),
                    "PASSWORD": (PASSWORD_OFFSET, PASSWORD_SIZE)}

@@ -1,11 +1,13 @@
 // SMBIOS decoding and the string lookup on arbitrary structures: the walks over a structure's
 // formatted area and string set, the tool's string copy, and the record description it shows,
-// into text buffers of any size.
+// into text buffers of any size; and where a record handed out apart from the published table
+// may be read.
 #include <cstring>
 
 #include "FuzzSupport.h"
 #include "Smbios/SmbiosTool.h"
 #include "uefi/SmbiosStructure.h"
+#include "uefi/SmbiosTable.h"
 
 using fuzz_support::CheckNothingLeft;
 using fuzz_support::Exact;
@@ -88,6 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
   } else {
     FUZZ_CHECK(Used < OutSize && Out.Data[Used] == 0 && AsciiStrLen(Out.Get()) == Used, "description of %zu bytes",
                static_cast<size_t>(Used));
+  }
+  // The same bytes as the published table, and a record the protocol hands out apart from it
+  // (its formatted area in an allocation of its own): what the tool may read stays in one of them.
+  if (Readable >= 4) {
+    Exact<uint8_t> Table(Readable);
+    std::memcpy(Table.Get(), Record.Get(), Readable);
+    size_t Own = Record.Data[1] >= 4 ? Record.Data[1] : 4;
+    Exact<uint8_t> Given(Own);
+    std::memset(Given.Get(), 0, Own);
+    std::memcpy(Given.Get(), Record.Get(), Own < Readable ? Own : Readable);
+    Machine.PublishSmbiosEntryPoint(Table.Get(), Readable);
+    UINTN Bytes = 0;
+    const uint8_t *At = SmbiosReadableRecord(Given.Get(), &Bytes);
+    bool InTable = At >= Table.Get() && At < Table.Get() + Readable && At + Bytes == Table.Get() + Readable;
+    FUZZ_CHECK(InTable || (At == Given.Get() && Bytes == Own), "a record read past its table or its own length");
+    if (InTable) FUZZ_CHECK(At[0] == Given.Data[0] && At[2] == Given.Data[2] && At[3] == Given.Data[3], "another record");
+    At = SmbiosReadableRecord(Table.Get(), &Bytes);
+    FUZZ_CHECK(At == Table.Get() && Bytes == Readable, "a record in the table read otherwise");
   }
   CheckNothingLeft(Machine, "the SMBIOS walks");
   return 0;

@@ -54,7 +54,7 @@ class Hdd : public ::testing::TestWithParam<gui_support::DisplaySize> {
     if (!mPortInitialized) {
       ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
     }
-    ASSERT_EQ(OpenHddDiagnosticWindow(nullptr), EFI_SUCCESS);
+    ASSERT_EQ(OpenHddDiagnostic(nullptr), EFI_SUCCESS);
     ASSERT_NE(mHddWindow, nullptr);
     lv_timer_handler();
   }
@@ -835,7 +835,7 @@ TEST_P(Hdd, PoolRunningDryAnywhereLosesNoDataAndNoMemory) {
   Close();
   size_t Baseline = Machine.LiveAllocations();
   auto Scenario = [this] {
-    OpenHddDiagnosticWindow(nullptr);
+    OpenHddDiagnostic(nullptr);
     if (mHddWindow == nullptr) return;
     std::vector<lv_obj_t *> Lists = OfClass(&lv_list_class);
     if (Lists.empty() || lv_obj_get_child_count(Lists.front()) < 3) return;

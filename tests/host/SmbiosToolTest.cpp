@@ -473,6 +473,50 @@ TEST(SmbiosTool, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
   }
 }
 
+// Firmware whose SMBIOS protocol hands out copies of its own, apart from the published table,
+// with their strings not closed: the tool reads them only within what the entry point
+// describes. A record found in the table (same type and handle) is read there; one the entry
+// point does not describe shows its formatted area alone, as a record without strings would.
+TEST_P(SmbiosViewer, RecordsOutsideThePublishedTableAreReadOnlyWhereTheEntryPointSays) {
+  const std::vector<uint8_t> Fields = sim::Concat({{1, 2, 3, 4}, std::vector<uint8_t>(16, 0x5C), {6, 5, 6}});
+  const std::vector<uint8_t> Whole = sim::SmbiosStructure(1, 0x0100, Fields, {"Maker", "Box 9", "v1", "SN-9", "SKU", "Fam"});
+  const std::vector<uint8_t> Bare = sim::SmbiosStructure(1, 0x0100, Fields, {});
+  // The protocol's copy: its last string runs to the end of its allocation, no NUL.
+  const std::vector<uint8_t> Unclosed(Whole.begin(), Whole.end() - 2);
+  std::vector<uint8_t> Elsewhere(4096, 0);
+  enum EntryPoint { RIGHT, TOO_SHORT, ELSEWHERE };
+  auto ShownOn = [&](const std::vector<uint8_t> &Table, bool OwnCopies, EntryPoint Entry) {
+    Board Sim(Table, GetParam());
+    if (OwnCopies) Sim.Machine->SmbiosProtocolRecords = {Unclosed};
+    if (Entry == TOO_SHORT) Sim.Machine->SmbiosEntryPoint.TableMaximumSize = 3;
+    if (Entry == ELSEWHERE) Sim.Machine->SmbiosEntryPoint.TableAddress = reinterpret_cast<UINT64>(Elsewhere.data());
+    std::string Text;
+    Sim.InShell([&] {
+      smbios_tool_open(nullptr);
+      lv_obj_t *Button = TypeButton(1);
+      ASSERT_NE(Button, nullptr);
+      Click(Button);
+      Text = Shown();
+    });
+    return Text;
+  };
+  const std::string WithStrings = ShownOn(sim::SmbiosTable({Whole}), false, RIGHT);
+  const std::string WithoutStrings = ShownOn(sim::SmbiosTable({Bare}), false, RIGHT);
+  ASSERT_NE(WithStrings.find("SerialNumber:  SN-9 \n"), std::string::npos) << WithStrings;
+  ASSERT_EQ(WithoutStrings.find("SN-9"), std::string::npos);
+  const struct {
+    const char *Name;
+    EntryPoint Entry;
+    const std::string &Want;
+  } Cases[] = {{"the table holds the record", RIGHT, WithStrings},
+               {"the entry point's size ends before it", TOO_SHORT, WithoutStrings},
+               {"the entry point's address is elsewhere", ELSEWHERE, WithoutStrings}};
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(ShownOn(sim::SmbiosTable({Whole}), true, Case.Entry), Case.Want);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, SmbiosViewer, gui_support::ToolDisplays(), gui_support::DisplayName);
 INSTANTIATE_TEST_SUITE_P(Displays, SmbiosForms, gui_support::ToolDisplays(), gui_support::DisplayName);
 

@@ -1,5 +1,6 @@
 // The Update Tool and its file explorer through the real entry point on the simulated board,
 // worked with tablet clicks and typed keys between turns of the run loop.
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -21,10 +22,14 @@ using gui_support::kScale;
 constexpr uint32_t kBlock = 4096;
 const char kBiosVersion[] = "VNB-2.07";
 
-// An SMBIOS protocol with one type 0 record; by default its BIOS Version is string 2.
+// An SMBIOS protocol with one type 0 record, the whole published table; by default its BIOS
+// Version is string 2.
 struct FakeSmbios {
   EFI_SMBIOS_PROTOCOL Protocol = {};
   std::vector<uint8_t> Record;
+  // Where the entry point says the table is: the record's bytes stay at one address.
+  std::array<uint8_t, 512> Table = {};
+  size_t TableSize = 0;
   std::function<void()> OnGetNext;
   FakeSmbios() {
     Set({"Varnolt Labs", kBiosVersion}, 2);
@@ -36,6 +41,8 @@ struct FakeSmbios {
     for (const std::string &Text : Strings) Record.insert(Record.end(), Text.c_str(), Text.c_str() + Text.size() + 1);
     if (Strings.empty()) Record.push_back(0);
     Record.push_back(0);
+    TableSize = std::min(Record.size(), Table.size());
+    std::copy(Record.begin(), Record.begin() + TableSize, Table.begin());
   }
   static EFI_STATUS EFIAPI GetNext(EFI_SMBIOS_PROTOCOL *This, EFI_SMBIOS_HANDLE *Handle, EFI_SMBIOS_TYPE *Type,
                                    EFI_SMBIOS_TABLE_HEADER **Record, EFI_HANDLE *) {
@@ -43,7 +50,7 @@ struct FakeSmbios {
     if (Self->OnGetNext) Self->OnGetNext();
     if (*Handle != SMBIOS_HANDLE_PI_RESERVED || (Type != nullptr && *Type != 0)) return EFI_NOT_FOUND;
     *Handle = 0;
-    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Record.data());
+    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Self->Table.data());
     return EFI_SUCCESS;
   }
 };
@@ -107,6 +114,7 @@ class UpdateTool : public ::testing::Test {
     Machine.AddVolume(Usb.Path(), "USB", /*Removable=*/true);
     EFI_HANDLE SmbiosHandle = Machine.NewHandle();
     Machine.Install(SmbiosHandle, gEfiSmbiosProtocolGuid, &Smbios.Protocol);
+    Machine.PublishSmbiosEntryPoint(Smbios.Table.data(), Smbios.Table.size());
     for (uint32_t Index = 0x1000; Index < kFlashSize; Index += 97) Machine.Flash[Index] = static_cast<uint8_t>(Index >> 12);
     Original = Machine.Flash;
     std::filesystem::create_directories(Usb.File("images/bios"));

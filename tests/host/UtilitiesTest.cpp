@@ -1,8 +1,10 @@
+#include <cstdio>
 #include <functional>
 
 #include "TestSupport.h"
 #include "sim/SimFileSystem.h"
 #include "uefi/ShellLib.h"
+#include "utilities/checksum/ByteSum.h"
 
 extern "C" EFI_STATUS EFIAPI SioActivateMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
@@ -147,6 +149,79 @@ TEST_F(CheckSum, OutsideTheShellItSaysSoAndReturnsUnsupported) {
   EXPECT_EQ(Machine.Run(ShellCEntry, {"CheckSum.efi", "abc"}, /*WithShellParameters=*/false), EFI_UNSUPPORTED);
   EXPECT_EQ(Machine.Console(), "This program must be started from the UEFI shell.\n");
   EXPECT_EQ(Machine.LiveAllocations(), 0u);
+}
+
+// The sum byte by byte, as the printed checksum is defined.
+uint32_t ReferenceSum(const uint8_t *Data, size_t Size, uint32_t Sum = 0) {
+  for (size_t Index = 0; Index < Size; Index++) Sum = static_cast<uint32_t>(Sum + Data[Index]);
+  return Sum;
+}
+
+std::vector<uint8_t> Noise(size_t Size, uint64_t Seed) {
+  std::vector<uint8_t> Bytes(Size);
+  for (auto &Byte : Bytes) {
+    Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+    Byte = static_cast<uint8_t>(Seed >> 56);
+  }
+  return Bytes;
+}
+
+// Every start alignment and every length up to a few of the word loop's blocks, on data
+// where a lane carries (all 0xFF) and on noise, from a sum near wrapping.
+TEST(ByteSum, AnyAlignmentAndLengthGivesTheByteByByteSum) {
+  const size_t kLongest = 2 * 1024 + 17;
+  for (const std::vector<uint8_t> &Bytes : {std::vector<uint8_t>(kLongest + 16, 0xFF), Noise(kLongest + 16, 7)}) {
+    for (size_t Offset = 0; Offset < 16; Offset++) {
+      for (size_t Size = 0; Size <= kLongest; Size++) {
+        const uint8_t *Data = Bytes.data() + Offset;
+        ASSERT_EQ(SumBytes(Data, Size, 0xFFFFFF00u), ReferenceSum(Data, Size, 0xFFFFFF00u))
+            << "offset " << Offset << ", " << Size << " bytes of 0x" << std::hex << int(Bytes[0]);
+      }
+    }
+  }
+  // Enough 0xFF to wrap the 32-bit sum itself.
+  std::vector<uint8_t> Ones((size_t(1) << 24) + 5, 0xFF);
+  EXPECT_EQ(SumBytes(Ones.data() + 1, Ones.size() - 1, 0), ReferenceSum(Ones.data() + 1, Ones.size() - 1));
+}
+
+// What CheckSum prints for a file, worked out here from its bytes.
+std::string ReportOf(const std::string &Name, const std::vector<uint8_t> &Bytes) {
+  uint32_t Sum = ReferenceSum(Bytes.data(), Bytes.size());
+  char Size[24], Sum32[16], Sum16[8];
+  std::snprintf(Size, sizeof Size, "0x%zX", Bytes.size());
+  std::snprintf(Sum32, sizeof Sum32, "0x%08X", Sum);
+  std::snprintf(Sum16, sizeof Sum16, "%04X", Sum & 0xFFFF);
+  return Report(Name, Size, Sum32, Sum16);
+}
+
+// Files whose size is no multiple of the word, all-0xFF files that carry, and files larger
+// than the read buffer, read whole or in pieces of odd sizes.
+TEST_F(CheckSum, PrintedSumsMatchTheBytesWhateverTheirLayout) {
+  const size_t kPastBuffer = (size_t(1) << 20) * 3 + 5;
+  struct {
+    const char *Name;
+    std::vector<uint8_t> Bytes;
+    size_t MaxRead;
+  } Rows[] = {
+      {"one", {0xFF}, SIZE_MAX},
+      {"seven", std::vector<uint8_t>(7, 0xFF), SIZE_MAX},
+      {"nine", Noise(9, 1), SIZE_MAX},
+      {"ff1025", std::vector<uint8_t>(1025, 0xFF), SIZE_MAX},
+      {"ff4099", std::vector<uint8_t>(4099, 0xFF), 1001},
+      {"noise", Noise(100003, 2), 4097},
+      {"ffbig", std::vector<uint8_t>(kPastBuffer, 0xFF), SIZE_MAX},
+      {"noisebig", Noise(kPastBuffer, 3), SIZE_MAX},
+      {"noisebig", Noise(kPastBuffer, 3), 65535},
+  };
+  sim::Volume &Volume = *Machine.VolumeAt(0);
+  for (auto &Row : Rows) {
+    Dir.Write(Row.Name, Row.Bytes);
+    Volume.MaxReadBytes = Row.MaxRead;
+    Machine.ClearConsole();
+    EXPECT_EQ(Run({"CheckSum.efi", Row.Name}), EFI_SUCCESS) << Row.Name;
+    EXPECT_EQ(Machine.Console(), ReportOf(Row.Name, Row.Bytes)) << Row.Name << ", reads of " << Row.MaxRead;
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  }
 }
 
 TEST(SioActivate, FourWritesWhateverTheArguments) {

@@ -73,7 +73,7 @@ inline VOID HddPlace(lv_obj_t *Obj, const lv_obj_t *Base, lv_align_t Align, int3
 
 // ---- The window and the tests ------------------------------------------------------------
 // The "HDD Diagnostic" button's open function: discovery, then the window.
-EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button);
+EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button);
 VOID BuildHddDiagnosticWindow();
 VOID ShowHddDiagnosticPanel(lv_obj_t *Pane);
 VOID HddReadTick(lv_timer_t *Timer);

@@ -1,6 +1,6 @@
 // The Info and Identify views of the current device.
 #include "tools/hdd/HddDiagnostic.h"
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "uefi/protocol/DevicePathToText.h"
 
 CHAR8 mHddModelName[HDD_STRING_SIZE];

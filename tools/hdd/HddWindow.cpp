@@ -1,7 +1,6 @@
 // The "HDD Diagnostic" window: the device drop-down, the three views and the block tests, one
 // block per one-second timer tick.
-#include "gui/MainWindow.h"
-#include "gui/port/LvglPort.h"
+#include "gui/ToolWindow.h"
 #include "tools/hdd/HddDiagnostic.h"
 
 UINT8 mHddAction = 0;
@@ -192,13 +191,11 @@ void on_options_deleted(lv_event_t *Event) {
   mRangeLabel = nullptr;
 }
 
-void on_window_deleted(lv_event_t *Event) {
+// The test, the records and the tool's state go with the window; the group goes after this.
+void on_hdd_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   StopTest();
   FreeHddDevices();
-  // The keypads were moved at opening even when the group could not be made (they had none).
-  SetKeypadGroup(mInputGroup);
-  if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
   mHddGroup = nullptr;
   mHddWindow = nullptr;
   mStartButton = mStopButton = mSelectedView = mPane = nullptr;
@@ -207,7 +204,7 @@ void on_window_deleted(lv_event_t *Event) {
   mOutputArea = mSuccessLabel = mFailedLabel = mRestoreLabel = nullptr;
 }
 
-void on_close_clicked(lv_event_t *Event) {
+void on_hdd_close_handler(lv_event_t *Event) {
   (VOID) Event;
   if (mHddWindow != nullptr) lv_obj_delete(mHddWindow);
 }
@@ -484,7 +481,8 @@ VOID ShowHddDiagnosticPanel(lv_obj_t *Pane) {
 }
 
 VOID BuildHddDiagnosticWindow() {
-  lv_obj_t *Window = CreateToolWindow("HDD Diagnostic", 90, on_window_deleted, on_close_clicked);
+  lv_obj_t *Window =
+      OpenToolWindow("HDD Diagnostic", "HDD Diagnostic", 90, on_hdd_window_deleted, on_hdd_close_handler, &mHddGroup);
   if (Window == nullptr) return;
   mHddWindow = Window;
   StyleToolWindowFrame(Window);
@@ -588,19 +586,12 @@ VOID BuildHddDiagnosticWindow() {
   lv_obj_set_style_radius(mPane, 0, 0);
 }
 
-EFI_STATUS OpenHddDiagnosticWindow(lv_obj_t *Button) {
+EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) {
   (VOID) Button;
   if (mHddWindow != nullptr) return EFI_SUCCESS;
-  mHddGroup = lv_group_create();
-  SetKeypadGroup(mHddGroup);
   RegisterHddDevice();
   BuildHddDiagnosticWindow();
-  // Without its window nothing would give the group and the records back.
-  if (mHddWindow == nullptr) {
-    FreeHddDevices();
-    SetKeypadGroup(mInputGroup);
-    if (mHddGroup != nullptr) lv_group_delete(mHddGroup);
-    mHddGroup = nullptr;
-  }
+  // Without its window nothing would give the records back.
+  if (mHddWindow == nullptr) FreeHddDevices();
   return EFI_SUCCESS;
 }

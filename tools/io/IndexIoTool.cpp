@@ -1,5 +1,5 @@
 // The "INDEX IO" tab: registers behind an index/data pair of I/O ports.
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 #include "uefi/Hw.h"
 

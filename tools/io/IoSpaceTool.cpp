@@ -1,5 +1,5 @@
 // The "IO" tab: 256 I/O ports from a typed base, one byte each.
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 #include "uefi/Hw.h"
 

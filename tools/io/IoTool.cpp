@@ -1,10 +1,9 @@
 #include "tools/io/IoTool.h"
 
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 
 lv_obj_t *mIoWindow = nullptr;
 lv_obj_t *mIoTabView = nullptr;
-lv_group_t *mIoGroup = nullptr;
 lv_obj_t *mIoMenuButtons[IO_TOOL_COUNT] = {};
 lv_obj_t *mIoViews[IO_TOOL_COUNT] = {};
 BOOLEAN mIoAutoRefresh = FALSE;
@@ -29,8 +28,6 @@ const IoToolOps mIoTools[IO_TOOL_COUNT] = {
 };
 
 lv_style_t mTopBarStyle;
-// The keypads' group before the window took them; they go back to it when the window goes.
-lv_group_t *mIoPreviousGroup = nullptr;
 lv_style_t mTopBarChildStyle;
 
 IoToolKind KindOfView(lv_obj_t *Page) {
@@ -45,16 +42,12 @@ VOID StopRefreshTimer() {
   mIoRefreshTimer = nullptr;
 }
 
-// The window owns the timer, the group and the styles: they go with it, in whatever state.
-void on_io_window_delete(lv_event_t *Event) {
+// The window owns the timer and the styles: they go with it, in whatever state; the group goes
+// after this.
+void on_io_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   mIoAutoRefresh = FALSE;
   StopRefreshTimer();
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (mIoGroup != nullptr && lv_indev_get_group(Indev) == mIoGroup) lv_indev_set_group(Indev, mIoPreviousGroup);
-  }
-  mIoPreviousGroup = nullptr;
-  if (mIoGroup != nullptr) lv_group_delete(mIoGroup);
   mIoGroup = nullptr;
   register_grid_styles_reset();
   lv_style_reset(&mTopBarStyle);
@@ -155,65 +148,6 @@ VOID io_refresh_timer_cb(lv_timer_t *Timer) {
   }
 }
 
-BOOLEAN is_hex_char(char Char) {
-  return (Char >= '0' && Char <= '9') || (Char >= 'A' && Char <= 'F') || (Char >= 'a' && Char <= 'f');
-}
-
-namespace {
-
-UINT32 HexDigit(char Char) {
-  return Char <= '9' ? UINT32(Char - '0') : Char <= 'F' ? UINT32(Char - 'A' + 10) : UINT32(Char - 'a' + 10);
-}
-
-}  // namespace
-
-UINT32 hex_to_uint32(const char *Text) {
-  if (Text == nullptr) return 0;
-  UINT32 Sum = 0, Weight = 1;
-  for (size_t Index = lv_strlen(Text); Index > 0; Index--) {
-    char Char = Text[Index - 1];
-    if (!is_hex_char(Char)) continue;
-    UINT32 Digit = HexDigit(Char);
-    Sum += Digit * Weight;
-    Weight *= 16;
-  }
-  return Sum;
-}
-
-BOOLEAN io_field_empty(lv_obj_t *Field) {
-  const char *Text = Field != nullptr ? lv_textarea_get_text(Field) : nullptr;
-  return Text == nullptr || lv_strlen(Text) == 0;
-}
-
-BOOLEAN io_hex_value(const char *Text, UINT64 Max, UINT64 *Value) {
-  *Value = 0;
-  UINT64 Sum = 0;
-  for (; Text != nullptr && *Text != '\0'; Text++) {
-    if (!is_hex_char(*Text)) return FALSE;
-    UINT64 Digit = HexDigit(*Text);
-    if (Digit > Max || Sum > (Max - Digit) / 16) return FALSE;
-    Sum = Sum * 16 + Digit;
-  }
-  *Value = Sum;
-  return TRUE;
-}
-
-BOOLEAN io_field_hex(lv_obj_t *Field, UINT64 Max, UINT64 *Value) {
-  return io_hex_value(Field != nullptr ? lv_textarea_get_text(Field) : nullptr, Max, Value);
-}
-
-lv_obj_t *io_tool_hex_field(lv_obj_t *Parent, uint32_t MaxLength, const char *Accepted) {
-  lv_obj_t *Field = lv_textarea_create(Parent);
-  if (Field == nullptr) return nullptr;
-  lv_textarea_set_text(Field, "");
-  lv_textarea_set_one_line(Field, true);
-  lv_textarea_set_accepted_chars(Field, Accepted);
-  lv_textarea_set_max_length(Field, MaxLength);
-  lv_obj_set_style_radius(Field, 0, 0);
-  if (mIoGroup != nullptr) lv_group_add_obj(mIoGroup, Field);
-  return Field;
-}
-
 lv_obj_t *io_tool_add_tab(IoToolKind Kind, const char *TabText) {
   if (mIoTabView == nullptr) return nullptr;
   lv_obj_t *Page = lv_tabview_add_tab(mIoTabView, TabText);
@@ -255,22 +189,14 @@ EFI_STATUS io_tool_open(lv_obj_t *Button) {
   }
   mCurrentIoTool = IO_TOOL_NONE;
   mIoAutoRefresh = FALSE;
-  mIoPreviousGroup = nullptr;
-  mIoGroup = lv_group_create();
-  if (mIoGroup == nullptr) {
-    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
-    return EFI_OUT_OF_RESOURCES;
-  }
-  for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
-    if (lv_indev_get_type(Indev) != LV_INDEV_TYPE_KEYPAD) continue;
-    if (mIoPreviousGroup == nullptr) mIoPreviousGroup = lv_indev_get_group(Indev);
-    lv_indev_set_group(Indev, mIoGroup);
-  }
   io_tool_create_window();
   return EFI_SUCCESS;
 }
 
 VOID io_tool_create_window() {
+  mIoWindow = OpenToolWindow("IO Tool", "IO", 100, on_io_window_deleted, on_io_close_handler, &mIoGroup);
+  if (mIoWindow == nullptr) return;
+  StyleToolWindowFrame(mIoWindow);
   register_grid_styles_init();
   lv_style_init(&mTopBarStyle);
   lv_style_set_bg_color(&mTopBarStyle, lv_color_hex(0xF0F0F0));
@@ -285,15 +211,6 @@ VOID io_tool_create_window() {
   lv_style_set_radius(&mTopBarChildStyle, 0);
   lv_style_set_bg_opa(&mTopBarChildStyle, 0);
   lv_style_set_text_color(&mTopBarChildStyle, lv_color_hex(0xFF6F00));
-
-  mIoWindow = CreateToolWindow("IO", 100, on_io_window_delete, on_io_close_handler);
-  if (mIoWindow == nullptr) {
-    // Nothing to own the group and styles: give them back now.
-    on_io_window_delete(nullptr);
-    ShowMessageBox("Warning", "Not enough memory for the IO tool.");
-    return;
-  }
-  StyleToolWindowFrame(mIoWindow);
 
   lv_obj_t *Content = lv_win_get_content(mIoWindow);
   if (Content == nullptr) return;

@@ -1,5 +1,5 @@
 // The "MMIO" tab: 256 bytes of physical memory from a typed address.
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 #include "uefi/Hw.h"
 

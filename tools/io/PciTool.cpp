@@ -2,7 +2,7 @@
 // and its decoded standard header.
 #include "tools/io/PciTool.h"
 
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 #include "uefi/FileLib.h"
 

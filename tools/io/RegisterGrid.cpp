@@ -1,7 +1,7 @@
 #include "tools/io/RegisterGrid.h"
 
-#include "gui/MainWindow.h"
-#include "tools/io/IoTool.h"
+#include "gui/ToolWindow.h"
+#include "tools/io/IoInput.h"
 
 namespace {
 

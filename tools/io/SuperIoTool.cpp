@@ -1,6 +1,6 @@
 // The "SUPER IO" tab: the configuration registers of a Super I/O chip behind its index/data
 // ports, reached after the chip's entry key.
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "tools/io/IoTool.h"
 #include "tools/io/SuperIoKey.h"
 #include "uefi/Hw.h"

@@ -1,6 +1,6 @@
 #include "tools/update/FileExplorer.h"
 
-#include "gui/MainWindow.h"
+#include "gui/ToolWindow.h"
 #include "uefi/FileLib.h"
 #include "uefi/protocol/DevicePath.h"
 #include "uefi/protocol/DevicePathToText.h"

@@ -2,8 +2,7 @@
 
 #include "flash/FlashEngine.h"
 #include "flash/FlashService.h"
-#include "gui/MainWindow.h"
-#include "gui/port/LvglPort.h"
+#include "gui/ToolWindow.h"
 #include "tools/update/FileExplorer.h"
 #include "uefi/SmbiosStructure.h"
 #include "uefi/SmbiosTable.h"
@@ -689,12 +688,11 @@ void on_toolbar_handler(lv_event_t *Event) {
   }
 }
 
-// Closing the window, or leaving the shell with it open, gives everything back.
+// Closing the window, or leaving the shell with it open, gives everything back; the group goes
+// after this.
 void on_update_window_deleted(lv_event_t *Event) {
   (VOID) Event;
   CloseSelectedFile();
-  SetKeypadGroup(mInputGroup);
-  if (mUpdateGroup != nullptr) lv_group_delete(mUpdateGroup);
   mUpdateGroup = nullptr;
   mUpdateWindow = nullptr;
   mStatusText = nullptr;
@@ -704,8 +702,8 @@ void on_update_window_deleted(lv_event_t *Event) {
 }
 
 VOID update_tool_create_window() {
-  // Without its delete handler the closed window would leave the tool's state behind.
-  mUpdateWindow = CreateToolWindow("Update Tool", 90, on_update_window_deleted, on_delete_window);
+  mUpdateWindow =
+      OpenToolWindow("Bios Update", "Update Tool", 90, on_update_window_deleted, on_delete_window, &mUpdateGroup);
   if (mUpdateWindow == nullptr) return;
 
   lv_obj_t *Content = lv_win_get_content(mUpdateWindow);
@@ -813,10 +811,11 @@ VOID update_tool_show_rom_info() {
     EFI_SMBIOS_TABLE_HEADER *Record = nullptr;
     CONST UINT8 *Text = nullptr;
     size_t Length = 0;
+    CONST UINT8 *Readable = nullptr;
+    UINTN Bytes = 0;
     if (!EFI_ERROR(Smbios->GetNext(Smbios, &Handle, &Type, &Record, nullptr)) && Record != nullptr &&
-        Record->Length > 5 &&
-        SmbiosFindString(reinterpret_cast<CONST UINT8 *>(Record), SmbiosReadableBytes(Record),
-                         reinterpret_cast<CONST UINT8 *>(Record)[5], &Text, &Length)) {
+        (Readable = SmbiosReadableRecord(Record, &Bytes)) != nullptr && SmbiosFormattedBytes(Readable, Bytes) > 5 &&
+        SmbiosFindString(Readable, Bytes, Readable[5], &Text, &Length)) {
       CopyMem(Version, Text, Length < sizeof(Version) ? Length : sizeof(Version) - 1);
     }
   }
@@ -843,16 +842,8 @@ UINT32 UpdateProgressStep(UINT32 Percent, UINT32 Index, UINT32 Bytes) {
 EFI_STATUS update_tool_open(lv_obj_t *Button) {
   (VOID) Button;
   if (mUpdateWindow != nullptr) return EFI_SUCCESS;
-  mUpdateGroup = lv_group_create();
-  if (mUpdateGroup != nullptr) SetKeypadGroup(mUpdateGroup);
   update_tool_create_window();
-  if (mUpdateWindow == nullptr) {
-    SetKeypadGroup(mInputGroup);
-    if (mUpdateGroup != nullptr) lv_group_delete(mUpdateGroup);
-    mUpdateGroup = nullptr;
-    ShowMessageBox("Error", "Out of memory; the Update Tool cannot open.");
-    return EFI_SUCCESS;
-  }
+  if (mUpdateWindow == nullptr) return EFI_SUCCESS;
   update_tool_show_rom_info();
   return EFI_SUCCESS;
 }

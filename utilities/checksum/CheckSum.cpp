@@ -2,6 +2,7 @@
 #include "uefi/ShellLib.h"
 #include "uefi/protocol/File.h"
 #include "uefi/protocol/ShellParameters.h"
+#include "utilities/checksum/ByteSum.h"
 
 #define CHECKSUM_VERSION_MAJOR 1
 #define CHECKSUM_VERSION_MINOR 0
@@ -76,7 +77,7 @@ EFI_STATUS ShellAppMain(UINTN Argc, CHAR16 **Argv) {
       ShellCloseFile(&File);
       return Status;
     }
-    for (UINTN Index = 0; Index < Got; ++Index) Sum += Chunk[Index];
+    Sum = SumBytes(Chunk.Get(), Got, Sum);
     Done += Got;
   }
 

@@ -1,7 +1,8 @@
 // The cost of a redraw at OVMF's 1280 x 800, scene by scene, as a ratio to copying one frame
 // with memcpy, measured side by side in one run; with the flushes and pixels one refresh sends
-// to the display and the bytes the library holds. Beside each ratio: the same scene measured
-// with LVGL 9.3's own software renderer on this kind of machine, and the figure we aim for.
+// to the display and the bytes the library holds. Beside each ratio, recorded and not measured
+// here: the ratio of the same scene under LVGL 9.3's own software renderer, as recorded with the
+// scenes when they were set (commit c6323cb, on another machine), and the figure we aim for.
 // Add a scene: write a builder (and a step, if a refresh redraws less than the screen) and
 // append it to kScenes.
 #include <algorithm>
@@ -162,8 +163,8 @@ struct Scene {
   const char *Name;
   void (*Build)();
   void (*Step)();      // what one measured refresh changes; null: the whole screen is invalidated
-  double Lvgl93Ratio;  // LVGL 9.3's software renderer on the same scene
-  double GoalRatio;
+  double Lvgl93Ratio;  // recorded: LVGL 9.3's software renderer on the same scene, another machine
+  double GoalRatio;    // recorded: the ratio asked for
 };
 
 const Scene kScenes[] = {
@@ -241,9 +242,10 @@ void RunScene(const Scene &S) {
     U.Flushed.clear();
   }
   double R = Median(Redraw), M = Median(Copy);
-  std::printf("%-16s %9.3f %9.3f %7.2fx %7.2fx %5.2fx %8zu %8zu %10zu %10zu %8zu\n", S.Name, R, M, R / M,
+  auto [Least, Most] = std::minmax_element(Redraw.begin(), Redraw.end());
+  std::printf("%-16s %9.3f %9.3f %7.2fx %7.2fx %7.2fx %8zu %8zu %10zu %10zu %8zu  %.3f - %.3f\n", S.Name, R, M, R / M,
               S.Lvgl93Ratio, S.GoalRatio, Flushes, Pixels, lvtest::HeapState().LiveBytes - Base,
-              lvtest::HeapState().PeakBytes - Base, CountObjects());
+              lvtest::HeapState().PeakBytes - Base, CountObjects(), *Least, *Most);
 }
 
 }  // namespace
@@ -251,8 +253,8 @@ void RunScene(const Scene &S) {
 // lvgl_bench [LETTERS]: only the scenes named, e.g. "lvgl_bench bd" for a profile of (b) and (d).
 int main(int argc, char **argv) {
   const char *Only = argc > 1 ? argv[1] : nullptr;
-  std::printf("%-16s %9s %9s %8s %8s %6s %8s %8s %10s %10s %8s\n", "scene", "redraw ms", "memcpy ms", "ratio",
-              "LVGL 9.3", "goal", "flushes", "pixels", "held bytes", "peak bytes", "objects");
+  std::printf("%-16s %9s %9s %8s %8s %8s %8s %8s %10s %10s %8s  %s\n", "scene", "redraw ms", "memcpy ms", "ratio",
+              "9.3 rec.", "goal rec", "flushes", "pixels", "held bytes", "peak bytes", "objects", "redraw range ms");
   for (const Scene &S : kScenes) {
     if (Only != nullptr && std::strchr(Only, S.Name[1]) == nullptr) continue;
     RunScene(S);
@@ -260,10 +262,11 @@ int main(int argc, char **argv) {
     lv_style_reset(&mTabPageStyle);
     lv_style_reset(&mToolButtonStyle);
   }
-  std::printf("(ratio: one refresh against one %dx%dx4 memcpy; LVGL 9.3: reference figures measured with LVGL 9.3's\n"
-              " software renderer on the same scenes on this kind of machine; pixels: flushed by one refresh, of %d "
-              "on the screen)\n",
-              kWidth, kHeight, kWidth * kHeight);
+  std::printf("(ratio: one refresh against one %dx%dx4 memcpy, the median of 5 medians of %d, with their range;\n"
+              " recorded, not measured in this run: \"9.3 rec.\", the ratios of LVGL 9.3's software renderer on the "
+              "same scenes,\n on another machine, recorded with the scenes in commit c6323cb, and \"goal rec\", the "
+              "ratios asked for;\n pixels: flushed by one refresh, of %d on the screen)\n",
+              kWidth, kHeight, kRounds, kWidth * kHeight);
   std::printf("(a) the \"Toolset\" main window redrawn whole; (b) with the modal message box; (c) one tool button's "
               "text changed;\n(d) a 660x560 grid of 16x16 one-line text areas (36x30, padding 4) with all 256 texts "
               "changed (the grid is %d pixels); (e) one row of 16 changed\n",
