@@ -174,8 +174,10 @@ struct _lv_indev_t {
 };
 
 struct _lv_group_t {
-  lv_obj_t **objs;
+  lv_obj_t **objs;     // obj_front free slots before it in a block of obj_cap
   uint32_t obj_cnt;
+  uint32_t obj_cap;
+  uint32_t obj_front;
   lv_obj_t *obj_focus;
   lv_group_focus_cb_t focus_cb;
   void *user_data;
