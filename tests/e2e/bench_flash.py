@@ -8,7 +8,8 @@ the program and reading the image file included, with the output thrown away (`>
 UEFI shell, /dev/null for flashrom). QEMU's times are the guest's own, by its time-stamp counter
 (calibrated against a 1 s Stall): from a run of tests/e2e/efi/BenchStamp.efi just before the
 command to the run just after it, which also prints the command's status; every run in one
-boot. flashrom's run from its spawn to its exit.
+boot (the shell's and the stamp's own share, measured with no command between, is printed).
+flashrom's run from its spawn to its exit.
 One more QEMU case keeps the progress on the console, to show what printing it costs. Each case
 runs N times (median and range); every run must end with status 0 and the part holding the image.
 It passes or fails on nothing.
@@ -84,8 +85,10 @@ def stamp_image(build_dir):
 
 def qemu_runs(files, flash, steps, build_dir):
     """Seconds of each step, all in one boot, by the guest's time-stamp counter: a stamp
-    before the first step and one after each, which also shows the step's status."""
-    commands = [f"{STAMP} calibrate"]
+    before the first step and one after each, which also shows the step's status; and the
+    seconds from one stamp to the next with nothing between them."""
+    # The calibration's stall is over before the first stamp that starts a time.
+    commands = [f"{STAMP} calibrate", f"{STAMP} alone", f"{STAMP} first"]
     for case, name, _ in steps:
         commands += [f"Varnolt.efi -w {name}" + ("" if case == CONSOLE else " > NUL"),
                      f"{STAMP} %lasterror%"]
@@ -98,19 +101,20 @@ def qemu_runs(files, flash, steps, build_dir):
     stamps = STAMP_LINE.findall(text)
     rate = TICKS_LINE.search(text)
     consoled = sum(1 for case, _, _ in steps if case == CONSOLE)
-    statuses = [line.split()[-1] for _, line in stamps[1:]]
-    if (result.returncode != 0 or rate is None or len(stamps) != len(steps) + 1
+    statuses = [line.split()[-1] for _, line in stamps[3:]]
+    if (result.returncode != 0 or rate is None or len(stamps) != len(steps) + 3
             or statuses != ["0x0"] * len(steps)
             or text.count("Firmware update completed !") != consoled):
         sys.exit(f"QEMU run failed (exit {result.returncode}, statuses {statuses}):\n"
                  f"{text[-3000:]}\n{result.stderr}")
     if flash.read_bytes() != steps[-1][2]:
         sys.exit("QEMU: the flash does not hold the last image afterwards")
-    ticks = [int(count) for count, _ in stamps]
+    ticks = [int(count) for count, _ in stamps[1:]]
     per_second = int(rate.group(1))
     print(f"bench_flash: the guest's time-stamp counter runs at {per_second / 1e6:.1f} MHz",
           file=sys.stderr)
-    return [(ticks[i + 1] - ticks[i]) / per_second for i in range(len(steps))]
+    seconds = [(ticks[i + 1] - ticks[i]) / per_second for i in range(len(steps) + 1)]
+    return seconds[1:], seconds[0]
 
 
 def flashrom_run(chip_image, image_path, chips):
@@ -130,7 +134,8 @@ def flashrom_run(chip_image, image_path, chips):
 
 def measure(runs=5, build_dir=None):
     """{case: (blocks written, [QEMU seconds], [flashrom seconds] or None)} in the order
-    CHANGED, IDENTICAL, CONSOLE, and the chip flashrom emulated."""
+    CHANGED, IDENTICAL, CONSOLE, the chip flashrom emulated, and the QEMU seconds from one
+    stamp to the next with no command between (what each QEMU time holds besides its command)."""
     if shutil.which("flashrom") is None:
         sys.exit("flashrom not found (scripts/setup installs it from scripts/packages.txt)")
     with tempfile.TemporaryDirectory(prefix="bench-flash.") as tmp:
@@ -144,7 +149,7 @@ def measure(runs=5, build_dir=None):
         shutil.copy(stamp_image(build_dir), files / STAMP)
         flash, chip = tmp / "flash.bin", tmp / "chip.bin"
         flash.write_bytes(start)
-        qemu = qemu_runs(files, flash, steps, build_dir)
+        qemu, alone = qemu_runs(files, flash, steps, build_dir)
 
         chip.write_bytes(start)
         chips, rom = FLASHROM_CHIPS, []
@@ -168,7 +173,7 @@ def measure(runs=5, build_dir=None):
             rom_times = [rom[i] for i in picked]
             cases[case] = (written[case], [qemu[i] for i in picked],
                            None if None in rom_times else rom_times)
-    return cases, chips[0]
+    return cases, chips[0], alone
 
 
 def spread(samples):
@@ -184,7 +189,7 @@ def main():
                         help="boot the images of DIR/efi (default: the runner's build/)")
     opts = parser.parse_args()
     runs = max(1, opts.runs)
-    cases, chip = measure(runs, opts.build_dir)
+    cases, chip, alone = measure(runs, opts.build_dir)
     blocks = FLASH_SIZE // BLOCK_SIZE
     print(f"Flashing a {MIB:g} MiB image ({blocks} blocks of {BLOCK_SIZE} bytes), QEMU board -w "
           f"beside flashrom -p dummy:emulate={chip}; median [range] of {runs} runs, output thrown away")
@@ -195,6 +200,8 @@ def main():
         print(line)
     print(f"  console / thrown away (QEMU): "
           f"{statistics.median(cases[CONSOLE][1]) / statistics.median(cases[CHANGED][1]):.2f}")
+    print(f"  (each QEMU time holds {alone:.3f} s of the shell and the stamp, their time with no "
+          "command between)")
 
 
 if __name__ == "__main__":

@@ -901,6 +901,18 @@ TEST_P(SelectedSize, IsInBytesUpTo1024AndInKilobytesAbove) {
   RunShell();
 }
 
+TEST_F(UpdateTool, ALongFileNameIsNamedWholeInTheSelectedLine) {
+  const std::string Name = std::string(200, 'n') + ".bin";
+  Usb.Write("images/bios/" + Name, std::vector<uint8_t>(4096, 0x11));
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", Name});
+  Check([Name] {
+    EXPECT_NE(StatusText().find("Selected file: " + Name + " (4 KB)\n"), std::string::npos) << StatusText();
+  });
+  PressEsc();
+  RunShell();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
                          ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
                                            SizeCase{3 * 1024 + 1023, "(3 KB)"}));
