@@ -215,20 +215,27 @@ class Monkey {
     return N;
   }
 
-  void CollectTargets(lv_obj_t *Obj, std::vector<lv_obj_t *> &Out) {
+  // Clickable objects, and among them the widgets (anything but a plain container): the
+  // buttons, fields and lists a user aims at.
+  void CollectTargets(lv_obj_t *Obj, std::vector<lv_obj_t *> &Out, std::vector<lv_obj_t *> &Widgets) {
     if (Obj == nullptr || lv_obj_has_flag(Obj, LV_OBJ_FLAG_HIDDEN)) return;
-    if (lv_obj_has_flag(Obj, LV_OBJ_FLAG_CLICKABLE)) Out.push_back(Obj);
-    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); Index++) CollectTargets(lv_obj_get_child(Obj, Index), Out);
+    if (lv_obj_has_flag(Obj, LV_OBJ_FLAG_CLICKABLE)) {
+      Out.push_back(Obj);
+      if (!lv_obj_check_type(Obj, &lv_obj_class)) Widgets.push_back(Obj);
+    }
+    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); Index++)
+      CollectTargets(lv_obj_get_child(Obj, Index), Out, Widgets);
   }
 
   lv_point_t RandomPoint() {
-    std::vector<lv_obj_t *> Targets;
-    CollectTargets(lv_layer_top(), Targets);
-    if (Targets.empty() || Pick(10) < 2) CollectTargets(lv_screen_active(), Targets);
+    std::vector<lv_obj_t *> Targets, Widgets;
+    CollectTargets(lv_layer_top(), Targets, Widgets);
+    if (Targets.empty() || Pick(10) < 2) CollectTargets(lv_screen_active(), Targets, Widgets);
     if (Targets.empty() || Pick(10) == 0)
       return {static_cast<int32_t>(Pick(kWidth)), static_cast<int32_t>(Pick(kHeight))};
+    std::vector<lv_obj_t *> &From = !Widgets.empty() && Pick(10) < 7 ? Widgets : Targets;
     lv_area_t A;
-    lv_obj_get_coords(Targets[Pick(static_cast<uint32_t>(Targets.size()))], &A);
+    lv_obj_get_coords(From[Pick(static_cast<uint32_t>(From.size()))], &A);
     return InArea(A);
   }
   static lv_point_t Centre(lv_obj_t *Obj) {
@@ -320,6 +327,13 @@ class Monkey {
       Move Up = {2, P, false};
       Up.InListOf = D;
       mPlan.push_back(Up);
+    } else if (Kind < 16) {
+      // From one widget straight onto another: a press that changes its mind.
+      lv_point_t P = RandomPoint();
+      mPlan.push_back({0, P, true});
+      lv_point_t Q = RandomPoint();
+      mPlan.push_back({2, Q, true});
+      mPlan.push_back({2, Q, false});
     } else if (Kind < 45) {
       lv_point_t P = RandomPoint();
       mPlan.push_back({0, P, true});
@@ -346,8 +360,25 @@ class Monkey {
     }
   }
 
+  // What the input devices and groups refer to is in the object tree: a reference to a freed
+  // object shows here even without the sanitizers.
+  void CheckReferences() {
+    if (!mPortInitialized || mDangling > 0) return;
+    std::vector<lv_obj_t *> Held;
+    for (lv_indev_t *I = lv_indev_get_next(nullptr); I; I = lv_indev_get_next(I))
+      Held.insert(Held.end(), {I->act_obj, I->last_obj, I->scroll_obj, I->last_pressed, I->cursor});
+    for (lv_group_t *G = lv_global.group_head; G; G = G->next) Held.push_back(G->obj_focus);
+    for (lv_obj_t *O : Held) {
+      if (O == nullptr || lv_obj_is_valid(O)) continue;
+      mDangling++;
+      ADD_FAILURE() << "action " << mStep << ": an input device or group refers to a deleted object";
+      return;
+    }
+  }
+
   void Turn() {
     CheckWrites();
+    CheckReferences();
     if (OpenWindows() < 2) mGranted = 0;  // a confirmation holds while its window stands
     if (mEscSent) return;
     if (mWait > 0) {
@@ -402,6 +433,7 @@ class Monkey {
   uint8_t mGranted = 0;
   Writes mSeen;
   uint64_t mRegisterChanges = 0;
+  int mDangling = 0;
   size_t mPciSeen = 0, mMmioSeen = 0;
   std::vector<uint8_t> mCmos;
   std::vector<uint8_t> mSio[32];
