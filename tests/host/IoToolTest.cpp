@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -1090,4 +1091,33 @@ TEST_P(IoTool, AutoRefreshLeavesTheCellBeingTypedAlone) {
   Wait(1);
   EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "44");
   EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x26), "55");
+}
+
+// A function whose PCI I/O goes away while its tab shows it: nothing reaches the interface it
+// had any more; its cells read grey "FF" and a cell write says that nothing was written.
+TEST_P(IoTool, APciFunctionThatGoesAwayIsNeitherReadNorWritten) {
+  Open(IO_TOOL_PCI);
+  sim::PciFunction &Host = *Pci.Functions[0];
+  const std::vector<uint8_t> Before = Host.Config;
+  Machine.Uninstall(Host.Handle, gEfiPciIoProtocolGuid);
+  ClearLogs();
+  struct {
+    const char *Name;
+    std::function<void()> Act;
+  } Steps[] = {
+      {"auto refresh", [&] { pci_auto_refresh(); }},
+      {"cell write", [&] { EnterCell(IO_TOOL_PCI, 0x3C, "5A"); }},
+      {"page step", [&] { PageButton(IO_TOOL_PCI, 1); }},
+  };
+  for (const auto &Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    Step.Act();
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    for (size_t Cell : {size_t(0), size_t(0x3C), size_t(0xFF)}) {
+      EXPECT_EQ(CellText(IO_TOOL_PCI, Cell), "FF");
+      EXPECT_TRUE(CellGrey(IO_TOOL_PCI, Cell));
+    }
+  }
+  EXPECT_EQ(Warning(), "The PCI function is gone: nothing was written.");
+  EXPECT_EQ(Host.Config, Before);
 }
