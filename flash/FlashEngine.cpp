@@ -53,11 +53,9 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
   Plan->Opened = FALSE;
   Plan->Verified = FALSE;
   // The flash must not be touched when the service cannot be reached.
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) return Refuse(Plan, FlashPlanNoService, EFI_NOT_READY);
-  Plan->Port = GetSmiCommandPort();
-  if (!IsSmiPortUsable(Plan->Port)) return Refuse(Plan, FlashPlanNoSmiPort, EFI_NOT_READY);
+  EFI_STATUS Service = CheckFlashService(&Plan->Port);
+  if (Service == EFI_NOT_FOUND) return Refuse(Plan, FlashPlanNoService, EFI_NOT_READY);
+  if (EFI_ERROR(Service)) return Refuse(Plan, FlashPlanNoSmiPort, EFI_NOT_READY);
   if (Plan->Map != nullptr) FreePool(Plan->Map);
   Plan->Map = QueryFlashRegionMap(FLASH_MAP_CAPACITY, Plan->Port, nullptr);
   if (Plan->Map == nullptr) return Refuse(Plan, FlashPlanNoMemory, EFI_OUT_OF_RESOURCES);
@@ -99,7 +97,7 @@ EFI_STATUS FlashPlanVerify(FlashPlan *Plan, FlashImageRule Rule, CONST UINT8 *Im
   Plan->Image = nullptr;
   EFI_STATUS Status = FlashPlanCheckImageSize(Plan, Rule, Size);
   if (EFI_ERROR(Status)) return Status;
-  // The window's part size need not be whole blocks: the board judges whole chunks only.
+  // The board is offered whole chunks only; a part of another size cannot be.
   if (Size % FLASH_BLOCK_SIZE != 0) return Refuse(Plan, FlashPlanImageNotWholeBlocks, EFI_BAD_BUFFER_SIZE);
   PoolBuffer<UINT8> Flag(static_cast<UINT8 *>(AllocatePool(1)));
   PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
@@ -311,11 +309,6 @@ VOID RemovePartial(BackupFile *Backup, EFI_STATUS Status, BackupOutcome *Outcome
   Outcome->Kind = BackupNotWritten;
   EFI_FILE_PROTOCOL *File = Backup->Partial;
   Backup->Partial = nullptr;
-  if (File == nullptr &&
-      EFI_ERROR(Backup->Dir->Open(Backup->Dir, &File, Backup->PartialPath, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0))) {
-    Outcome->Kind = BackupPartialLeft;
-    return;
-  }
   // Delete closes the handle whatever it answers.
   if (File->Delete(File) != EFI_SUCCESS) Outcome->Kind = BackupPartialLeft;
 }

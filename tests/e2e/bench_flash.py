@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Benchmark: flashing a 16 MiB image on the emulated board in QEMU beside Debian's flashrom
-writing the same images to its dummy programmer's emulated 16 MiB chip, from the same part
-contents: an image with 64 changed blocks and one identical to the part.
+"""Benchmark: Varnolt.efi -w in QEMU beside Debian's flashrom on its dummy 16 MiB chip.
+
+Both write the same 16 MiB images from the same part contents: an image with 64 changed blocks
+and one identical to the part.
 
 Both sides are timed to the same boundaries: from the start of the command to its end, loading
 the program and reading the image file included, with the output thrown away (`> NUL` in the
