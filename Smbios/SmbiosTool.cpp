@@ -416,9 +416,8 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
     Values[Count++] = {Kind->Type, Field.Offset, static_cast<UINT16>(Length), Text};
   }
 
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize)) || !IsSmiPortUsable(GetSmiCommandPort())) {
+  UINT32 Port = 0;
+  if (EFI_ERROR(CheckFlashService(&Port))) {
     ShowResult(Kind, "The board firmware offers no flash service; nothing was written.");
     return EFI_UNSUPPORTED;
   }

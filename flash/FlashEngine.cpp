@@ -53,11 +53,9 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
   Plan->Opened = FALSE;
   Plan->Verified = FALSE;
   // The flash must not be touched when the service cannot be reached.
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) return Refuse(Plan, FlashPlanNoService, EFI_NOT_READY);
-  Plan->Port = GetSmiCommandPort();
-  if (!IsSmiPortUsable(Plan->Port)) return Refuse(Plan, FlashPlanNoSmiPort, EFI_NOT_READY);
+  EFI_STATUS Service = CheckFlashService(&Plan->Port);
+  if (Service == EFI_NOT_FOUND) return Refuse(Plan, FlashPlanNoService, EFI_NOT_READY);
+  if (EFI_ERROR(Service)) return Refuse(Plan, FlashPlanNoSmiPort, EFI_NOT_READY);
   if (Plan->Map != nullptr) FreePool(Plan->Map);
   Plan->Map = QueryFlashRegionMap(FLASH_MAP_CAPACITY, Plan->Port, nullptr);
   if (Plan->Map == nullptr) return Refuse(Plan, FlashPlanNoMemory, EFI_OUT_OF_RESOURCES);

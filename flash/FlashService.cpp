@@ -195,3 +195,12 @@ BOOLEAN FlashServiceVerify(CONST VOID *Chunk, UINT32 Offset, UINT32 Port, UINT8 
   CONST UINT8 *Answer = reinterpret_cast<CONST UINT8 *>(static_cast<UINTN>(Record->Rsi));
   return Answer != nullptr && Answer != Chunk && *Answer == 1;
 }
+
+EFI_STATUS CheckFlashService(UINT32 *Port) {
+  *Port = 0;
+  SmiCallRecord *Record = nullptr;
+  UINT32 RecordSize = 0;
+  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) return EFI_NOT_FOUND;
+  *Port = GetSmiCommandPort();
+  return IsSmiPortUsable(*Port) ? EFI_SUCCESS : EFI_NO_MAPPING;
+}

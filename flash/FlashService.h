@@ -59,6 +59,10 @@ extern EFI_SMM_VARIABLE_PROTOCOL *mSmmVariable;
 extern EFI_RUNTIME_SERVICES *mVarRuntimeServices;
 
 UINT32 GetSmiCommandPort();
+// Whether the flash service can be used, before anything is asked of it: EFI_SUCCESS with the
+// SMI command port, EFI_NOT_FOUND without a FlashParamBuffer record, EFI_NO_MAPPING without a
+// usable SMI command port in the FADT.
+EFI_STATUS CheckFlashService(UINT32 *Port);
 // FALSE for GetSmiCommandPort's failures and for ports the service never raises an SMI on.
 BOOLEAN IsSmiPortUsable(UINT32 Port);
 EFI_STATUS GetFlashParamVariable(UINTN *DataSize);

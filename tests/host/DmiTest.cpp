@@ -266,18 +266,21 @@ std::string TooLong(const std::string &Argument, size_t Position) {
          std::to_string(DMI_VALUE_MAX_CHARS) + " a field holds; nothing was written.\n";
 }
 
-// The refused forms of each option, and words that are no option at all.
-std::vector<Refusal> Refusals() {
-  std::vector<Refusal> Out = {{"Inc", WrongAt}, {"--bogus=2", WrongAt}, {"-x", WrongAt}, {"--", WrongAt},
-                              {"--uuid=0011-2233", WrongUuid}, {"--uuid=", WrongUuid},
-                              {"--uuid=00112233-4455-6677-8899-AABBCCDDEEF", WrongUuid},
-                              {"--UUID=auto", WrongAt}};
+// Words that are no option at all, and UUIDs that are not one.
+const Refusal kNoOption[] = {{"Inc", WrongAt}, {"--bogus=2", WrongAt}, {"-x", WrongAt}, {"--", WrongAt},
+                             {"--UUID=auto", WrongAt}, {"--uuid=0011-2233", WrongUuid}, {"--uuid=", WrongUuid},
+                             {"--uuid=00112233-4455-6677-8899-AABBCCDDEEF", WrongUuid}};
+
+// Each string option refused in every way it can be: no value, a word in the wrong case or
+// without its dashes, a value that is not printable ASCII, one a character too long.
+std::vector<Refusal> RefusedForms() {
+  std::vector<Refusal> Out;
   for (const CHAR16 *Option : mDmiFieldOptions) {
     std::string Word = sim::ToUtf8(reinterpret_cast<const char16_t *>(Option));
     if (Word == "--uuid=") continue;
     std::string Upper = Word;
     for (char &Char : Upper) Char = static_cast<char>(toupper(Char));
-    Out.push_back({Word, WrongAt});  // no value
+    Out.push_back({Word, WrongAt});
     Out.push_back({Upper + "x", WrongAt});
     Out.push_back({Word.substr(2) + "x", WrongAt});
     Out.push_back({Word + "caf\u00E9", NotText});
@@ -319,22 +322,30 @@ class DmiRefused : public DmiCommand {
   std::string Dumped;
 };
 
-TEST_F(DmiRefused, ARefusedArgumentBeforeOrAfterAnyOptionLeavesTheRegionAsItWas) {
+TEST_F(DmiRefused, AWordThatIsNoOptionBeforeOrAfterAnyOptionLeavesTheRegionAsItWas) {
   const auto Good = GoodOptions();
-  size_t Runs = 0;
-  for (const Refusal &Refused : Refusals()) {
+  for (const Refusal &Refused : kNoOption) {
     for (const std::string &Option : Good) {
+      // After a good option; the dump and the clear take nothing after them.
       const bool Alone = Option == "-dmpdmi" || Option == "-clrdmi";
-      // The refused argument after a good one; the dump and the clear take nothing after them.
-      std::string Second = Alone ? WrongAt("", 2) : Refused.Message(Refused.Argument, 2);
-      ExpectRefused({Option, Refused.Argument}, Second, EFI_INVALID_PARAMETER);
-      // Before it, and with good options after both.
+      ExpectRefused({Option, Refused.Argument}, Alone ? WrongAt("", 2) : Refused.Message(Refused.Argument, 2),
+                    EFI_INVALID_PARAMETER);
+      // Before it, with a good option after both.
       ExpectRefused({Refused.Argument, Option, Good.front()}, Refused.Message(Refused.Argument, 1),
                     EFI_INVALID_PARAMETER);
-      Runs += 2;
     }
   }
-  EXPECT_GT(Runs, 31u * 6 * Good.size());
+}
+
+TEST_F(DmiRefused, EveryOptionRefusedInEveryWayLeavesTheRegionAsItWas) {
+  const auto Forms = RefusedForms();
+  ASSERT_EQ(Forms.size(), 31u * 6);
+  for (const Refusal &Refused : Forms) {
+    ExpectRefused({Refused.Argument}, Refused.Message(Refused.Argument, 1), EFI_INVALID_PARAMETER);
+    // Between options that are fine, a UUID to generate among them.
+    ExpectRefused({"--sn=ok", "--uuid=auto", Refused.Argument, "--mfr=ok"}, Refused.Message(Refused.Argument, 3),
+                  EFI_INVALID_PARAMETER);
+  }
 }
 
 TEST_F(DmiRefused, AnUnquotedValueWithABlankWritesNoPartOfIt) {

@@ -522,6 +522,7 @@ TEST(HddRange, CyclesAreANumberTheToolCanHold) {
 TEST_P(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
   Disks.AddAhci("M", "S", 1999);
   Disks.AddAhci("Small", "S2", 9);
+  Disks.AddAhci("Removable", "RM1").Media.MediaPresent = FALSE;
   Open();
   const struct {
     int Disk;
@@ -533,6 +534,7 @@ TEST_P(Hdd, AStartWithNothingToTestSaysSoAndTouchesNothing) {
       {0, Run{0, 1, "4294967298", 25, 50}, "Cycles must be a number from 1 to 4294967295: the test did not start."},
       {0, Run{1, 0, "1", 40, 40}, "The range holds no block: move its ends apart to test."},
       {1, Run{0, 0, "1", 25, 26}, "The range holds no block: move its ends apart to test."},
+      {2, Run{1, 0, "1", 25, 50}, "The medium is not there or has no blocks: there is nothing to test."},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Says);

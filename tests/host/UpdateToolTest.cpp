@@ -901,6 +901,18 @@ TEST_P(SelectedSize, IsInBytesUpTo1024AndInKilobytesAbove) {
   RunShell();
 }
 
+TEST_F(UpdateTool, ALongFileNameIsNamedWholeInTheSelectedLine) {
+  const std::string Name = std::string(200, 'n') + ".bin";
+  Usb.Write("images/bios/" + Name, std::vector<uint8_t>(4096, 0x11));
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", Name});
+  Check([Name] {
+    EXPECT_NE(StatusText().find("Selected file: " + Name + " (4 KB)\n"), std::string::npos) << StatusText();
+  });
+  PressEsc();
+  RunShell();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
                          ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
                                            SizeCase{3 * 1024 + 1023, "(3 KB)"}));
@@ -1083,6 +1095,30 @@ TEST_F(UpdateTool, AFailedUpdateSaysWhetherTheFlashWasTouchedAndFromWhichBlock) 
       EXPECT_TRUE(Machine.Flash == Original);
     }
   }
+}
+
+// A board that reports the largest map it may (the end marker its last entry): the update plans
+// on it whole and keeps the DMI region listed near its end.
+TEST_F(UpdateTool, TheLargestMapABoardMayReportIsTakenWhole) {
+  uint32_t DmiOffset = 0, DmiSize = 0;
+  ASSERT_TRUE(Machine.Board.FindRegion(board::REGION_DMI, &DmiOffset, &DmiSize));
+  const std::vector<uint8_t> Image = MakeImage();
+  Machine.Board.ClearMap();
+  Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, kFlashSize);
+  for (uint32_t Index = 2; Index + 1 < board::kMaxMapEntries; ++Index) Machine.Board.AddRegion("R", 30, 0, 0);
+  Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + DmiOffset, DmiSize);
+  Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
+  ASSERT_EQ(Machine.Board.RegionCount(), board::kMaxMapEntries);
+  Usb.Write("images/bios/new.bin", Image);
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  Retain({"Retain DMI"});
+  Program();
+  RunShell();
+  EXPECT_TRUE(Machine.WasReset);
+  std::vector<uint8_t> Expected = Image;
+  std::copy(Original.begin() + DmiOffset, Original.begin() + DmiOffset + DmiSize, Expected.begin() + DmiOffset);
+  EXPECT_TRUE(Machine.Flash == Expected);
 }
 
 // The bar advances once per block read, whatever else the pass does with the block: with every

@@ -292,6 +292,10 @@ void OnDiagnosticStart(lv_event_t *Event) {
     return;
   }
   // Everything the test runs on is judged before its first block.
+  if (Media->BlockSize == 0 || !Media->MediaPresent) {
+    ShowMessageBox("HDD Diagnostic", "The medium is not there or has no blocks: there is nothing to test.");
+    return;
+  }
   UINT32 Cycles = 0;
   if (!HddCyclesValue(mCycles != nullptr ? lv_textarea_get_text(mCycles) : nullptr, &Cycles)) {
     ShowMessageBox("HDD Diagnostic", "Cycles must be a number from 1 to 4294967295: the test did not start.");

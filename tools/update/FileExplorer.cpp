@@ -13,6 +13,13 @@ VOID ExplorerToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size) {
   Destination[Index] = 0;
 }
 
+CHAR8 *ExplorerAsciiCopy(CONST CHAR16 *Source) {
+  UINTN Size = StrLen(Source) + 1;
+  auto *Ascii = static_cast<CHAR8 *>(AllocatePool(Size));
+  if (Ascii != nullptr) ExplorerToAscii(Source, Ascii, Size);
+  return Ascii;
+}
+
 namespace {
 
 #define MEDIA_DEVICE_PATH_TYPE 0x04
@@ -182,14 +189,6 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
   return Status;
 }
 
-// Text in 8 bits for a label, whole however long: a pool string the caller frees, or null.
-CHAR8 *LabelText(CONST CHAR16 *Text) {
-  UINTN Size = StrLen(Text) + 1;
-  auto *Ascii = static_cast<CHAR8 *>(AllocatePool(Size));
-  if (Ascii != nullptr) ExplorerToAscii(Text, Ascii, Size);
-  return Ascii;
-}
-
 // Label shows Prefix and Text whole. When the pool cannot take them it shows Fallback instead,
 // so that it never goes on naming what it named before.
 VOID SetLabel(lv_obj_t *Label, CONST CHAR8 *Prefix, CONST CHAR16 *Text, CONST CHAR8 *Fallback) {
@@ -246,7 +245,7 @@ VOID ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
   for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
        Link = GetNextNode(&Explorer->entries, Link)) {
     FileEntry *Entry = EntryOf(Link);
-    PoolBuffer<CHAR8> Name(LabelText(Entry->FileName));
+    PoolBuffer<CHAR8> Name(ExplorerAsciiCopy(Entry->FileName));
     if (!Name) break;
     lv_obj_t *Button =
         lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());

@@ -78,6 +78,8 @@ CHAR16 *JoinUefiPath(CONST CHAR16 *Base, CONST CHAR16 *Name);
 
 // LVGL's texts are 8-bit: what does not fit in Size is cut, anything past ASCII shows as '?'.
 VOID ExplorerToAscii(CONST CHAR16 *Source, CHAR8 *Destination, UINTN Size);
+// The same conversion of the whole text into a pool string the caller frees; null without pool.
+CHAR8 *ExplorerAsciiCopy(CONST CHAR16 *Source);
 
 // Device paths as the explorer builds them: the handle's path with a file-path node for Path.
 EFI_DEVICE_PATH_PROTOCOL *ExplorerFileDevicePath(EFI_HANDLE Handle, CONST CHAR16 *Path);

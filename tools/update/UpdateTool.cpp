@@ -249,18 +249,19 @@ void on_select_file_ok_handler(lv_event_t *Event) {
     Info.Reset(static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)));
     if (Info && EFI_ERROR(File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get()))) Info.Reset(nullptr);
   }
-  if (Info) {
-    CHAR8 Name[100];
-    ExplorerToAscii(Info->FileName, Name, sizeof(Name));
-    char Line[200];
+  // The name whole, however long: the line names the file that will be flashed.
+  PoolBuffer<CHAR8> Name(Info ? ExplorerAsciiCopy(Info->FileName) : nullptr);
+  UINTN LineSize = Name ? AsciiStrLen(Name.Get()) + 64 : 0;
+  PoolBuffer<char> Line(Name ? static_cast<char *>(AllocatePool(LineSize)) : nullptr);
+  if (Line) {
     if (Info->FileSize > 1024) {
-      lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu KB)\n", Name,
+      lv_snprintf(Line.Get(), LineSize, "Selected file: %s (%lu KB)\n", Name.Get(),
                   static_cast<unsigned long>(Info->FileSize >> 10));
     } else {
-      lv_snprintf(Line, sizeof(Line), "Selected file: %s (%lu Bytes)\n", Name,
+      lv_snprintf(Line.Get(), LineSize, "Selected file: %s (%lu Bytes)\n", Name.Get(),
                   static_cast<unsigned long>(Info->FileSize));
     }
-    AppendStatus(Line);
+    AppendStatus(Line.Get());
   }
   lv_obj_delete(Window);
 }
