@@ -1,6 +1,6 @@
 // BoardSim: turns QEMU's stock OVMF into the emulated board. A boot-service driver loaded
 // from the shell: it owns the flash part and the SMI parameter record, answers the software
-// SMI through a debug-register I/O breakpoint, writes the flash back to a file on reset, and
+// SMI through a debug-register I/O breakpoint, writes every flash change through to a file, and
 // applies the DMI overrides to the SMBIOS table as the real board firmware does at boot.
 #include "board/BoardContract.h"
 #include "board/DmiApply.h"
@@ -27,7 +27,6 @@ UINT8 *mFlash = nullptr;
 UINT32 mFlashSize = 0;
 UINT64 *mRecord = nullptr;
 UINT16 mSmiPort = 0;
-BOOLEAN mDirty = FALSE;
 EFI_FILE_PROTOCOL *mVolume = nullptr;
 VOID(EFIAPI *mOriginalReset)(EFI_RESET_TYPE, EFI_STATUS, UINTN, VOID *) = nullptr;
 
@@ -37,6 +36,40 @@ struct TrapFrame {
 };
 
 // ---- Flash file ---------------------------------------------------------------------
+//
+// Every change reaches FS0:\flash.bin on the disk within a timer tick: the trap handler only
+// marks the blocks a write changed and arms a TPL_CALLBACK timer, whose notification writes
+// the changed blocks and flushes the file. File I/O is not the trap's to do: the caller may
+// be above TPL_CALLBACK (the graphical update's loop runs at TPL_NOTIFY), where the file
+// system must not be entered; the timer then fires when the caller lowers its TPL again. One
+// save per tick also keeps a whole-part update from paying a write and a flush per block.
+
+constexpr UINT32 kBlocks = board::kDefaultFlashSize / board::kBlockSize;
+constexpr UINT64 kSaveDelay = 100000;  // 10 ms, in 100 ns units
+UINT8 mDirtyBlocks[kBlocks / 8];
+UINT32 mDirtyCount = 0;
+// flash.bin holds a whole image of the part, so that changed blocks alone need writing.
+BOOLEAN mFileWhole = FALSE;
+// flash.bin exists but is no image of the part: it is replaced whole at the first save.
+BOOLEAN mFileForeign = FALSE;
+BOOLEAN mSaveFailReported = FALSE;
+// Open from the first save on; a save costs no directory look-up.
+EFI_FILE_PROTOCOL *mFile = nullptr;
+BOOLEAN mFlushDue = FALSE;
+EFI_EVENT mSaveTimer = nullptr;
+BOOLEAN mSaveArmed = FALSE;
+
+BOOLEAN IsDirty(UINT32 Block) { return (mDirtyBlocks[Block / 8] >> (Block % 8)) & 1; }
+
+VOID MarkDirty(UINT64 Offset, UINT64 Length) {
+  if (Length == 0 || Offset >= mFlashSize) return;
+  UINT64 Last = (Offset + Length - 1) / board::kBlockSize;
+  for (UINT64 Block = Offset / board::kBlockSize; Block <= Last && Block < kBlocks; ++Block) {
+    if (IsDirty(static_cast<UINT32>(Block))) continue;
+    mDirtyBlocks[Block / 8] = static_cast<UINT8>(mDirtyBlocks[Block / 8] | (1u << (Block % 8)));
+    ++mDirtyCount;
+  }
+}
 
 VOID LoadFlash() {
   EFI_FILE_PROTOCOL *File = nullptr;
@@ -44,16 +77,108 @@ VOID LoadFlash() {
       !EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFlashFile), EFI_FILE_MODE_READ, 0))) {
     UINTN Size = mFlashSize;
     EFI_STATUS Status = File->Read(File, &Size, mFlash);
+    // One byte more would make it longer than the part.
+    UINT8 Extra = 0;
+    UINTN ExtraSize = 1;
+    if (!EFI_ERROR(Status) && Size == mFlashSize) Status = File->Read(File, &ExtraSize, &Extra);
     File->Close(File);
-    if (!EFI_ERROR(Status) && Size == mFlashSize) {
+    if (!EFI_ERROR(Status) && Size == mFlashSize && ExtraSize == 0) {
+      mFileWhole = TRUE;
       Print(u"BoardSim: flash loaded from %s\n", kFlashFile);
       return;
     }
+    mFileForeign = TRUE;
     Print(u"BoardSim: %s is not a %d KiB flash image; starting from the default layout\n", kFlashFile,
           mFlashSize / 1024);
   }
+  // The default part reaches the file with the first change (or a reset), so a boot that
+  // changes nothing writes nothing.
   mBoard.FormatDefault();
-  mDirty = TRUE;
+  MarkDirty(0, mFlashSize);
+}
+
+EFI_STATUS WriteAt(UINT64 Offset, UINT64 Length) {
+  EFI_STATUS Status = mFile->SetPosition(mFile, Offset);
+  if (EFI_ERROR(Status)) return Status;
+  UINTN Size = static_cast<UINTN>(Length);
+  Status = mFile->Write(mFile, &Size, mFlash + Offset);
+  if (!EFI_ERROR(Status) && Size != Length) Status = EFI_DEVICE_ERROR;
+  return Status;
+}
+
+EFI_STATUS WriteDirtyBlocks() {
+  if (!mFileWhole) return WriteAt(0, mFlashSize);
+  for (UINT32 Block = 0; Block < kBlocks;) {
+    if (!IsDirty(Block)) {
+      ++Block;
+      continue;
+    }
+    UINT32 End = Block;
+    while (End < kBlocks && IsDirty(End)) ++End;
+    EFI_STATUS Status = WriteAt(UINT64(Block) * board::kBlockSize, UINT64(End - Block) * board::kBlockSize);
+    if (EFI_ERROR(Status)) return Status;
+    Block = End;
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS OpenFlashFile() {
+  if (mFile != nullptr) return EFI_SUCCESS;
+  if (mVolume == nullptr) return EFI_NOT_READY;
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (mFileForeign &&
+      !EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFlashFile),
+                               EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0))) {
+    // Its tail would outlive a whole image written over it. Delete closes the handle.
+    File->Delete(File);
+  }
+  return mVolume->Open(mVolume, &mFile, const_cast<CHAR16 *>(kFlashFile),
+                       EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
+}
+
+VOID ReportSaveFailure(EFI_STATUS Status) {
+  if (!mSaveFailReported) Print(u"BoardSim: cannot write %s: %r\n", kFlashFile, Status);
+  mSaveFailReported = TRUE;
+}
+
+// Writes the changed blocks to the flash file; what fails stays marked and is tried again at
+// the next change or reset.
+VOID SaveFlash() {
+  if (mDirtyCount == 0) return;
+  EFI_STATUS Status = OpenFlashFile();
+  if (!EFI_ERROR(Status)) Status = WriteDirtyBlocks();
+  if (EFI_ERROR(Status)) {
+    ReportSaveFailure(Status);
+    return;
+  }
+  mFileWhole = TRUE;
+  mFileForeign = FALSE;
+  SetMem(mDirtyBlocks, sizeof(mDirtyBlocks), 0);
+  mDirtyCount = 0;
+  mFlushDue = TRUE;
+}
+
+VOID FlushFlash() {
+  if (!mFlushDue || mFile == nullptr) return;
+  EFI_STATUS Status = mFile->Flush(mFile);
+  if (EFI_ERROR(Status)) {
+    ReportSaveFailure(Status);
+    return;
+  }
+  mFlushDue = FALSE;
+}
+
+VOID EFIAPI OnSaveTimer(EFI_EVENT Event, VOID *Context) {
+  mSaveArmed = FALSE;
+  SaveFlash();
+  FlushFlash();
+}
+
+// From the trap: armed once per tick, so that a steady stream of writes is still saved each
+// tick rather than put off until it ends.
+VOID ScheduleSave() {
+  if (mSaveArmed || mSaveTimer == nullptr) return;
+  mSaveArmed = !EFI_ERROR(gBS->SetTimer(mSaveTimer, TimerRelative, kSaveDelay));
 }
 
 // Sets the fault named by one "key N" line; unknown keys are reported and ignored.
@@ -95,25 +220,9 @@ VOID LoadFaults() {
   }
 }
 
-VOID SaveFlash() {
-  if (!mDirty || mVolume == nullptr) return;
-  EFI_FILE_PROTOCOL *File = nullptr;
-  if (EFI_ERROR(mVolume->Open(mVolume, &File, const_cast<CHAR16 *>(kFlashFile),
-                              EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0))) {
-    Print(u"BoardSim: cannot write %s\n", kFlashFile);
-    return;
-  }
-  UINTN Size = mFlashSize;
-  File->SetPosition(File, 0);
-  File->Write(File, &Size, mFlash);
-  File->Flush(File);
-  File->Close(File);
-  mVolume->Flush(mVolume);
-  mDirty = FALSE;
-}
-
 VOID EFIAPI ResetHook(EFI_RESET_TYPE Type, EFI_STATUS Status, UINTN DataSize, VOID *Data) {
   SaveFlash();
+  FlushFlash();
   mOriginalReset(Type, Status, DataSize, Data);
 }
 
@@ -126,9 +235,12 @@ extern "C" VOID EFIAPI BoardSimOnDebugTrap(TrapFrame *Frame) {
   if ((Dr6 & 1) == 0) return;
   if (static_cast<UINT16>(Frame->Rdx) != mSmiPort || static_cast<UINT8>(Frame->Rax) != 0xD0) return;
   board::SmiRegisters Regs = {Frame->Rax, Frame->Rbx, Frame->Rcx, Frame->Rdx, Frame->Rsi, Frame->Rdi};
-  UINT32 WritesBefore = mBoard.Count.Writes;
+  UINT64 Command = (Frame->Rax >> 8) & 0xFF, Offset = Frame->Rdi, Length = Frame->Rcx;
   mBoard.HandleSmi(Regs, reinterpret_cast<const uint8_t *>(mRecord));
-  if (mBoard.Count.Writes != WritesBefore) mDirty = TRUE;
+  if (Command == 0x01 && static_cast<UINT8>(Regs.Rax) == board::STATUS_OK) {
+    MarkDirty(Offset, Length);
+    ScheduleSave();
+  }
   Frame->Rax = Regs.Rax;
   Frame->Rbx = Regs.Rbx;
   Frame->Rcx = Regs.Rcx;
@@ -304,6 +416,10 @@ extern "C" EFI_STATUS EFIAPI BoardSimEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   mBoard.Attach(mFlash, mFlashSize);
   mBoard.SetDefaultMap();
   LoadFlash();
+  if (EFI_ERROR(gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnSaveTimer, nullptr, &mSaveTimer))) {
+    mSaveTimer = nullptr;
+    Print(u"BoardSim: no timer for the flash file; changes reach %s only on reset\n", kFlashFile);
+  }
   LoadFaults();
 
   mRecord = static_cast<UINT64 *>(AllocateZeroPool(board::kSmiRecordSize));

@@ -97,7 +97,7 @@ EFI_STATUS FlashPlanVerify(FlashPlan *Plan, FlashImageRule Rule, CONST UINT8 *Im
   Plan->Image = nullptr;
   EFI_STATUS Status = FlashPlanCheckImageSize(Plan, Rule, Size);
   if (EFI_ERROR(Status)) return Status;
-  // The window's part size need not be whole blocks: the board judges whole chunks only.
+  // The board is offered whole chunks only; a part of another size cannot be.
   if (Size % FLASH_BLOCK_SIZE != 0) return Refuse(Plan, FlashPlanImageNotWholeBlocks, EFI_BAD_BUFFER_SIZE);
   PoolBuffer<UINT8> Flag(static_cast<UINT8 *>(AllocatePool(1)));
   PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
@@ -309,11 +309,6 @@ VOID RemovePartial(BackupFile *Backup, EFI_STATUS Status, BackupOutcome *Outcome
   Outcome->Kind = BackupNotWritten;
   EFI_FILE_PROTOCOL *File = Backup->Partial;
   Backup->Partial = nullptr;
-  if (File == nullptr &&
-      EFI_ERROR(Backup->Dir->Open(Backup->Dir, &File, Backup->PartialPath, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0))) {
-    Outcome->Kind = BackupPartialLeft;
-    return;
-  }
   // Delete closes the handle whatever it answers.
   if (File->Delete(File) != EFI_SUCCESS) Outcome->Kind = BackupPartialLeft;
 }

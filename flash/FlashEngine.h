@@ -136,7 +136,7 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size);
 // A backup being made: the new file is written under a name of its own, and takes the place of
 // an older file only once it is complete.
 struct BackupFile {
-  EFI_FILE_PROTOCOL *Dir = nullptr;   // the directory the path starts from; owned when Owned
+  EFI_FILE_PROTOCOL *Dir = nullptr;   // the directory the path starts from; closed when OwnsDir
   BOOLEAN OwnsDir = FALSE;
   EFI_FILE_PROTOCOL *Partial = nullptr;
   CHAR16 Path[BACKUP_PATH_CHARS] = {};

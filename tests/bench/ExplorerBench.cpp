@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frontend/Entry.h"
@@ -92,7 +94,8 @@ class Script {
 };
 
 struct Figures {
-  std::vector<double> Enter[kSizes], Leave[kSizes];
+  std::vector<double> Enter[kSizes], Leave[kSizes];        // wall clock
+  std::vector<double> EnterCpu[kSizes], LeaveCpu[kSizes];  // this thread's processor time
   double BytesPerEntry[kSizes] = {};
 };
 
@@ -102,12 +105,22 @@ uint32_t Shown(lv_obj_t *Explorer) {
   return Self->entry_list != nullptr ? lv_obj_get_child_count(Self->entry_list) : 0;
 }
 
-// Shows Path and draws the frame that shows it: what the user waits for.
-double Show(lv_obj_t *Explorer, const char *Path) {
+double CpuMs() {
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return T.tv_sec * 1e3 + T.tv_nsec / 1e6;
+}
+
+// Shows Path and draws the frame that shows it: what the user waits for. The processor time
+// beside it is what a busy host's other work does not stretch.
+double Show(lv_obj_t *Explorer, const char *Path, std::vector<double> &Cpu) {
+  double CpuBegan = CpuMs();
   Clock::time_point Began = Clock::now();
   OpenUefiFilePath(Explorer, Path);
   lv_refr_now(nullptr);
-  return Ms(Clock::now() - Began);
+  double Spent = Ms(Clock::now() - Began);
+  Cpu.push_back(CpuMs() - CpuBegan);
+  return Spent;
 }
 
 Figures Measure(const Folder &Disk) {
@@ -128,13 +141,14 @@ Figures Measure(const Folder &Disk) {
       std::fprintf(stderr, "no file explorer on the screen\n");
       std::exit(1);
     }
-    Show(Explorer, "\\");
+    std::vector<double> Warm;
+    Show(Explorer, "\\", Warm);
     uint32_t AtRoot = Shown(Explorer);
     for (int Run = 0; Run < kRuns; ++Run) {
       for (size_t Size = 0; Size < kSizes; ++Size) {
         std::string Path = "\\" + FolderName(kCounts[Size]);
         size_t Before = Machine.LiveBytes();
-        Out.Enter[Size].push_back(Show(Explorer, Path.c_str()));
+        Out.Enter[Size].push_back(Show(Explorer, Path.c_str(), Out.EnterCpu[Size]));
         // Its files, and the folder's own "." and ".." entries.
         uint32_t Entries = Shown(Explorer);
         if (Entries < static_cast<uint32_t>(kCounts[Size])) {
@@ -142,7 +156,7 @@ Figures Measure(const Folder &Disk) {
           std::exit(1);
         }
         Out.BytesPerEntry[Size] = double(Machine.LiveBytes() - Before) / Entries;
-        Out.Leave[Size].push_back(Show(Explorer, "\\"));
+        Out.Leave[Size].push_back(Show(Explorer, "\\", Out.LeaveCpu[Size]));
         if (Shown(Explorer) != AtRoot) std::exit(1);
       }
     }
@@ -181,23 +195,27 @@ int main(int argc, char **argv) {
 
   std::printf("File explorer on the simulated board (%ux%u), median and range of %d runs\n", gui_support::kFrameDisplay.Width,
               gui_support::kFrameDisplay.Height, kRuns);
-  Spread Enter[kSizes], Leave[kSizes];
+  Spread Enter[kSizes], Leave[kSizes], EnterCpu[kSizes], LeaveCpu[kSizes];
   for (size_t Size = 0; Size < kSizes; ++Size) {
     Enter[Size] = Of(Got.Enter[Size]);
     Leave[Size] = Of(Got.Leave[Size]);
-    std::printf("  enter a %6d-file folder (list, layout, frame): %9.2f ms  (%.2f - %.2f)\n", kCounts[Size],
-                Enter[Size].Median, Enter[Size].Low, Enter[Size].High);
-    std::printf("  leave a %6d-file folder (delete, layout, frame): %8.2f ms  (%.2f - %.2f)\n", kCounts[Size],
-                Leave[Size].Median, Leave[Size].Low, Leave[Size].High);
-    std::printf("  memory held per entry, %6d files               : %9.0f bytes\n", kCounts[Size],
+    EnterCpu[Size] = Of(Got.EnterCpu[Size]);
+    LeaveCpu[Size] = Of(Got.LeaveCpu[Size]);
+    std::printf("  enter a %6d-file folder (list, layout, frame) : %8.2f ms (%.2f - %.2f), processor %.2f ms\n",
+                kCounts[Size], Enter[Size].Median, Enter[Size].Low, Enter[Size].High, EnterCpu[Size].Median);
+    std::printf("  leave a %6d-file folder (delete, layout, frame): %8.2f ms (%.2f - %.2f), processor %.2f ms\n",
+                kCounts[Size], Leave[Size].Median, Leave[Size].Low, Leave[Size].High, LeaveCpu[Size].Median);
+    std::printf("  memory held per entry, %6d files              : %8.0f bytes\n", kCounts[Size],
                 Got.BytesPerEntry[Size]);
   }
   for (size_t Size = 1; Size < kSizes; ++Size) {
     double Linear = double(kCounts[Size]) / kCounts[Size - 1];
-    std::printf("  ratio enter %d / %d files: %6.2f x   (linear is %.0f x)\n", kCounts[Size], kCounts[Size - 1],
-                Enter[Size].Median / Enter[Size - 1].Median, Linear);
-    std::printf("  ratio leave %d / %d files: %6.2f x   (linear is %.0f x)\n", kCounts[Size], kCounts[Size - 1],
-                Leave[Size].Median / Leave[Size - 1].Median, Linear);
+    for (auto [What, Wall, Cpu] : {std::tuple<const char *, Spread *, Spread *>{"enter", Enter, EnterCpu},
+                                   {"leave", Leave, LeaveCpu}}) {
+      std::printf("  ratio %s %d / %d files: %5.2f x, processor %5.2f x   (linear is %.0f x)\n", What, kCounts[Size],
+                  kCounts[Size - 1], Wall[Size].Median / Wall[Size - 1].Median, Cpu[Size].Median / Cpu[Size - 1].Median,
+                  Linear);
+    }
   }
   return 0;
 }

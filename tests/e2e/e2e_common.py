@@ -14,13 +14,15 @@ BUILD_ALLOWANCE_SECONDS = 900
 
 
 def run_in_qemu(*commands, files=None, timeout=None, flash=None, stock=False, usb=None,
-                allow_reset=False, gui=None, secure_boot=False, boot_loader=None, qemu_args=()):
+                allow_reset=False, gui=None, secure_boot=False, boot_loader=None, boot_disk=None,
+                qemu_args=()):
     """Boot with COMMANDS in startup.nsh; return (exit code, transcript).
 
     FILES is a directory copied onto FS0:; FLASH, STOCK, USB, ALLOW_RESET,
-    GUI, SECURE_BOOT and BOOT_LOADER are the runner's --flash FILE, --stock,
-    --usb DIR, --allow-reset, --gui SCRIPT, --secure-boot and --boot-loader
-    FILE; each of QEMU_ARGS is one --qemu-arg. The runner's stderr is passed
+    GUI, SECURE_BOOT, BOOT_LOADER and BOOT_DISK are the runner's --flash FILE,
+    --stock, --usb DIR, --allow-reset, --gui SCRIPT, --secure-boot,
+    --boot-loader FILE and --boot-disk IMAGE; each of QEMU_ARGS is one
+    --qemu-arg. The runner's stderr is passed
     on only when it fails, so that a failing test shows why.
     """
     args = [str(RUNNER)]
@@ -40,10 +42,13 @@ def run_in_qemu(*commands, files=None, timeout=None, flash=None, stock=False, us
         args.append("--secure-boot")
     if boot_loader is not None:
         args += ["--boot-loader", str(boot_loader)]
+    if boot_disk is not None:
+        args += ["--boot-disk", str(boot_disk)]
     if timeout is not None:
         args += ["--timeout", str(timeout)]
     args += [f"--qemu-arg={arg}" for arg in qemu_args]
-    args += ["--", *commands]
+    if commands:
+        args += ["--", *commands]
     proc = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           timeout=(timeout or 300) + BUILD_ALLOWANCE_SECONDS)
     if proc.returncode != 0:

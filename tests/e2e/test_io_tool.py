@@ -129,6 +129,8 @@ class IoToolTest(unittest.TestCase):
             click(IO_TOOL), "wait 3",
             "screenshot io.png",
             click(LIST["PCI"]), "wait 4",
+            # The vendor ID is read-only: after the write the cell shows the register, not 00.
+            *enter_cell((PCI_CELL0[0] + 15, PCI_CELL0[1] + 15), "00"),
             *enter_cell(PCI_CELL_3C, "%02X" % PCI_VALUE),
             "screenshot pci.png",
             click(PCI_DROPDOWN), "wait 2",
@@ -217,6 +219,8 @@ class IoToolTest(unittest.TestCase):
         self.assertGreater(len(templates), 240, "the memory tool does not show the scratch page's pattern")
         self.assertEqual(decode(shots["index.png"], INDEX_CELL0, CMOS_COMPARED, templates), cmos[1:],
                          "the Index I/O tool's CMOS bytes against the shell's mm")
+        self.assertEqual(decode(shots["pci.png"], PCI_CELL0, [0], templates), [functions[0][3] & 0xFF],
+                         "the vendor ID cell after its write against `pci`")
         for option, (bus, device, function, vendor, device_id) in enumerate(functions):
             with self.subTest(function=f"{bus:02x}:{device:02x}.{function}"):
                 shown = decode(shots[f"pci_{option}.png"], PCI_CELL0, range(4), templates)

@@ -64,7 +64,7 @@ class RunnerTest(unittest.TestCase):
                 f"echo before-{self.token}", "pause", f"echo after-{self.token}", timeout=15,
                 flash=flash)
             elapsed = time.monotonic() - started
-            # A run that did not end by itself brings nothing back.
+            # Nothing wrote the flash: the file the runner copies back is the one it was.
             kept = flash.read_bytes() == contents
 
         self.assertEqual(code, 124, transcript)

@@ -83,6 +83,15 @@ class SecureBootTest(unittest.TestCase):
         self.assertEqual((image.width, image.height), test_gui.SCREEN)
         test_gui.GuiTest.check_main_window(self, image, checked=0)
 
+    def test_a_run_without_a_script_ends_once_the_boot_loader_starts(self):
+        # The default boot loader, Varnolt signed with the test key, would stay in its
+        # graphical shell: the run ends when the firmware starts it, not at the timeout (124).
+        code, transcript = run_in_qemu(secure_boot=True, timeout=240)
+        self.assertEqual(code, 0, transcript)
+        lines = boot_lines(transcript)
+        self.assertTrue(lines and lines[-1].startswith("BdsDxe: starting Boot"), transcript)
+        self.assertFalse([line for line in lines if "failed" in line], transcript)
+
     def test_unsigned_or_changed_image_is_refused(self):
         for name, loader in (("unsigned", BUILD / "efi" / "Varnolt.efi"),
                              ("one byte changed after signing", self.tampered)):

@@ -97,7 +97,14 @@ void Check(Plan &P, Args... Arguments) {
   // Numbers come out as the C library writes them.
   if (P.CFormats) {
     char Reference[kRoom];
-    int Length = std::snprintf(Reference, sizeof(Reference), P.CFormat.c_str(), Arguments...);
+    int Length = 0;
+    if constexpr (sizeof...(Args) == 0) {
+      // "%s" would differ for "%%"; the format has no directive that reads an argument, so
+      // one that is never read keeps the call from taking a non-literal as its only format.
+      Length = std::snprintf(Reference, sizeof(Reference), P.CFormat.c_str(), 0);
+    } else {
+      Length = std::snprintf(Reference, sizeof(Reference), P.CFormat.c_str(), Arguments...);
+    }
     FUZZ_CHECK(Length >= 0 && static_cast<size_t>(Length) == Count8 &&
                    std::string(Reference) == std::string(Whole8.Get(), Count8),
                "\"%s\" gives \"%s\", the C library \"%s\"", P.CFormat.c_str(), Whole8.Get(), Reference);

@@ -183,7 +183,12 @@ TEST_P(FlashServiceWithoutRecord, EveryOperationFailsWithoutAnSmi) {
   EXPECT_EQ(Size, 72u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variables, FlashServiceWithoutRecord, ::testing::Range(0, 4));
+std::string BadVariableName(const ::testing::TestParamInfo<int> &Info) {
+  static const char *const Names[] = {"Missing", "FourBytes", "SixteenBytes", "NullAddress"};
+  return Names[Info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, FlashServiceWithoutRecord, ::testing::Range(0, 4), BadVariableName);
 
 TEST(SmiCommandPort, TakesSmiCmdFromTheFadt) {
   sim::Machine Machine;

@@ -800,6 +800,7 @@ TEST_P(Explorer, AChosenFileOpensThroughItsDevicePathAndNewFilesLandInTheVolumeR
 // ---- Joining paths ------------------------------------------------------------------------
 
 struct JoinCase {
+  const char *Label;
   const char16_t *Base;
   const char16_t *Name;
   const char *Joined;
@@ -821,17 +822,18 @@ TEST_P(JoinPath, TakesOutDotStepsOncePerComponent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPath,
-                         ::testing::Values(JoinCase{u"\\", u"EFI", "\\EFI"},
-                                           JoinCase{u"", u"EFI", "\\EFI"},
-                                           JoinCase{u"\\EFI", u"BOOT", "\\EFI\\BOOT"},
-                                           JoinCase{u"\\EFI\\", u"BOOT", "\\EFI\\BOOT"},
-                                           JoinCase{u"\\EFI\\BOOT\\", u"..\\", "\\EFI\\"},
-                                           JoinCase{u"\\EFI\\BOOT\\..", u"", "\\EFI\\"},
-                                           JoinCase{u"\\EFI\\", u".\\", "\\EFI\\"},
-                                           JoinCase{u"\\EFI\\.", u"", "\\EFI\\"},
-                                           JoinCase{u"\\", u"..\\", "\\"},
-                                           JoinCase{u"\\A\\B\\", u"..\\..\\", "\\A\\..\\"},
-                                           JoinCase{u"\\EFI\\", u"..", "\\EFI\\.."}));
+                         ::testing::Values(JoinCase{"NameAtTheRoot", u"\\", u"EFI", "\\EFI"},
+                                           JoinCase{"NameOnAnEmptyBase", u"", u"EFI", "\\EFI"},
+                                           JoinCase{"NameInAFolder", u"\\EFI", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{"NameInAFolderEndingInABackslash", u"\\EFI\\", u"BOOT", "\\EFI\\BOOT"},
+                                           JoinCase{"UpFromAFolder", u"\\EFI\\BOOT\\", u"..\\", "\\EFI\\"},
+                                           JoinCase{"UpAtTheEndOfTheBase", u"\\EFI\\BOOT\\..", u"", "\\EFI\\"},
+                                           JoinCase{"DotInTheName", u"\\EFI\\", u".\\", "\\EFI\\"},
+                                           JoinCase{"DotAtTheEndOfTheBase", u"\\EFI\\.", u"", "\\EFI\\"},
+                                           JoinCase{"UpFromTheRoot", u"\\", u"..\\", "\\"},
+                                           JoinCase{"TwoUpsOneTakenOut", u"\\A\\B\\", u"..\\..\\", "\\A\\..\\"},
+                                           JoinCase{"UpWithoutABackslash", u"\\EFI\\", u"..", "\\EFI\\.."}),
+                         [](const ::testing::TestParamInfo<JoinCase> &Info) { return std::string(Info.param.Label); });
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 
@@ -915,7 +917,10 @@ TEST_F(UpdateTool, ALongFileNameIsNamedWholeInTheSelectedLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedSize,
                          ::testing::Values(SizeCase{1024, "(1024 Bytes)"}, SizeCase{1025, "(1 KB)"},
-                                           SizeCase{3 * 1024 + 1023, "(3 KB)"}));
+                                           SizeCase{3 * 1024 + 1023, "(3 KB)"}),
+                         [](const ::testing::TestParamInfo<SizeCase> &Info) {
+                           return std::to_string(Info.param.Bytes) + "Bytes";
+                         });
 
 struct VersionCase {
   const char *Name;
@@ -1008,7 +1013,10 @@ TEST_P(Percent, ClimbsOneStepPerBytesOver409600BlocksAndStopsAt100) {
 INSTANTIATE_TEST_SUITE_P(Cases, Percent,
                          ::testing::Values(PercentCase{16u << 20, 3960}, PercentCase{1u << 20, 198},
                                            PercentCase{200 * 4096, 198}, PercentCase{64 * 4096, 64},
-                                           PercentCase{99 * 4096, 99}));
+                                           PercentCase{99 * 4096, 99}),
+                         [](const ::testing::TestParamInfo<PercentCase> &Info) {
+                           return std::to_string(Info.param.Bytes) + "Bytes";
+                         });
 
 // A flash that cannot be read: the update stops before writing and says where, without a
 // reset; the backup leaves no file behind.
@@ -1211,6 +1219,9 @@ TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
 // and give back every byte and file (TearDown).
 class OutOfMemory : public UpdateTool, public ::testing::WithParamInterface<int> {};
 
+// The number of allocations that succeed before the failing one.
+std::string AllocationName(const ::testing::TestParamInfo<int> &Info) { return "Allocation" + std::to_string(Info.param); }
+
 TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
   Usb.Write("images/bios/new.bin", MakeImage());
   Check([this] { Machine.FailAllocationAfter = GetParam(); });
@@ -1225,7 +1236,7 @@ TEST_P(OutOfMemory, OpeningTheToolAndChoosingAnImageEndsCleanly) {
 }
 
 // Opening the tool takes about 300 allocations, the explorer 400 more, choosing the image 600.
-INSTANTIATE_TEST_SUITE_P(FailureAt, OutOfMemory, ::testing::Range(0, 1400, 17));
+INSTANTIATE_TEST_SUITE_P(FailureAt, OutOfMemory, ::testing::Range(0, 1400, 17), AllocationName);
 
 // The same from the click that confirms an update (about 140 allocations to the reset) or a
 // backup (about 220), the parameter scaled down to those spans: the flash is the image or
@@ -1352,6 +1363,6 @@ TEST_P(DialogOutOfMemory, TheBackupWindowClosesCleanly) {
   RunShell();
 }
 
-INSTANTIATE_TEST_SUITE_P(FailureAt, DialogOutOfMemory, ::testing::Range(0, 400, 10));
+INSTANTIATE_TEST_SUITE_P(FailureAt, DialogOutOfMemory, ::testing::Range(0, 400, 10), AllocationName);
 
 }  // namespace
