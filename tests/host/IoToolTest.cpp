@@ -1121,3 +1121,31 @@ TEST_P(IoTool, APciFunctionThatGoesAwayIsNeitherReadNorWritten) {
   EXPECT_EQ(Warning(), "The PCI function is gone: nothing was written.");
   EXPECT_EQ(Host.Config, Before);
 }
+
+// Memory ends for the tool where its addresses do, at FFFFFFFF: the cells past it are grey
+// and never loaded, and a write there is refused, as the I/O tab does past port FFFF.
+TEST_P(IoTool, MemoryCellsPastFFFFFFFFAreNotReachedByTheTool) {
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "FFFFFF80");
+  ClearLogs();
+  Go(IO_TOOL_MMIO);
+  std::vector<std::string> Loads;
+  for (unsigned K = 0; K < 0x80; K++) Loads.push_back(Fmt("load1 %X", 0xFFFFFF80u + K));
+  EXPECT_EQ(Accesses(), Loads);
+  for (size_t Cell : {size_t(0x80), size_t(0xFF)}) {
+    EXPECT_EQ(CellText(IO_TOOL_MMIO, Cell), "FF");
+    EXPECT_EQ(CellGrey(IO_TOOL_MMIO, Cell), true);
+  }
+  ClearLogs();
+  EnterCell(IO_TOOL_MMIO, 0x90, "5A");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(Warning(), "There is no memory beyond FFFFFFFF for this tool: nothing was written.");
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x90), "FF");
+  CloseWarnings();
+  EnterCell(IO_TOOL_MMIO, 0x7F, "5A");
+  EXPECT_EQ(Accesses(), (std::vector<std::string>{"store1 FFFFFFFF 5A", "load1 FFFFFFFF"}));
+  ClearLogs();
+  PageButton(IO_TOOL_MMIO, 1);
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0x100));
+}
