@@ -293,10 +293,12 @@ VOID smbios_tool_create_window() {
 
 // ---- Forms ------------------------------------------------------------------------------
 
+// A form's field is a row of the DMI store's field table: the store says which record it is.
 struct FormField {
   CONST CHAR8 *Label;
-  UINT8 Offset;
-  BOOLEAN Uuid;
+  UINTN Row;
+  BOOLEAN IsUuid() const { return Row == DMI_FIELD_UUID; }
+  CONST DmiField &Field() const { return mDmiFields[Row]; }
 };
 
 struct FormKind {
@@ -307,23 +309,22 @@ struct FormKind {
 };
 
 CONST FormField kType1Fields[] = {
-    {"Manufacture : ", 0x04, FALSE}, {"Product Name : ", 0x05, FALSE}, {"Version : ", 0x06, FALSE},
-    {"Serial Number : ", 0x07, FALSE}, {"UUID : ", 0x08, TRUE},
+    {"Manufacture : ", 0}, {"Product Name : ", 1}, {"Version : ", 2}, {"Serial Number : ", 3}, {"UUID : ", DMI_FIELD_UUID},
 };
 CONST FormField kType2Fields[] = {
-    {"Manufacture : ", 0x04, FALSE},   {"Product : ", 0x05, FALSE},  {"Version : ", 0x06, FALSE},
-    {"Serial Number : ", 0x07, FALSE}, {"AssetTag : ", 0x08, FALSE}, {"Chassis : ", 0x0A, FALSE},
+    {"Manufacture : ", 7},   {"Product : ", 8},  {"Version : ", 9},
+    {"Serial Number : ", 10}, {"AssetTag : ", 11}, {"Chassis : ", 12},
 };
 CONST FormField kType3Fields[] = {
-    {"Manufacture : ", 0x04, FALSE},
-    {"Version : ", 0x06, FALSE},
-    {"Serial Number : ", 0x07, FALSE},
-    {"AssetTag : ", 0x08, FALSE},
+    {"Manufacture : ", 13},
+    {"Version : ", 14},
+    {"Serial Number : ", 15},
+    {"AssetTag : ", 16},
 };
 CONST FormField kType11Fields[] = {
-    {"Oem String1 : ", 0x05, FALSE},
-    {"Oem String2 : ", 0x06, FALSE},
-    {"Oem String3 : ", 0x07, FALSE},
+    {"Oem String1 : ", 17},
+    {"Oem String2 : ", 18},
+    {"Oem String3 : ", 19},
 };
 
 #define FORM_FIELDS_MAX 6
@@ -390,14 +391,14 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
     CONST CHAR8 *Text = mFormFields[Index] != nullptr ? lv_textarea_get_text(mFormFields[Index]) : nullptr;
     if (Text == nullptr || Text[0] == 0) continue;
     FieldName(Field, Name, sizeof(Name));
-    if (Field.Uuid) {
+    if (Field.IsUuid()) {
       if (!FormTextToGuid(Text, &Uuid)) {
         AsciiSPrint(Message, sizeof(Message),
                     "%a is not a UUID (8-4-4-4-12 hexadecimal digits); nothing was written.", Name);
         ShowResult(Kind, Message);
         return EFI_INVALID_PARAMETER;
       }
-      Values[Count++] = {Kind->Type, Field.Offset, sizeof(Uuid), &Uuid};
+      Values[Count++] = {Field.Field().Type, Field.Field().Offset, sizeof(Uuid), &Uuid};
       continue;
     }
     UINTN Length = 0;
@@ -413,7 +414,7 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
       ShowResult(Kind, Message);
       return EFI_INVALID_PARAMETER;
     }
-    Values[Count++] = {Kind->Type, Field.Offset, static_cast<UINT16>(Length), Text};
+    Values[Count++] = {Field.Field().Type, Field.Field().Offset, static_cast<UINT16>(Length), Text};
   }
 
   UINT32 Port = 0;
@@ -497,7 +498,7 @@ VOID open_form(CONST FormKind *Kind) {
     lv_textarea_set_one_line(Field, true);
     lv_textarea_set_password_mode(Field, false);
     // What a field holds, so that the text shown is the text stored.
-    if (!Kind->Fields[Index].Uuid) lv_textarea_set_max_length(Field, DMI_VALUE_MAX_CHARS);
+    if (!Kind->Fields[Index].IsUuid()) lv_textarea_set_max_length(Field, DMI_VALUE_MAX_CHARS);
     lv_obj_set_width(Field, lv_pct(100));
     lv_textarea_set_text(Field, "");
     if (mSmbiosGroup != nullptr) lv_group_add_obj(mSmbiosGroup, Field);
