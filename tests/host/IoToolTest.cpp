@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1052,3 +1054,98 @@ TEST_P(IoTool, SuperIoLogicalDeviceNeedsTheGridsChip) {
 }
 
 }  // namespace
+
+// The auto refresh re-reads every cell but the one the user is typing into: Enter then writes
+// the digits typed, not what the refresh read in the meantime.
+TEST_P(IoTool, AutoRefreshLeavesTheCellBeingTypedAlone) {
+  std::map<uint64_t, uint8_t> Memory;
+  Machine.OnMmioRead = [&](uint64_t Address, uint8_t) -> uint32_t { return Memory.count(Address) ? Memory[Address] : 0x11; };
+  Machine.OnMmioWrite = [&](uint64_t Address, uint8_t, uint32_t Value) { Memory[Address] = uint8_t(Value); };
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "3000");
+  Go(IO_TOOL_MMIO);
+  Click(lv_obj_get_child(lv_obj_get_child(lv_win_get_content(mIoWindow), 0), 0));
+  ASSERT_TRUE(mIoAutoRefresh);
+
+  lv_obj_t *Typed = Cells(IO_TOOL_MMIO)[0x25];
+  lv_obj_t *Other = Cells(IO_TOOL_MMIO)[0x26];
+  lv_group_focus_obj(Typed);
+  lv_textarea_set_text(Typed, "");
+  lv_textarea_add_char(Typed, '5');
+  Memory[0x3025] = 0x77;
+  Memory[0x3026] = 0x66;
+  Wait(1);
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x26), "66") << "the refresh ran";
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "5");
+  lv_textarea_add_char(Typed, 'A');
+  ClearLogs();
+  lv_obj_send_event(Typed, LV_EVENT_READY, nullptr);
+  EXPECT_EQ(Memory[0x3025], 0x5A);
+  EXPECT_EQ(Accesses(), (std::vector<std::string>{"store1 3025 5A", "load1 3025"}));
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "5A");
+
+  // A focused cell the user has not typed into follows the register; so does one left unfinished.
+  lv_group_focus_obj(Other);
+  Memory[0x3025] = 0x44;
+  Memory[0x3026] = 0x55;
+  Wait(1);
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "44");
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x26), "55");
+}
+
+// A function whose PCI I/O goes away while its tab shows it: nothing reaches the interface it
+// had any more; its cells read grey "FF" and a cell write says that nothing was written.
+TEST_P(IoTool, APciFunctionThatGoesAwayIsNeitherReadNorWritten) {
+  Open(IO_TOOL_PCI);
+  sim::PciFunction &Host = *Pci.Functions[0];
+  const std::vector<uint8_t> Before = Host.Config;
+  Machine.Uninstall(Host.Handle, gEfiPciIoProtocolGuid);
+  ClearLogs();
+  struct {
+    const char *Name;
+    std::function<void()> Act;
+  } Steps[] = {
+      {"auto refresh", [&] { pci_auto_refresh(); }},
+      {"cell write", [&] { EnterCell(IO_TOOL_PCI, 0x3C, "5A"); }},
+      {"page step", [&] { PageButton(IO_TOOL_PCI, 1); }},
+  };
+  for (const auto &Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    Step.Act();
+    EXPECT_EQ(Accesses(), std::vector<std::string>{});
+    for (size_t Cell : {size_t(0), size_t(0x3C), size_t(0xFF)}) {
+      EXPECT_EQ(CellText(IO_TOOL_PCI, Cell), "FF");
+      EXPECT_TRUE(CellGrey(IO_TOOL_PCI, Cell));
+    }
+  }
+  EXPECT_EQ(Warning(), "The PCI function is gone: nothing was written.");
+  EXPECT_EQ(Host.Config, Before);
+}
+
+// Memory ends for the tool where its addresses do, at FFFFFFFF: the cells past it are grey
+// and never loaded, and a write there is refused, as the I/O tab does past port FFFF.
+TEST_P(IoTool, MemoryCellsPastFFFFFFFFAreNotReachedByTheTool) {
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "FFFFFF80");
+  ClearLogs();
+  Go(IO_TOOL_MMIO);
+  std::vector<std::string> Loads;
+  for (unsigned K = 0; K < 0x80; K++) Loads.push_back(Fmt("load1 %X", 0xFFFFFF80u + K));
+  EXPECT_EQ(Accesses(), Loads);
+  for (size_t Cell : {size_t(0x80), size_t(0xFF)}) {
+    EXPECT_EQ(CellText(IO_TOOL_MMIO, Cell), "FF");
+    EXPECT_EQ(CellGrey(IO_TOOL_MMIO, Cell), true);
+  }
+  ClearLogs();
+  EnterCell(IO_TOOL_MMIO, 0x90, "5A");
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(Warning(), "There is no memory beyond FFFFFFFF for this tool: nothing was written.");
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x90), "FF");
+  CloseWarnings();
+  EnterCell(IO_TOOL_MMIO, 0x7F, "5A");
+  EXPECT_EQ(Accesses(), (std::vector<std::string>{"store1 FFFFFFFF 5A", "load1 FFFFFFFF"}));
+  ClearLogs();
+  PageButton(IO_TOOL_MMIO, 1);
+  EXPECT_EQ(Accesses(), std::vector<std::string>{});
+  EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0x100));
+}

@@ -5,15 +5,24 @@
 
 namespace {
 
-// Base and offset add in 64 bits: the last pages of a base near 4 GiB lie just above it.
+#define MMIO_LAST_ADDRESS 0xFFFFFFFFull
+
+// The tool's addresses are 32 bits. The cells of a base near 4 GiB that lie past FFFFFFFF are
+// not read (grey "FF") and not written: never wrapped round to 0, never a load above 4 GiB,
+// which the boot page tables need not map.
 BOOLEAN MmioRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   (VOID) Pass;
-  *Value = MmioRead8(UINTN(static_cast<AddressGridView *>(Context)->Address) + Offset);
+  UINT64 Address = UINT64(static_cast<AddressGridView *>(Context)->Address) + Offset;
+  *Value = 0xFF;
+  if (Address > MMIO_LAST_ADDRESS) return FALSE;
+  *Value = MmioRead8(UINTN(Address));
   return TRUE;
 }
 
 CONST CHAR8 *MmioWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
-  MmioWrite8(UINTN(static_cast<AddressGridView *>(Context)->Address) + Offset, Value);
+  UINT64 Address = UINT64(static_cast<AddressGridView *>(Context)->Address) + Offset;
+  if (Address > MMIO_LAST_ADDRESS) return "There is no memory beyond FFFFFFFF for this tool: nothing was written.";
+  MmioWrite8(UINTN(Address), Value);
   return nullptr;
 }
 

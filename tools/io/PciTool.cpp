@@ -23,10 +23,24 @@ lv_obj_t *mPciDropdown = nullptr;
 lv_obj_t *mPciDetail = nullptr;
 RegisterGrid mPciGrid;
 
+// A function's PCI I/O can go (its driver stopped): the interface found at discovery may be
+// freed then, so each pass and each write asks the handle first.
+BOOLEAN PciStillThere(PCI_TOOL_DEVICE *Device) {
+  VOID *Now = nullptr;
+  return Device != nullptr && Device->PciIo != nullptr &&
+         !EFI_ERROR(gBS->HandleProtocol(Device->Handle, &gEfiPciIoProtocolGuid, &Now)) && Now == Device->PciIo;
+}
+
+VOID PciBeginPass(VOID *Context, RegisterPass Pass) {
+  (VOID) Pass;
+  PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(Context);
+  if (Device != nullptr && !PciStillThere(Device)) Device->PciIo = nullptr;
+}
+
 BOOLEAN PciRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   (VOID) Pass;
   PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(Context);
-  if (Device == nullptr) return FALSE;
+  if (Device == nullptr || Device->PciIo == nullptr) return FALSE;
   // A fresh byte per cell: a failed read must not show what an earlier one left.
   UINT8 Byte = 0xFF;
   EFI_STATUS Status = Device->PciIo->Pci.Read(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Byte);
@@ -37,13 +51,17 @@ BOOLEAN PciRead(VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
 CONST CHAR8 *PciWrite(VOID *Context, UINT32 Offset, UINT8 Value) {
   PCI_TOOL_DEVICE *Device = static_cast<PCI_TOOL_DEVICE *>(Context);
   if (Device == nullptr) return "No PCI function is selected: nothing was written.";
+  if (!PciStillThere(Device)) {
+    Device->PciIo = nullptr;
+    return "The PCI function is gone: nothing was written.";
+  }
   if (EFI_ERROR(Device->PciIo->Pci.Write(Device->PciIo, EfiPciIoWidthUint8, Offset, 1, &Value))) {
     return "The PCI function refused the write: the cell shows what the register holds.";
   }
   return nullptr;
 }
 
-const RegisterSource mPciSource = {nullptr, PciRead, PciWrite, REGISTER_GRID_LAST_PAGE, nullptr, FALSE};
+const RegisterSource mPciSource = {PciBeginPass, PciRead, PciWrite, REGISTER_GRID_LAST_PAGE, nullptr, FALSE};
 
 void on_pci_page(lv_event_t *Event);
 void on_pci_cell_ready(lv_event_t *Event);
@@ -106,8 +124,8 @@ VOID pci_detail_fill(lv_obj_t *Table) {
   }
   UINT8 H[64];
   SetMem(H, sizeof(H), 0xFF);
-  EFI_PCI_IO_PROTOCOL *PciIo = mCurrentPciDevice->PciIo;
-  PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, H);
+  EFI_PCI_IO_PROTOCOL *PciIo = PciStillThere(mCurrentPciDevice) ? mCurrentPciDevice->PciIo : nullptr;
+  if (PciIo != nullptr) PciIo->Pci.Read(PciIo, EfiPciIoWidthUint32, 0, 16, H);
   lv_table_set_cell_value_fmt(Table, 1, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x00)));
   lv_table_set_cell_value_fmt(Table, 2, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x02)));
   lv_table_set_cell_value_fmt(Table, 3, 1, "0x%04X", unsigned(ReadUnaligned16(H + 0x04)));

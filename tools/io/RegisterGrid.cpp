@@ -38,6 +38,15 @@ VOID SetTextIfChanged(lv_obj_t *Obj, const char *Text, BOOLEAN IsCell) {
 
 VOID FormatRowLabel(char *Buffer, size_t Size, UINT32 Offset) { lv_snprintf(Buffer, Size, "#0000ff %04X #", Offset); }
 
+// The focused cell whose text is no longer the value it last showed.
+BOOLEAN CellBeingTyped(const RegisterGrid *Grid, lv_obj_t *Cell, UINT32 Index) {
+  if (!lv_obj_has_state(Cell, LV_STATE_FOCUSED)) return FALSE;
+  char Text[10];
+  lv_snprintf(Text, sizeof(Text), "%02X", Grid->Shown[Index]);
+  const char *Now = lv_textarea_get_text(Cell);
+  return Now != nullptr && lv_strcmp(Now, Text) != 0;
+}
+
 BOOLEAN ReadOne(const RegisterSource *Source, VOID *Context, RegisterPass Pass, UINT32 Offset, UINT8 *Value) {
   *Value = 0xFF;
   if (Source == nullptr) return FALSE;
@@ -189,10 +198,12 @@ VOID register_grid_refresh(RegisterGrid *Grid) {
     lv_obj_t *Obj = lv_obj_get_child(Body, int32_t(Child));
     if (lv_obj_check_type(Obj, &lv_textarea_class) && Cells < REGISTER_GRID_CELLS) {
       UINT8 Value;
+      BOOLEAN Typing = CellBeingTyped(Grid, Obj, Cells);
       BOOLEAN Read = ReadOne(Source, Context, REGISTER_PASS_REFRESH, Grid->PageOffset + Cells, &Value);
       Grid->Shown[Cells] = Value;
       lv_snprintf(Text, 10, "%02X", Value);
-      SetTextIfChanged(Obj, Text, TRUE);
+      // The digits being typed stay: Enter must write them, not what this pass read.
+      if (!Typing) SetTextIfChanged(Obj, Text, TRUE);
       // A cell keeps its build colour; only a failed read greys it (and a good one restores it).
       SetCellColour(Obj, !Read || GreyAtBuild(Grid, Cells));
       Cells++;
