@@ -215,26 +215,33 @@ class Monkey {
     return N;
   }
 
-  void CollectTargets(lv_obj_t *Obj, std::vector<lv_obj_t *> &Out) {
+  // Clickable objects, and among them the widgets (anything but a plain container): the
+  // buttons, fields and lists a user aims at.
+  void CollectTargets(lv_obj_t *Obj, std::vector<lv_obj_t *> &Out, std::vector<lv_obj_t *> &Widgets) {
     if (Obj == nullptr || lv_obj_has_flag(Obj, LV_OBJ_FLAG_HIDDEN)) return;
-    if (lv_obj_has_flag(Obj, LV_OBJ_FLAG_CLICKABLE)) Out.push_back(Obj);
-    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); Index++) CollectTargets(lv_obj_get_child(Obj, Index), Out);
+    if (lv_obj_has_flag(Obj, LV_OBJ_FLAG_CLICKABLE)) {
+      Out.push_back(Obj);
+      if (!lv_obj_check_type(Obj, &lv_obj_class)) Widgets.push_back(Obj);
+    }
+    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); Index++)
+      CollectTargets(lv_obj_get_child(Obj, Index), Out, Widgets);
   }
 
   lv_point_t RandomPoint() {
-    std::vector<lv_obj_t *> Targets;
-    CollectTargets(lv_layer_top(), Targets);
-    if (Targets.empty() || Pick(10) < 2) CollectTargets(lv_screen_active(), Targets);
+    std::vector<lv_obj_t *> Targets, Widgets;
+    CollectTargets(lv_layer_top(), Targets, Widgets);
+    if (Targets.empty() || Pick(10) < 2) CollectTargets(lv_screen_active(), Targets, Widgets);
     if (Targets.empty() || Pick(10) == 0)
       return {static_cast<int32_t>(Pick(kWidth)), static_cast<int32_t>(Pick(kHeight))};
+    std::vector<lv_obj_t *> &From = !Widgets.empty() && Pick(10) < 7 ? Widgets : Targets;
     lv_area_t A;
-    lv_obj_get_coords(Targets[Pick(Targets.size())], &A);
-    int32_t W = LV_MAX(1, A.x2 - A.x1 + 1), H = LV_MAX(1, A.y2 - A.y1 + 1);
-    lv_point_t P = {A.x1 + static_cast<int32_t>(Pick(static_cast<uint32_t>(W))),
-                    A.y1 + static_cast<int32_t>(Pick(static_cast<uint32_t>(H)))};
-    P.x = LV_CLAMP(0, P.x, static_cast<int32_t>(kWidth) - 1);
-    P.y = LV_CLAMP(0, P.y, static_cast<int32_t>(kHeight) - 1);
-    return P;
+    lv_obj_get_coords(From[Pick(static_cast<uint32_t>(From.size()))], &A);
+    return InArea(A);
+  }
+  static lv_point_t Centre(lv_obj_t *Obj) {
+    lv_area_t A;
+    lv_obj_get_coords(Obj, &A);
+    return {(A.x1 + A.x2) / 2, (A.y1 + A.y2) / 2};
   }
   uint32_t Pick(uint32_t Below) { return Below == 0 ? 0 : static_cast<uint32_t>(mRandom() % Below); }
 
@@ -276,7 +283,22 @@ class Monkey {
     bool Down;
     CHAR16 Scan = 0, Char = 0;
     bool IsKey = false;
+    lv_obj_t *InListOf = nullptr;  // the point is taken in this drop-down's open list when it comes
   };
+
+  void CollectDropdowns(lv_obj_t *Obj, std::vector<lv_obj_t *> &Out) {
+    if (Obj == nullptr || lv_obj_has_flag(Obj, LV_OBJ_FLAG_HIDDEN)) return;
+    if (lv_obj_check_type(Obj, &lv_dropdown_class)) Out.push_back(Obj);
+    for (uint32_t Index = 0; Index < lv_obj_get_child_count(Obj); Index++) CollectDropdowns(lv_obj_get_child(Obj, Index), Out);
+  }
+  lv_point_t InArea(const lv_area_t &A) {
+    int32_t W = LV_MAX(1, A.x2 - A.x1 + 1), H = LV_MAX(1, A.y2 - A.y1 + 1);
+    lv_point_t P = {A.x1 + static_cast<int32_t>(Pick(static_cast<uint32_t>(W))),
+                    A.y1 + static_cast<int32_t>(Pick(static_cast<uint32_t>(H)))};
+    P.x = LV_CLAMP(0, P.x, static_cast<int32_t>(kWidth) - 1);
+    P.y = LV_CLAMP(0, P.y, static_cast<int32_t>(kHeight) - 1);
+    return P;
+  }
 
   void PlanAction() {
     // With no tool window open (closed by a click, never opened), open the tool again.
@@ -287,7 +309,32 @@ class Monkey {
       return;
     }
     uint32_t Kind = Pick(100);
-    if (Kind < 45) {
+    std::vector<lv_obj_t *> Dropdowns;
+    if (Kind < 6) {
+      CollectDropdowns(lv_layer_top(), Dropdowns);
+      CollectDropdowns(lv_screen_active(), Dropdowns);
+    }
+    if (!Dropdowns.empty()) {
+      // A drop-down opened and one of its options clicked: most of what a window can do waits
+      // behind a choice, which scattered clicks seldom make.
+      lv_obj_t *D = Dropdowns[Pick(static_cast<uint32_t>(Dropdowns.size()))];
+      lv_point_t P = Centre(D);
+      mPlan.push_back({0, P, true});
+      mPlan.push_back({2, P, false});
+      Move Option = {4, P, true};
+      Option.InListOf = D;
+      mPlan.push_back(Option);
+      Move Up = {2, P, false};
+      Up.InListOf = D;
+      mPlan.push_back(Up);
+    } else if (Kind < 16) {
+      // From one widget straight onto another: a press that changes its mind.
+      lv_point_t P = RandomPoint();
+      mPlan.push_back({0, P, true});
+      lv_point_t Q = RandomPoint();
+      mPlan.push_back({2, Q, true});
+      mPlan.push_back({2, Q, false});
+    } else if (Kind < 45) {
       lv_point_t P = RandomPoint();
       mPlan.push_back({0, P, true});
       mPlan.push_back({static_cast<int>(1 + Pick(3)), P, false});
@@ -313,8 +360,25 @@ class Monkey {
     }
   }
 
+  // What the input devices and groups refer to is in the object tree: a reference to a freed
+  // object shows here even without the sanitizers.
+  void CheckReferences() {
+    if (!mPortInitialized || mDangling > 0) return;
+    std::vector<lv_obj_t *> Held;
+    for (lv_indev_t *I = lv_indev_get_next(nullptr); I; I = lv_indev_get_next(I))
+      Held.insert(Held.end(), {I->act_obj, I->last_obj, I->scroll_obj, I->last_pressed, I->cursor});
+    for (lv_group_t *G = lv_global.group_head; G; G = G->next) Held.push_back(G->obj_focus);
+    for (lv_obj_t *O : Held) {
+      if (O == nullptr || lv_obj_is_valid(O)) continue;
+      mDangling++;
+      ADD_FAILURE() << "action " << mStep << ": an input device or group refers to a deleted object";
+      return;
+    }
+  }
+
   void Turn() {
     CheckWrites();
+    CheckReferences();
     if (OpenWindows() < 2) mGranted = 0;  // a confirmation holds while its window stands
     if (mEscSent) return;
     if (mWait > 0) {
@@ -338,7 +402,19 @@ class Monkey {
       PlanAction();
       if (mPlan.empty()) return;
     }
-    const Move &M = mPlan[mPlanAt++];
+    Move &M = mPlan[mPlanAt++];
+    if (M.InListOf != nullptr) {
+      lv_obj_t *List = lv_obj_is_valid(M.InListOf) && lv_dropdown_is_open(M.InListOf) ? lv_dropdown_get_list(M.InListOf)
+                                                                                      : nullptr;
+      if (List != nullptr && M.Down) {
+        lv_area_t A;
+        lv_obj_get_coords(List, &A);
+        M.At = InArea(A);
+        mOptionAt = M.At;
+      } else if (List != nullptr || !M.Down) {
+        M.At = mOptionAt;
+      }
+    }
     if (M.IsKey) {
       if (M.Scan != 0 || M.Char != 0) Key(M.Scan, M.Char);
     } else {
@@ -357,11 +433,13 @@ class Monkey {
   uint8_t mGranted = 0;
   Writes mSeen;
   uint64_t mRegisterChanges = 0;
+  int mDangling = 0;
   size_t mPciSeen = 0, mMmioSeen = 0;
   std::vector<uint8_t> mCmos;
   std::vector<uint8_t> mSio[32];
   std::vector<Move> mPlan;
   size_t mPlanAt = 0;
+  lv_point_t mOptionAt = {0, 0};
 
   testing_support::TempDir mDisk;
   testing_support::TempDir mUsb;
