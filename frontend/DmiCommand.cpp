@@ -264,12 +264,12 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
   mCommandStatus = EFI_SUCCESS;
   DmiImage Image = {};
   DmiImage *Loaded = nullptr;
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) {
+  UINT32 Port = 0;
+  EFI_STATUS Service = CheckFlashService(&Port);
+  if (Service == EFI_NOT_FOUND) {
     Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); %s.\n", kNotTouched);
     SetOutcome(EFI_UNSUPPORTED);
-  } else if (!IsSmiPortUsable(GetSmiCommandPort())) {
+  } else if (EFI_ERROR(Service)) {
     Print(u"[qzdmi] No usable SMI command port in the ACPI FADT; %s.\n", kNotTouched);
     SetOutcome(EFI_UNSUPPORTED);
   } else {
