@@ -3,6 +3,7 @@
 // turns the shortcut off, and the two frames must match exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -63,7 +64,16 @@ std::vector<uint32_t> Render(const Scene &Build, bool Watched) {
   if (Watched) WatchAll(Scr);
   lv_obj_invalidate(Scr);
   U.Refresh();
-  return U.Frame;
+  std::vector<uint32_t> Frames = U.Frame;
+  // Then small areas alone, over what was there, across edges and corners of the scene's boxes.
+  const lv_area_t Areas[] = {{55, 45, 75, 65}, {150, 100, 200, 160}, {40, 30, 239, 40}, {230, 170, 250, 190}};
+  for (const lv_area_t &A : Areas) {
+    std::fill(U.Frame.begin(), U.Frame.end(), 0x12345678u);
+    lv_obj_invalidate_area(Scr, &A);
+    U.Refresh();
+    Frames.insert(Frames.end(), U.Frame.begin(), U.Frame.end());
+  }
+  return Frames;
 }
 
 TEST(LvglOcclusion, LeavingOutWhatOpaqueDescendantsCoverChangesNoPixel) {
@@ -181,6 +191,16 @@ TEST(LvglOcclusion, LeavingOutWhatOpaqueDescendantsCoverChangesNoPixel) {
          lv_image_set_src(I, &Img);
          lv_obj_set_pos(I, 30, 30);
        }},
+      {"a themed container scrolled over its child, with its scrollbar",
+       [](lv_obj_t *P) {
+         lv_obj_t *C = lv_obj_create(P);
+         lv_obj_set_pos(C, 10, 10);
+         lv_obj_set_size(C, 170, 120);
+         lv_obj_t *In = Filled(C, -30, 0, 300, 400, 0x3030c0);
+         lv_obj_set_style_radius(In, 12, 0);
+         lv_obj_update_layout(C);
+         lv_obj_scroll_to(C, 40, 90, LV_ANIM_OFF);
+       }},
       {"a button", [](lv_obj_t *P) {
          lv_obj_t *B = lv_button_create(P);
          lv_obj_set_pos(B, 20, 20);
@@ -195,7 +215,8 @@ TEST(LvglOcclusion, LeavingOutWhatOpaqueDescendantsCoverChangesNoPixel) {
     for (size_t I = 0; I < Fast.size(); I++) {
       if (Fast[I] != Plain[I] && Differ++ == 0) First = I;
     }
-    EXPECT_EQ(Differ, 0u) << "first at (" << First % 320 << ", " << First / 320 << "): " << std::hex << Fast[First]
+    EXPECT_EQ(Differ, 0u) << "first in frame " << First / (320 * 240) << " at (" << First % 320 << ", "
+                          << First / 320 % 240 << "): " << std::hex << Fast[First]
                           << " rather than " << Plain[First];
   }
 }
