@@ -39,6 +39,9 @@ VOID ReportLoadFailure(EFI_STATUS Status, CONST DmiImage *Image) {
       Print(u"[qzdmi] The flash region map lists the DMI region more than once, at different places; %s.\n",
             kNotTouched);
       break;
+    case EFI_COMPROMISED_DATA:
+      Print(u"[qzdmi] The flash region map cannot be trusted for the DMI region; %s.\n", kNotTouched);
+      break;
     default:
       Print(u"[qzdmi] No DMI region in the flash region map; %s.\n", kNotTouched);
       break;
