@@ -230,6 +230,24 @@ TEST(LvglDrawSw, TranslucentRunsMixEveryOpacityAsOnePixelDoes) {
   for (size_t I = 0; I < Got.size(); I++) ASSERT_EQ(Got[I], Want[I]) << "at " << I % kW << "," << I / kW;
 }
 
+// Pixels at weights of their own (a shadow's edge), every weight once, in groups of four and
+// after them, as one pixel blends.
+TEST(LvglDrawSw, WeightedRunsBlendEachPixelAsOnePixelDoes) {
+  std::vector<uint8_t> W(259);
+  std::vector<uint32_t> Got(W.size()), Want(W.size());
+  for (size_t I = 0; I < W.size(); I++) {
+    W[I] = (uint8_t)((I * 97) % 256);
+    Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  }
+  const uint32_t Colour = 0xFF8844AAu;
+  lv_draw_sw_blend_weights(Got.data(), W.data(), (int32_t)W.size(), Colour);
+  for (size_t I = 0; I < W.size(); I++) {
+    if (W[I] >= LV_OPA_MAX) Want[I] = Colour;
+    else if (W[I] > LV_OPA_MIN) Want[I] = lv_draw_sw_mix<uint32_t>(Want[I], Colour, W[I]);
+    ASSERT_EQ(Got[I], Want[I]) << "weight " << (int)W[I];
+  }
+}
+
 // Through the task entry points, which leave out the masks that cannot cut a task: every pixel
 // must still be what the masks make of it, inside their straight parts, across their corners and
 // beyond their edges.

@@ -41,6 +41,32 @@ static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
 }
 
+// n pixels, pixel i at its own weight w[i]: as one pixel blends, the colour itself from
+// LV_OPA_MAX on and nothing up to LV_OPA_MIN; four at a time in the lanes of mix_run.
+void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
+  typedef int32_t i4_t __attribute__((vector_size(16)));
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  lv_draw_sw_u16x8_t crb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu), cg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    lv_draw_sw_px4_t o = {w[i], w[i + 1], w[i + 2], w[i + 3]}, d;
+    __builtin_memcpy(&d, p + i, 16);
+    lv_draw_sw_px4_t o2 = o | (o << 16);
+    lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2, inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
+    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + crb * o16) >> 8;
+    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + cg * o16) & 0xFF00;
+    lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+    lv_draw_sw_px4_t full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX), none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
+    m = (m & ~full) | (c4 & full);
+    m = (m & ~none) | (d & none);
+    __builtin_memcpy(p + i, &m, 16);
+  }
+  for (; i < n; i++) {
+    if (w[i] >= LV_OPA_MAX) p[i] = c32;
+    else if (w[i] > LV_OPA_MIN) p[i] = lv_draw_sw_mix(p[i], c32, w[i]);
+  }
+}
+
 // Blends a run of one row (already inside the clip area); the clip-corner masks are evaluated
 // per pixel only where a mask's corner can cut the run. Below LV_OPA_MIN nothing is drawn, as
 // for a single pixel.
