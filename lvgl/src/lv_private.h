@@ -61,6 +61,7 @@ struct _lv_obj_t {
   uint16_t scrollbars_shown : 2;  // as lv_obj_scrollbars_in gives, when last drawn or laid out
   uint16_t delete_batch : 1;      // its children are being deleted one after another: the scroll
                                   // extent is checked once, after the last
+  uint16_t placed : 1;  // laid out at least once: until then nothing of it is on the screen
   // Resolved style values (inheritance and defaults included) of the properties read most, as of
   // lv_global.style_val_gen and the object's state then (widgets set the state for a moment to
   // read another state's look); a redraw reads the same few, mostly paddings and border widths,
