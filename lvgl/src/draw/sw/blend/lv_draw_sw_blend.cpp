@@ -334,10 +334,41 @@ void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t
   for (int32_t y = s2 + 1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
 }
 
+// Rows y1..y2 between x1 and x2 without masks; rows that fill the buffer's width are one run.
+static void plain_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2, uint32_t c32, uint32_t opa) {
+  if (y1 > y2 || x1 > x2) return;
+  int32_t w = x2 - x1 + 1;
+  if (w == layer->stride_px) {
+    w *= y2 - y1 + 1;
+    y2 = y1;
+  }
+  for (int32_t y = y1; y <= y2; y++) {
+    uint32_t *p = px_ptr(layer, x1, y);
+    if (opa >= LV_OPA_MAX) fill_run(p, w, c32);
+    else mix_run(p, w, c32, opa);
+  }
+}
+
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
   lv_area_t a;
   if (!lv_area_intersect(&a, area, &layer->_clip_area)) return;
   uint32_t o = (uint32_t)opa * layer->opa / 255;
   if (o <= LV_OPA_MIN) return;
-  for (int32_t y = a.y1; y <= a.y2; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
+  // Nothing is drawn outside a mask's box; on the rows where no mask's corner reaches the fill
+  // the masks leave it whole, and only the rows beside the corners are cut pixel by pixel.
+  int32_t cy1 = a.y1, cy2 = a.y2;
+  for (uint8_t i = 0; i < layer->mask_cnt; i++) {
+    const lv_draw_mask_rect_t *m = &layer->masks[i];
+    if (!lv_area_intersect(&a, &a, &m->area)) return;
+    int32_t r = LV_MAX(m->radius, 0);
+    if (a.x1 >= m->area.x1 + r && a.x2 <= m->area.x2 - r) continue;
+    cy1 = LV_MAX(cy1, m->area.y1 + r);
+    cy2 = LV_MIN(cy2, m->area.y2 - r);
+  }
+  cy1 = LV_MAX(cy1, a.y1);
+  cy2 = LV_MIN(cy2, a.y2);
+  if (cy1 > cy2) cy1 = a.y2 + 1, cy2 = a.y2;
+  for (int32_t y = a.y1; y < cy1; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
+  plain_rows(layer, cy1, cy2, a.x1, a.x2, lv_color_to_u32(color), o);
+  for (int32_t y = cy2 + 1; y <= a.y2; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
 }
