@@ -120,7 +120,7 @@ static bool mask_leaves_whole(const lv_draw_mask_rect_t *m, const lv_area_t *a) 
 
 // While a task runs the layer holds only the masks that can cut what it draws within bound:
 // the others multiply each pixel by 255/255.
-static void run_task_masked(lv_layer_t *layer, lv_draw_task_t *t) {
+__attribute__((noinline)) static void run_task_masked(lv_layer_t *layer, lv_draw_task_t *t) {
   // Fills and borders stay in their box, a shadow in its grown box; text and the rest are
   // bounded by the clip alone.
   lv_area_t b = layer->_clip_area;
@@ -132,7 +132,7 @@ static void run_task_masked(lv_layer_t *layer, lv_draw_task_t *t) {
     lv_area_move(&b, s->ofs_x, s->ofs_y);
     lv_area_increase(&b, LV_ABS(s->spread) + s->width, LV_ABS(s->spread) + s->width);
   }
-  if (!layer->mask_cnt || !lv_area_intersect(&b, &b, &layer->_clip_area)) {
+  if (!lv_area_intersect(&b, &b, &layer->_clip_area)) {
     run_task(layer, t);
     return;
   }
@@ -166,7 +166,8 @@ static void add_task(lv_layer_t *layer, lv_draw_task_type_t type, void *dsc, con
   if (type != LV_DRAW_TASK_TYPE_LINE && !lv_area_is_on(&vis, &layer->_clip_area)) return;
   if (base->obj && lv_obj_has_flag(base->obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS))
     lv_obj_send_event(base->obj, LV_EVENT_DRAW_TASK_ADDED, &t);
-  run_task_masked(layer, &t);
+  if (layer->mask_cnt) run_task_masked(layer, &t);
+  else run_task(layer, &t);
 }
 
 void lv_draw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *dsc, const lv_area_t *coords) {
