@@ -22,6 +22,8 @@
 
 namespace {
 
+using gui_support::FindLabel;
+
 lv_indev_t *Keypad() {
   for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
     if (lv_indev_get_type(Indev) == LV_INDEV_TYPE_KEYPAD) return Indev;
@@ -135,12 +137,27 @@ TEST_P(ToolLife, AToolClosedWithTheMemoryGoneGivesEverythingBack) {
   }
 }
 
+// The update's confirmation is on the screen beside the window, whose close button stays in
+// reach: it goes with the window, so that no "Yes" outlives the window it was asked in.
+TEST_P(ToolLife, TheUpdatesConfirmationGoesWithItsWindow) {
+  uint32_t Before = lv_obj_get_child_count(lv_screen_active());
+  update_tool_open(nullptr);
+  lv_obj_t *Window = Windows().empty() ? nullptr : Windows().back();
+  ASSERT_NE(Window, nullptr);
+  lv_obj_t *Prog = FindLabel(Window, LV_SYMBOL_DOWNLOAD " Prog");
+  ASSERT_NE(Prog, nullptr);
+  lv_obj_send_event(lv_obj_get_parent(Prog), LV_EVENT_CLICKED, nullptr);
+  ASSERT_NE(FindLabel(lv_screen_active(), "Please select BIOS image file first!"), nullptr);
+  lv_obj_delete(Window);
+  EXPECT_EQ(FindLabel(lv_screen_active(), "Please select BIOS image file first!"), nullptr);
+  EXPECT_EQ(lv_obj_get_child_count(lv_screen_active()), Before);
+  EXPECT_EQ(Machine.LiveAllocations(), Live);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, ToolLife,
                          ::testing::Values(gui_support::DisplaySize{640, 480}, gui_support::DisplaySize{800, 600},
                                            gui_support::DisplaySize{1024, 768}, gui_support::DisplaySize{3840, 2160}),
                          gui_support::DisplayName);
-
-using gui_support::FindLabel;
 
 // The button whose label reads Text in Root, or null.
 lv_obj_t *ButtonIn(lv_obj_t *Root, const char *Text) {
