@@ -17,6 +17,7 @@
 #include "sim/SimSmbios.h"
 #include "Smbios/SmbiosTool.h"
 #include "tools/hdd/HddDiagnostic.h"
+#include "tools/io/IoInput.h"
 #include "tools/io/IoTool.h"
 #include "tools/update/UpdateTool.h"
 
@@ -152,6 +153,41 @@ TEST_P(ToolLife, TheUpdatesConfirmationGoesWithItsWindow) {
   EXPECT_EQ(FindLabel(lv_screen_active(), "Please select BIOS image file first!"), nullptr);
   EXPECT_EQ(lv_obj_get_child_count(lv_screen_active()), Before);
   EXPECT_EQ(Machine.LiveAllocations(), Live);
+}
+
+// The keys walk every field of every open tab: the one they land on is shown, in the tab the bar
+// marks, whichever tab was in front.
+TEST_P(ToolLife, KeyFocusInAnotherTabBringsThatTabToTheFront) {
+  io_tool_open(nullptr);
+  ASSERT_NE(mIoWindow, nullptr);
+  for (int Kind : {IO_TOOL_PCI, IO_TOOL_INDEX_IO, IO_TOOL_SUPER_IO}) {
+    lv_obj_send_event(mIoMenuButtons[Kind], LV_EVENT_CLICKED, nullptr);
+    ASSERT_NE(mIoViews[Kind], nullptr);
+  }
+  lv_obj_t *Content = lv_tabview_get_content(mIoTabView);
+  uint32_t Fields = lv_group_get_obj_count(mIoGroup);
+  ASSERT_GT(Fields, 3u);
+  int Checked = 0;
+  for (uint32_t Step = 0; Step < Fields + 2; Step++) {
+    lv_group_focus_next(mIoGroup);
+    lv_refr_now(nullptr);
+    lv_obj_t *Focused = lv_group_get_focused(mIoGroup);
+    ASSERT_NE(Focused, nullptr);
+    lv_obj_t *Page = Focused;
+    while (Page != nullptr && lv_obj_get_parent(Page) != Content) Page = lv_obj_get_parent(Page);
+    ASSERT_NE(Page, nullptr);
+    SCOPED_TRACE("field " + std::to_string(Step));
+    EXPECT_EQ(lv_tabview_get_tab_active(mIoTabView), uint32_t(lv_obj_get_index(Page))) << "the bar marks its tab";
+    lv_area_t Shown, Field;
+    lv_obj_get_coords(Content, &Shown);
+    lv_obj_get_coords(Focused, &Field);
+    // Below 800x600 the grid is wider than its tab: only the tab is asked for there.
+    if (GetParam().Width >= 800) EXPECT_TRUE(Field.x1 >= Shown.x1 && Field.x2 <= Shown.x2) << "the field is in view";
+    Checked++;
+  }
+  EXPECT_GT(Checked, 3);
+  lv_obj_delete(mIoWindow);
+  EXPECT_EQ(lv_indev_get_group(Keypad()), MainGroup);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ToolLife,
