@@ -445,6 +445,9 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
     case EFI_OUT_OF_RESOURCES:
       AsciiSPrint(Message, sizeof(Message), "Out of memory; nothing was written.");
       break;
+    case EFI_COMPROMISED_DATA:
+      AsciiSPrint(Message, sizeof(Message), "The flash region map cannot be trusted for the DMI region; nothing was written.");
+      break;
     default:
       AsciiSPrint(Message, sizeof(Message), "%a the DMI region failed (flash status 0x%02X).",
                   Image.Bytes != nullptr ? "Writing" : "Reading", Image.FlashStatus);

@@ -23,6 +23,24 @@ BOOLEAN HasConflictingDmiEntries(CONST FlashRegionEntry *Map, UINTN Capacity) {
   return FALSE;
 }
 
+// TRUE when the map ends within Capacity and every present DMI entry lies inside the BIOS
+// region that gives the offsets: anything else is another region's flash, or a map cut short.
+BOOLEAN IsDmiInsideBios(CONST FlashRegionEntry *Map, UINTN Capacity) {
+  UINTN Count = 0;
+  while (Count < Capacity && Map[Count].Type != FLASH_REGION_END) ++Count;
+  if (Count == Capacity) return FALSE;
+  UINTN Bios = 0;
+  while (Bios < Count && Map[Bios].Type != FLASH_REGION_BIOS) ++Bios;
+  if (Bios == Count) return FALSE;
+  UINT64 BiosStart = Map[Bios].Base;
+  UINT64 BiosEnd = BiosStart + Map[Bios].Size;
+  for (UINTN Index = 0; Index < Count; ++Index) {
+    if (Map[Index].Type != FLASH_REGION_DMI || Map[Index].Size == 0) continue;
+    if (Map[Index].Base < BiosStart || UINT64(Map[Index].Base) + Map[Index].Size > BiosEnd) return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 EFI_STATUS DmiRegionLocate() {
@@ -30,8 +48,11 @@ EFI_STATUS DmiRegionLocate() {
   if (!Map) return EFI_OUT_OF_RESOURCES;
   UINT32 Offset = 0;
   UINT32 Size = 0;
-  if (!FindRegion(Map.Get(), FLASH_MAP_LARGE_CAPACITY, FLASH_REGION_DMI, &Offset, &Size)) return EFI_NOT_FOUND;
+  BOOLEAN Found = FindRegion(Map.Get(), FLASH_MAP_LARGE_CAPACITY, FLASH_REGION_DMI, &Offset, &Size);
+  BOOLEAN Trusted = IsDmiInsideBios(Map.Get(), FLASH_MAP_LARGE_CAPACITY);
+  if (!Found && Trusted) return EFI_NOT_FOUND;
   if (HasConflictingDmiEntries(Map.Get(), FLASH_MAP_LARGE_CAPACITY)) return EFI_VOLUME_CORRUPTED;
+  if (!Trusted) return EFI_COMPROMISED_DATA;
   mDmiOffset = Offset;
   mDmiSize = Size;
   return EFI_SUCCESS;

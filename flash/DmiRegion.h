@@ -32,7 +32,8 @@ extern UINT32 mDmiOffset;
 extern UINT32 mDmiSize;
 
 // EFI_VOLUME_CORRUPTED when the map lists DMI regions at different places: the board honours
-// only one of them, and which one is not ours to guess.
+// only one of them, and which one is not ours to guess. EFI_COMPROMISED_DATA when the map does
+// not end within its bound or a DMI region does not lie inside the BIOS region.
 EFI_STATUS DmiRegionLocate();
 // EFI_DEVICE_ERROR when the read fails (FlashStatus, when given, gets the flash service's
 // answer); otherwise EFI_SUCCESS with the signature, EFI_NOT_FOUND without it.

@@ -240,6 +240,8 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size) {
   if (!Info) return EFI_OUT_OF_RESOURCES;
   Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info.Get());
   if (EFI_ERROR(Status)) return Status;
+  // A folder's bytes are its entries, never an image.
+  if ((Info->Attribute & EFI_FILE_DIRECTORY) != 0) return EFI_UNSUPPORTED;
   // Only the low 32 bits would count; a larger file would be flashed in part.
   if (Info->FileSize > 0xFFFFFFFFull) return EFI_BAD_BUFFER_SIZE;
   UINT32 FileSize = static_cast<UINT32>(Info->FileSize);
@@ -313,6 +315,25 @@ VOID RemovePartial(BackupFile *Backup, EFI_STATUS Status, BackupOutcome *Outcome
   if (File->Delete(File) != EFI_SUCCESS) Outcome->Kind = BackupPartialLeft;
 }
 
+// EFI_ACCESS_DENIED when Path in Dir is a folder: a backup never replaces one.
+EFI_STATUS RefuseFolder(EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *Path) {
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (EFI_ERROR(Dir->Open(Dir, &File, const_cast<CHAR16 *>(Path), EFI_FILE_MODE_READ, 0))) return EFI_SUCCESS;
+  UINTN InfoSize = 0;
+  EFI_STATUS Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, nullptr);
+  EFI_FILE_INFO *Info = Status == EFI_BUFFER_TOO_SMALL ? static_cast<EFI_FILE_INFO *>(AllocatePool(InfoSize)) : nullptr;
+  if (Info == nullptr) {
+    Status = Status == EFI_BUFFER_TOO_SMALL ? EFI_OUT_OF_RESOURCES : EFI_ACCESS_DENIED;
+  } else {
+    Status = File->GetInfo(File, &gEfiFileInfoGuid, &InfoSize, Info);
+    // What cannot be told apart from a folder is not replaced.
+    if (EFI_ERROR(Status) || (Info->Attribute & EFI_FILE_DIRECTORY) != 0) Status = EFI_ACCESS_DENIED;
+    FreePool(Info);
+  }
+  File->Close(File);
+  return Status;
+}
+
 }  // namespace
 
 BackupFile::~BackupFile() {
@@ -332,6 +353,9 @@ EFI_STATUS BackupFileCreate(BackupFile *Backup, EFI_FILE_PROTOCOL *Dir, CONST CH
   if (EFI_ERROR(StrCatS(Backup->PartialPath, ARRAY_SIZE(Backup->PartialPath), BACKUP_PARTIAL_SUFFIX))) {
     return EFI_BUFFER_TOO_SMALL;
   }
+  EFI_STATUS Status = RefuseFolder(Dir, Backup->Path);
+  if (!EFI_ERROR(Status)) Status = RefuseFolder(Dir, Backup->PartialPath);
+  if (EFI_ERROR(Status)) return Status;
   Backup->Dir = Dir;
   return Dir->Open(Dir, &Backup->Partial, Backup->PartialPath,
                    EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);

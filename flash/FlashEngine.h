@@ -126,7 +126,8 @@ BOOLEAN IsSupportedImageFile(CONST CHAR16 *Path);
 
 // Opens Path read-only on the volume it names, or the shell's current one.
 EFI_STATUS OpenImageFile(CONST CHAR16 *Path, EFI_FILE_PROTOCOL **File);
-// The whole file in a new pool buffer (null for an empty file); EFI_BAD_BUFFER_SIZE past 4 GiB.
+// The whole file in a new pool buffer (null for an empty file); EFI_BAD_BUFFER_SIZE past 4 GiB,
+// EFI_UNSUPPORTED for a folder.
 EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size);
 
 #define BACKUP_PATH_CHARS 128
@@ -161,7 +162,8 @@ struct BackupOutcome {
 };
 
 // Creates the partial file for Path in Dir (the caller keeps Dir). EFI_BUFFER_TOO_SMALL for a
-// path that leaves no room for the partial name.
+// path that leaves no room for the partial name, EFI_ACCESS_DENIED when Path or the partial
+// name is a folder.
 EFI_STATUS BackupFileCreate(BackupFile *Backup, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *Path);
 // The same on the volume a shell path names, or else on the first removable, writable medium
 // that takes it: EFI_NOT_FOUND when none does.

@@ -39,6 +39,9 @@ VOID ReportLoadFailure(EFI_STATUS Status, CONST DmiImage *Image) {
       Print(u"[qzdmi] The flash region map lists the DMI region more than once, at different places; %s.\n",
             kNotTouched);
       break;
+    case EFI_COMPROMISED_DATA:
+      Print(u"[qzdmi] The flash region map cannot be trusted for the DMI region; %s.\n", kNotTouched);
+      break;
     default:
       Print(u"[qzdmi] No DMI region in the flash region map; %s.\n", kNotTouched);
       break;
@@ -261,12 +264,12 @@ EFI_STATUS DmiCommandHandler(UINTN Argc, CHAR16 **Argv) {
   mCommandStatus = EFI_SUCCESS;
   DmiImage Image = {};
   DmiImage *Loaded = nullptr;
-  SmiCallRecord *Record = nullptr;
-  UINT32 RecordSize = 0;
-  if (EFI_ERROR(GetFlashParamBuffer(&Record, &RecordSize))) {
+  UINT32 Port = 0;
+  EFI_STATUS Service = CheckFlashService(&Port);
+  if (Service == EFI_NOT_FOUND) {
     Print(u"[qzdmi] The board firmware offers no flash service (no FlashParamBuffer variable); %s.\n", kNotTouched);
     SetOutcome(EFI_UNSUPPORTED);
-  } else if (!IsSmiPortUsable(GetSmiCommandPort())) {
+  } else if (EFI_ERROR(Service)) {
     Print(u"[qzdmi] No usable SMI command port in the ACPI FADT; %s.\n", kNotTouched);
     SetOutcome(EFI_UNSUPPORTED);
   } else {

@@ -295,6 +295,10 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   Status = ReadImageFile(File.File, &ImageData, &ImageSize);
   PoolBuffer<UINT8> Image(ImageData);
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
+  if (Status == EFI_UNSUPPORTED) {
+    Print(u"\nError: %s is a folder, not an image file; %s.\n", Path.Get(), kFlashUntouched);
+    return Status;
+  }
   if (EFI_ERROR(Status)) {
     Print(u"\nError: Cannot read %s: %r\n", Path.Get(), Status);
     return Status;

@@ -25,7 +25,8 @@ struct _lv_obj_t {
   const lv_obj_class_t *class_p;
   lv_obj_t *parent;
   lv_obj_style_t *styles;
-  uint32_t style_cnt;
+  uint16_t style_cnt;
+  uint16_t style_cap;
   lv_state_t state;
   // Which built-in properties any of the styles may hold, as of lv_global.style_gen: most
   // lookups are for properties an object does not set.
@@ -60,6 +61,7 @@ struct _lv_obj_t {
   uint16_t scrollbars_shown : 2;  // as lv_obj_scrollbars_in gives, when last drawn or laid out
   uint16_t delete_batch : 1;      // its children are being deleted one after another: the scroll
                                   // extent is checked once, after the last
+  uint16_t placed : 1;  // laid out at least once: until then nothing of it is on the screen
   // Resolved style values (inheritance and defaults included) of the properties read most, as of
   // lv_global.style_val_gen and the object's state then (widgets set the state for a moment to
   // read another state's look); a redraw reads the same few, mostly paddings and border widths,
@@ -174,8 +176,10 @@ struct _lv_indev_t {
 };
 
 struct _lv_group_t {
-  lv_obj_t **objs;
+  lv_obj_t **objs;     // obj_front free slots before it in a block of obj_cap
   uint32_t obj_cnt;
+  uint32_t obj_cap;
+  uint32_t obj_front;
   lv_obj_t *obj_focus;
   lv_group_focus_cb_t focus_cb;
   void *user_data;
@@ -240,6 +244,7 @@ typedef struct {
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
   uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
+  lv_obj_t *obj_initialising;  // its theme and constructors run: its styles grow in steps
   // Counts every change that can alter a looked-up style value anywhere: a style's values, an
   // object's styles, state or parent. Never 0, which new objects hold.
   uint32_t style_val_gen;
@@ -271,6 +276,7 @@ void lv_obj_destruct(lv_obj_t *obj);
 lv_obj_t *lv_obj_create_from_class(const lv_obj_class_t *class_p, lv_obj_t *parent);
 void lv_obj_style_init_obj(lv_obj_t *obj);
 void lv_obj_style_deinit_obj(lv_obj_t *obj);
+void lv_obj_style_fit(lv_obj_t *obj);  // gives back the style slots it does not use
 void lv_obj_redraw(lv_layer_t *layer, lv_obj_t *obj);
 void lv_obj_layout_screen(lv_obj_t *scr);
 void lv_obj_scrollbar_invalidate(lv_obj_t *obj);

@@ -30,6 +30,8 @@ LIST = {"PCI": (99, 116), "Memory": (99, 156), "Index I/O": (99, 196), "IO Space
 PCI_DROPDOWN, PCI_CELL_3C = (690, 145), (643, 302)
 MMIO_FIELD, MMIO_GO, MMIO_CELL_10 = (324, 158), (469, 158), (281, 255)
 MMIO_CELL_11 = (MMIO_CELL_10[0] + 30, MMIO_CELL_10[1])
+MMIO_CELL_13 = (MMIO_CELL_10[0] + 90, MMIO_CELL_10[1])
+REFRESH = (26, 58)
 INDEX_FIELD, DATA_FIELD, INDEX_GO, INDEX_CELL_40 = (351, 156), (529, 156), (604, 156), (299, 350)
 PORT_FIELD, PORT_GO = (420, 158), (696, 158)
 SIO_INDEX, SIO_DATA, SIO_KEY, SIO_GO = (315, 147), (453, 146), (614, 145), (904, 145)
@@ -48,6 +50,7 @@ CMOS_INDEX = 0x40          # CMOS RAM, past the clock's registers 0x00-0x0D
 CMOS_VALUE = 0xA5
 MEMORY_VALUE = 0x3C
 RETYPED_VALUE = 0x77       # written after the address field was changed without Go
+TYPED_UNDER_REFRESH = 0x66  # its two digits typed with the auto refresh between them
 PCI_VALUE = 0x5A           # the interrupt line register (0x3C), which every function keeps
 
 
@@ -151,6 +154,12 @@ class IoToolTest(unittest.TestCase):
             # write lands at SCRATCH + 0x11, the cell shown, not at SCRATCH + 0x111.
             click(MMIO_FIELD), "wait 1", *["key right"] * 8, *["key backspace"] * 3, "type 100",
             *enter_cell(MMIO_CELL_11, "%02X" % RETYPED_VALUE),
+            # The auto refresh runs between the two digits: Enter writes what was typed.
+            click(REFRESH), "wait 2",
+            click(MMIO_CELL_13), "wait 1", "key right", "key right", "key backspace", "key backspace",
+            "type %X" % (TYPED_UNDER_REFRESH >> 4), "wait 3", "type %X" % (TYPED_UNDER_REFRESH & 0xF),
+            "key enter", "wait 2",
+            click(REFRESH), "wait 2",
             click(LIST["Index I/O"]), "wait 3",
             click(INDEX_FIELD), "wait 1", "type 70",
             click(DATA_FIELD), "wait 1", "type 71",
@@ -185,7 +194,8 @@ class IoToolTest(unittest.TestCase):
             code, transcript = run_in_qemu(
                 "ScratchPage.efi", "Varnolt.efi",
                 f"mm {SCRATCH + 0x10:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n",
-                f"mm {SCRATCH + 0x12:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x111:X} -MEM -w 1 -n",
+                f"mm {SCRATCH + 0x12:X} -MEM -w 1 -n", f"mm {SCRATCH + 0x13:X} -MEM -w 1 -n",
+                f"mm {SCRATCH + 0x111:X} -MEM -w 1 -n",
                 *cmos, "pci", "mm 0000003C -PCI -w 1 -n",
                 "stall 6000000", files=files, gui=gui, timeout=600)
         (ARTEFACTS / "transcript.txt").write_text(transcript)
@@ -198,6 +208,8 @@ class IoToolTest(unittest.TestCase):
         self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x11:X} -MEM -w 1 -n")), RETYPED_VALUE)
         self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x12:X} -MEM -w 1 -n")), pattern(0x12))
         self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x111:X} -MEM -w 1 -n")), pattern(0x111))
+        self.assertEqual(mm_value(output_of(transcript, f"mm {SCRATCH + 0x13:X} -MEM -w 1 -n")), TYPED_UNDER_REFRESH,
+                         "the cell typed into while the auto refresh ran")
         # The Index I/O tool's CMOS byte, then the bytes the shell reads for the compared cells.
         cmos = [mm_value(lines) for lines in outputs_of(transcript, "mm 71 -IO -w 1 -n")]
         self.assertEqual(len(cmos), 1 + len(CMOS_COMPARED), transcript)

@@ -514,6 +514,41 @@ TEST_F(DmiCommand, WithoutADmiRegionTheFlashIsNotTouched) {
   EXPECT_TRUE(Machine.Smis.empty());
 }
 
+// A map the flash update would not trust is not trusted for the DMI region either: a region
+// past the BIOS region is another region's flash, and a map without an end may miss entries.
+TEST_F(DmiCommand, AMapThatCannotBeTrustedLeavesTheFlashAlone) {
+  struct {
+    const char *What;
+    uint32_t BiosSize, DmiOffset, DmiSize;
+    bool End;
+  } Rows[] = {
+      {"DMI past the end of a smaller BIOS region", 0x80000, 0xC0000, 0x10000, true},
+      {"DMI reaching past the BIOS region", 0x80000, 0x78000, 0x10000, true},
+      {"DMI past the part", kFlashSize, 0xF8000, 0x10000, true},
+      {"DMI size wrapping 32 bits", kFlashSize, 0x1000, 0xFFFFF000, true},
+      {"no end marker", kFlashSize, 0xC0000, 0x10000, false},
+  };
+  for (auto &Row : Rows) {
+    Machine.Board.ClearMap();
+    Machine.Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, Row.BiosSize);
+    Machine.Board.AddRegion("DMI", board::REGION_DMI, board::kBiosBase + Row.DmiOffset, Row.DmiSize);
+    if (Row.End) {
+      Machine.Board.AddRegion("END", board::REGION_END, 0, 0);
+    } else {
+      while (Machine.Board.RegionCount() < board::kMaxMapEntries) Machine.Board.AddRegion("R", 30, 0, 0);
+    }
+    for (const std::vector<std::string> &Args :
+         {std::vector<std::string>{"--sn=1"}, {"--uuid=auto"}, {"-clrdmi"}, {"-dmpdmi"}}) {
+      std::string Out = Run(Args, EFI_COMPROMISED_DATA);
+      EXPECT_EQ(Out,
+                "[qzdmi] The flash region map cannot be trusted for the DMI region; the flash was not touched.\n")
+          << Row.What << " " << Args[0];
+      EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u) << Row.What << " " << Args[0];
+      EXPECT_EQ(Machine.Flash, Original) << Row.What;
+    }
+  }
+}
+
 TEST_F(DmiCommand, WithoutAnSmiPortNoCallIsMadeAndTheArgumentsAreStillJudged) {
   Machine.AcpiTables.clear();
   Machine.Smis.clear();

@@ -809,4 +809,35 @@ TEST_F(FlashCommand, BackupWithoutARemovableMediumSaysSoBeforeReadingThePart) {
   EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin")));
 }
 
+// A folder is neither an image nor a place for a backup: a folder of an image's name is not
+// flashed, and a folder of the backup's name, or of its partial name, stays a folder.
+TEST_F(FlashCommand, AFolderOfTheNameIsNeverTheImageNorReplacedByTheBackup) {
+  std::filesystem::create_directory(Disk.File("folder.bin"));
+  Disk.Write("folder.bin/inside.txt", std::string(8192, 'a'));
+  auto Flashed = RunCommand({"-w", "folder.bin"});
+  EXPECT_EQ(Flashed.Status, EFI_UNSUPPORTED);
+  EXPECT_NE(Flashed.Out.find("\nError: \\folder.bin is a folder, not an image file; the flash was not touched.\n"),
+            std::string::npos)
+      << Flashed.Out;
+  EXPECT_EQ(Machine.Board.Count.Verifies + Machine.Board.Count.Writes, 0u);
+  EXPECT_EQ(Machine.Flash, Original);
+
+  for (std::string Folder : {"backup.bin", kPartial}) {
+    ResetBoard();
+    std::filesystem::remove_all(Usb.File("backup.bin"));
+    std::filesystem::remove_all(Usb.File(kPartial));
+    std::filesystem::create_directory(Usb.File(Folder));
+    for (std::string Path : {"backup.bin", "FS1:\\backup.bin"}) {
+      auto Result = RunCommand({"-r", Path});
+      EXPECT_TRUE(EFI_ERROR(Result.Status)) << Folder << " " << Path;
+      EXPECT_NE(Result.Out.find("could not be written to a removable, writable medium"), std::string::npos)
+          << Folder << "\n" << Result.Out;
+      EXPECT_EQ(Result.Out.find("Success"), std::string::npos) << Folder << " " << Path;
+      EXPECT_EQ(Machine.Board.Count.Reads, 0u) << Folder << " " << Path;
+      EXPECT_TRUE(std::filesystem::is_directory(Usb.File(Folder))) << Folder << " " << Path;
+      EXPECT_EQ(std::filesystem::exists(Usb.File(Folder == "backup.bin" ? kPartial : "backup.bin")), false) << Folder;
+    }
+  }
+}
+
 }  // namespace

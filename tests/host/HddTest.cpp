@@ -921,6 +921,39 @@ TEST_P(Hdd, WriteTestWithBlockIoFailingInTurn) {
   Machine.Faults = {};
 }
 
+
+// A disk can go while the window shows it (a stick pulled, a port hot-unplugged): its Block I/O
+// may be freed with it. Nothing touches it again: a running test stops and says so, a start is
+// refused, and the views say it is gone.
+TEST_P(Hdd, ADiskThatGoesAwayIsNotTouchedAgain) {
+  for (int Action = 0; Action < 2; Action++) {
+    SCOPED_TRACE(Action ? "write" : "read");
+    sim::SimDisk &Disk = Disks.AddAhci("M", "S", 1999);
+    Open();
+    Choose(Dropdown(0), 0);
+    Start(Run{Action, 0, "1", 25, 50});
+    Seconds(3);
+    ASSERT_TRUE(Running());
+    Machine.Uninstall(Disk.Handle, gEfiBlockIoProtocolGuid);
+    const size_t Reads = Disk.ReadLog.size(), Writes = Disk.WriteLog.size();
+    Seconds(3);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(SuccessText(), "The storage device went away: the test stopped after 3 blocks.");
+    Click(BarButton("Diagnostic"));
+    EXPECT_NE(MessageBoxText("The storage device is gone: there is nothing to test."), nullptr);
+    Seconds(2);
+    EXPECT_FALSE(Running());
+    for (int View = 0; View < 2; View++) {
+      Click(this->View(View));
+      EXPECT_NE(Label("The storage device is gone."), nullptr) << View;
+    }
+    EXPECT_EQ(Disk.ReadLog.size(), Reads);
+    EXPECT_EQ(Disk.WriteLog.size(), Writes);
+    for (uint64_t Block = 0; Block <= 1999; Block++) EXPECT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512));
+    Close();
+    while (lv_obj_get_child_count(lv_layer_top()) > 0) lv_obj_delete(lv_obj_get_child(lv_layer_top(), 0));
+  }
+}
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

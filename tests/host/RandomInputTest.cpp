@@ -472,7 +472,9 @@ TEST_P(RandomInput, LeavesNothingBehindAndWritesOnlyWhatWasConfirmed) {
                 GetParam().Name, Seed, M.ActionsInTool, Steps, M.Grants, (unsigned long long)W.Flash,
                 (unsigned long long)W.File, (unsigned long long)W.Block, (unsigned long long)W.Register);
     // Input that never reaches the tool tests nothing.
-    if (!M.Reset) EXPECT_GT(M.ActionsInTool, Steps / 2);
+    if (!M.Reset) {
+      EXPECT_GT(M.ActionsInTool, Steps / 2);
+    }
     if (HasFailure()) break;
   }
 }

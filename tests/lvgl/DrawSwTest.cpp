@@ -204,4 +204,30 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
   }
 }
 
+// Runs of every opacity and of every length up to two four-pixel groups and a few, so that the
+// groups and the pixels after them all meet the one-pixel rule.
+TEST(LvglDrawSw, TranslucentRunsMixEveryOpacityAsOnePixelDoes) {
+  lvtest::Ui U(kW, kH, kH);
+  std::vector<uint32_t> Got(kW * kH), Want(kW * kH);
+  for (size_t I = 0; I < Got.size(); I++) Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  constexpr lv_area_t All = {0, 0, kW - 1, kH - 1};
+  lv_layer_t L;
+  lv_memset(&L, 0, sizeof(L));
+  L.buf = Got.data();
+  L.stride_px = kW;
+  L.buf_area = All;
+  L._clip_area = All;
+  L.opa = LV_OPA_COVER;
+  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  uint32_t Colour = 0x13579B;
+  for (int32_t Opa = 0; Opa <= 255; Opa++) {
+    int32_t Y = Opa % kH, X = (Opa / kH) * 120 + Opa % 3;
+    Colour = (Colour * 1103515245u + 12345u) & 0xFFFFFF;
+    Case C = {"run", kFill, {X, Y, X + 1 + Opa % 11, Y}, 0, 0, 0, (lv_opa_t)Opa, All};
+    Draw(L, C, Colour);
+    Reference(L, Want, C, Colour);
+  }
+  for (size_t I = 0; I < Got.size(); I++) ASSERT_EQ(Got[I], Want[I]) << "at " << I % kW << "," << I / kW;
+}
+
 }  // namespace

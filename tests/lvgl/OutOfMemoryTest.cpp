@@ -187,10 +187,19 @@ TEST(OutOfMemory, DisplayInputDevicesGroupsAndTimersAreMadeWholeOrNotAtAll) {
 }
 
 // The demo window shrunk to 80 %: once with memory, once with the refresh that lays it out
-// failing for want of memory, followed by one with memory back.
+// failing for want of memory, followed by one with memory back. A flex row of more items than
+// the layout keeps off the heap rides along, so the layout needs memory.
 std::vector<uint32_t> ShrunkFrame(bool FailFirstRefresh, size_t *Refused) {
   lvtest::Ui Ui(1024, 768, 64);
   lv_obj_t *Window = lvtest::BuildDemoScreen();
+  lv_obj_t *Row = lv_obj_create(Window);
+  lv_obj_set_size(Row, lv_pct(90), 40);
+  lv_obj_set_flex_flow(Row, LV_FLEX_FLOW_ROW);
+  lv_obj_set_flex_align(Row, LV_FLEX_ALIGN_SPACE_EVENLY, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
+  for (int I = 0; I < 40; I++) {
+    lv_obj_t *Item = lv_obj_create(Row);
+    lv_obj_set_size(Item, 6, 6);
+  }
   lvtest::OpenDemoMessageBox();
   Ui.Refresh();
   lv_obj_set_size(Window, lv_pct(80), lv_pct(80));  // changes the local style in place

@@ -196,6 +196,12 @@ VOID FreeHddDevices() {
   mCurrentHddDevice = nullptr;
 }
 
+BOOLEAN HddDeviceStillThere(CONST HDD_DEVICE *Device) {
+  VOID *Now = nullptr;
+  return Device != nullptr &&
+         !EFI_ERROR(gBS->HandleProtocol(Device->BlockIoHandle, &gEfiBlockIoProtocolGuid, &Now)) && Now == Device->BlockIo;
+}
+
 EFI_STATUS RegisterHddDevice() {
   FreeHddDevices();
   mHddAction = 0;
@@ -219,6 +225,7 @@ EFI_STATUS RegisterHddDevice() {
     InitializeListHead(&Device->Link);
     Device->Handle = Handles[Index];
     Device->BlockIo = BlockIo;
+    Device->BlockIoHandle = Handles[Index];
     Device->DevicePath = DevicePathFromHandle(Handles[Index]);
     CHAR16 *Name = GetDiskInfoDeviceName(Device);
     if (Name == nullptr) Name = GetNvmeDeviceName(Device);

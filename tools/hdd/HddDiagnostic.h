@@ -30,6 +30,7 @@ struct HDD_DEVICE {
   EFI_DEVICE_PATH_PROTOCOL *DevicePath;
   CHAR16 Name[HDD_NAME_SIZE];
   EFI_BLOCK_IO_PROTOCOL *BlockIo;
+  EFI_HANDLE BlockIoHandle;  // the handle BlockIo was found on
   UINT32 InterfaceType;
 };
 
@@ -41,6 +42,9 @@ extern CHAR8 mHddSerialNumber[HDD_STRING_SIZE];
 
 // ---- Discovery --------------------------------------------------------------------------
 EFI_STATUS RegisterHddDevice();
+// FALSE once the device's Block I/O has left its handle (the disk went away): its interface,
+// media and path may be freed then, so nothing may touch them.
+BOOLEAN HddDeviceStillThere(CONST HDD_DEVICE *Device);
 // Empties mHddDeviceList and frees its records.
 VOID FreeHddDevices();
 // A pool name for the device (the caller frees it), or NULL; both set InterfaceType.

@@ -91,9 +91,9 @@ BOOLEAN PreparePane(lv_obj_t *Pane) {
   lv_obj_set_scrollbar_mode(Pane, LV_SCROLLBAR_MODE_OFF);
   lv_obj_set_scroll_dir(Pane, LV_DIR_NONE);
   lv_obj_clean(Pane);
-  if (mCurrentHddDevice != nullptr) return TRUE;
+  if (HddDeviceStillThere(mCurrentHddDevice)) return TRUE;
   lv_obj_t *Label = lv_label_create(Pane);
-  lv_label_set_text(Label, "No storage device found.");
+  lv_label_set_text(Label, mCurrentHddDevice == nullptr ? "No storage device found." : "The storage device is gone.");
   lv_obj_align(Label, LV_ALIGN_TOP_LEFT, 5, 20);
   return FALSE;
 }

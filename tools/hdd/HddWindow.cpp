@@ -107,6 +107,12 @@ VOID HddTick(BOOLEAN Write) {
     StopTest();
     return;
   }
+  if (!HddDeviceStillThere(Device)) {
+    StopTest();
+    SetCountText(mSuccessLabel, "The storage device went away: the test stopped after %ld blocks.",
+                 mHddTestSucceeded + mHddTestFailed);
+    return;
+  }
   EFI_BLOCK_IO_PROTOCOL *BlockIo = Device->BlockIo;
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
@@ -283,6 +289,10 @@ void OnDiagnosticStart(lv_event_t *Event) {
   }
   if (mOutputArea == nullptr || mSlider == nullptr || mModeDropdown == nullptr) {
     ShowMessageBox("HDD Diagnostic", "Open the Diagnostic view to start a test.");
+    return;
+  }
+  if (!HddDeviceStillThere(mCurrentHddDevice)) {
+    ShowMessageBox("HDD Diagnostic", "The storage device is gone: there is nothing to test.");
     return;
   }
   EFI_BLOCK_IO_MEDIA *Media = mCurrentHddDevice->BlockIo->Media;

@@ -10,6 +10,34 @@ lv_group_t *lv_group_create(void) {
   return g;
 }
 
+static void free_objs(lv_group_t *g) {
+  if (g->objs) lv_free(g->objs - g->obj_front);
+  g->objs = NULL;
+  g->obj_cnt = g->obj_cap = g->obj_front = 0;
+}
+
+// Room for one more member at the end: the block doubles, or the members move to its start
+// when half of it is free, so adding n members costs O(n) in all.
+static bool reserve_one(lv_group_t *g) {
+  if (g->obj_front + g->obj_cnt < g->obj_cap) return true;
+  lv_obj_t **block = g->objs ? g->objs - g->obj_front : NULL;
+  if (g->obj_front > 0 && g->obj_front >= g->obj_cnt) {
+    lv_memmove(block, g->objs, sizeof(lv_obj_t *) * g->obj_cnt);
+    g->objs = block;
+    g->obj_front = 0;
+    return true;
+  }
+  uint32_t cap = g->obj_cnt < 4 ? 8 : g->obj_cnt * 2;
+  lv_obj_t **n = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * cap);
+  if (!n) return false;
+  if (g->obj_cnt) lv_memcpy(n, g->objs, sizeof(lv_obj_t *) * g->obj_cnt);
+  lv_free(block);
+  g->objs = n;
+  g->obj_cap = cap;
+  g->obj_front = 0;
+  return true;
+}
+
 void lv_group_delete(lv_group_t *group) {
   if (group->obj_focus) lv_obj_send_event(group->obj_focus, LV_EVENT_DEFOCUSED, NULL);
   for (uint32_t i = 0; i < group->obj_cnt; i++) group->objs[i]->group = NULL;
@@ -23,7 +51,7 @@ void lv_group_delete(lv_group_t *group) {
   lv_group_t **pp = &lv_global.group_head;
   while (*pp && *pp != group) pp = &(*pp)->next;
   if (*pp) *pp = group->next;
-  lv_free(group->objs);
+  free_objs(group);
   lv_free(group);
 }
 
@@ -58,10 +86,8 @@ void lv_group_add_obj(lv_group_t *group, lv_obj_t *obj) {
   if (!group || !obj || obj->is_deleting) return;
   if (obj->group == group) return;
   if (obj->group) lv_group_remove_obj(obj);
-  lv_obj_t **n = (lv_obj_t **)lv_realloc(group->objs, sizeof(lv_obj_t *) * (group->obj_cnt + 1));
-  if (!n) return;
-  group->objs = n;
-  n[group->obj_cnt++] = obj;
+  if (!reserve_one(group)) return;
+  group->objs[group->obj_cnt++] = obj;
   obj->group = group;
   if (group->obj_cnt == 1) focus_core(group, obj);
 }
@@ -78,10 +104,27 @@ void lv_group_swap_obj(lv_obj_t *obj1, lv_obj_t *obj2) {
 void lv_group_remove_obj(lv_obj_t *obj) {
   lv_group_t *g = obj->group;
   if (!g) return;
-  uint32_t idx = 0;
-  while (idx < g->obj_cnt && g->objs[idx] != obj) idx++;
+  // Searched from both ends and closed up from the nearer one: deleting a list's members first
+  // to last or last to first costs O(1) each.
+  uint32_t idx = g->obj_cnt;
+  for (uint32_t lo = 0, hi = g->obj_cnt; lo < hi; lo++) {
+    if (g->objs[lo] == obj) {
+      idx = lo;
+      break;
+    }
+    if (g->objs[--hi] == obj) {
+      idx = hi;
+      break;
+    }
+  }
   if (idx == g->obj_cnt) return;
-  for (uint32_t j = idx; j + 1 < g->obj_cnt; j++) g->objs[j] = g->objs[j + 1];
+  if (idx < g->obj_cnt / 2) {
+    lv_memmove(g->objs + 1, g->objs, sizeof(lv_obj_t *) * idx);
+    g->objs++;
+    g->obj_front++;
+  } else {
+    lv_memmove(g->objs + idx, g->objs + idx + 1, sizeof(lv_obj_t *) * (g->obj_cnt - idx - 1));
+  }
   g->obj_cnt--;
   obj->group = NULL;
   if (g->obj_focus == obj) {
@@ -97,10 +140,7 @@ void lv_group_remove_obj(lv_obj_t *obj) {
     focus_core(g, next);
     g->frozen = frozen;
   }
-  if (g->obj_cnt == 0) {
-    lv_free(g->objs);
-    g->objs = NULL;
-  }
+  if (g->obj_cnt == 0) free_objs(g);
 }
 
 void lv_group_remove_all_objs(lv_group_t *group) {
@@ -108,8 +148,7 @@ void lv_group_remove_all_objs(lv_group_t *group) {
     group->objs[group->obj_cnt - 1]->group = NULL;
     group->obj_cnt--;
   }
-  lv_free(group->objs);
-  group->objs = NULL;
+  free_objs(group);
   group->obj_focus = NULL;
 }
 

@@ -62,8 +62,12 @@ void lv_obj_class_init_obj(lv_obj_t *obj) {
   if (!obj) return;
   lv_obj_mark_layout_as_dirty(obj);
   // The theme goes first so constructors can override it with local styles.
+  lv_obj_t *outer = lv_global.obj_initialising;
+  lv_global.obj_initialising = obj;
   lv_theme_apply(obj);
   construct(obj->class_p, obj);
+  lv_global.obj_initialising = outer;
+  lv_obj_style_fit(obj);
   // lv_obj_create_from_class deletes it; nobody hears of it.
   if (obj->incomplete) return;
   lv_group_t *def = lv_group_get_default();

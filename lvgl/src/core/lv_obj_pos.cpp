@@ -133,8 +133,9 @@ static int32_t clamp_size(const lv_obj_t *obj, int32_t v, bool hor, int32_t pare
   return v;
 }
 
-static int32_t content_extent(lv_obj_t *obj, bool hor) {
-  int32_t self = hor ? lv_obj_get_self_width(obj) : lv_obj_get_self_height(obj);
+// self: the object's own content size, as LV_EVENT_GET_SELF_SIZE gives it.
+static int32_t content_extent(lv_obj_t *obj, bool hor, const lv_point_t *self_size) {
+  int32_t self = hor ? self_size->x : self_size->y;
   int32_t origin = hor ? obj->coords.x1 + lv_obj_get_style_space_left(obj, 0) - obj->scroll.x
                        : obj->coords.y1 + lv_obj_get_style_space_top(obj, 0) - obj->scroll.y;
   int32_t ext = self;
@@ -328,13 +329,19 @@ void lv_obj_layout_obj(lv_obj_t *obj) {
   obj->layout_sub_inv = 0;
   layout_children(obj, wc, hc, LAYOUT_ALL);
   if (wc || hc) {
-    if (wc) w = clamp_size(obj, content_extent(obj, true), true, pcw);
-    if (hc) h = clamp_size(obj, content_extent(obj, false), false, pch);
+    // Both sides from one query: a label measures its text for it.
+    lv_point_t self = {0, 0};
+    lv_obj_send_event(obj, LV_EVENT_GET_SELF_SIZE, &self);
+    if (wc) w = clamp_size(obj, content_extent(obj, true, &self), true, pcw);
+    if (hc) h = clamp_size(obj, content_extent(obj, false, &self), false, pch);
     set_coords_size(obj, w, h);
     bool resize = (wc && children_follow_size(obj, true)) || (hc && children_follow_size(obj, false));
     layout_children(obj, wc, hc, resize ? LAYOUT_FOLLOWERS : LAYOUT_NONE);
     if (resize && hc) {
-      h = clamp_size(obj, content_extent(obj, false), false, pch);
+      // The width changed: a wrapped text's height may have too.
+      self.x = self.y = 0;
+      lv_obj_send_event(obj, LV_EVENT_GET_SELF_SIZE, &self);
+      h = clamp_size(obj, content_extent(obj, false, &self), false, pch);
       set_coords_size(obj, w, h);
       layout_children(obj, wc, hc, LAYOUT_NONE);
     }
@@ -357,6 +364,7 @@ static bool post_layout(lv_obj_t *obj) {
     }
     obj->ext_draw_size = ext;
     obj->last_coords = obj->coords;
+    obj->placed = 1;
     lv_obj_invalidate(obj);
     if (resized) lv_obj_send_event(obj, LV_EVENT_SIZE_CHANGED, &old);
   }
@@ -543,7 +551,9 @@ void lv_obj_invalidate_area(const lv_obj_t *obj, const lv_area_t *area) {
 }
 
 void lv_obj_invalidate(const lv_obj_t *obj) {
-  if (!obj) return;
+  // Not laid out yet: where it stands now it was never drawn, and its first layout
+  // invalidates where it goes. Building a list of many items invalidates nothing else.
+  if (!obj || !obj->placed) return;
   lv_area_t a = obj->coords;
   lv_area_increase(&a, obj->ext_draw_size, obj->ext_draw_size);
   lv_obj_invalidate_area(obj, &a);

@@ -3,6 +3,20 @@
 
 void lv_obj_style_init_obj(lv_obj_t *obj) { (void)obj; }
 
+void lv_obj_style_fit(lv_obj_t *obj) {
+  if (obj->style_cap == obj->style_cnt) return;
+  if (obj->style_cnt == 0) {
+    lv_free(obj->styles);
+    obj->styles = NULL;
+    obj->style_cap = 0;
+    return;
+  }
+  lv_obj_style_t *n = (lv_obj_style_t *)lv_realloc(obj->styles, sizeof(lv_obj_style_t) * obj->style_cnt);
+  if (!n) return;  // the larger block serves as well
+  obj->styles = n;
+  obj->style_cap = obj->style_cnt;
+}
+
 void lv_obj_style_deinit_obj(lv_obj_t *obj) {
   for (uint32_t i = 0; i < obj->style_cnt; i++) {
     if (obj->styles[i].is_local) {
@@ -14,14 +28,24 @@ void lv_obj_style_deinit_obj(lv_obj_t *obj) {
   lv_free(obj->styles);
   obj->styles = NULL;
   obj->style_cnt = 0;
+  obj->style_cap = 0;
   lv_style_values_changed();
 }
 
 static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style, lv_style_selector_t sel,
                          bool local) {
-  lv_obj_style_t *n = (lv_obj_style_t *)lv_realloc(obj->styles, sizeof(lv_obj_style_t) * (obj->style_cnt + 1));
-  if (!n) return false;
-  obj->styles = n;
+  if (obj->style_cnt == UINT16_MAX) return false;
+  if (obj->style_cnt == obj->style_cap) {
+    // A theme gives a new object several styles one by one: they grow in steps then, and the
+    // block is cut to size once the object is made. Later ones come rarely, one at a time.
+    uint32_t cap = obj->style_cnt + 1;
+    if (obj == lv_global.obj_initialising) cap = cap <= 8 ? 8 : LV_MIN(obj->style_cnt * 2u, (uint32_t)UINT16_MAX);
+    lv_obj_style_t *n = (lv_obj_style_t *)lv_realloc(obj->styles, sizeof(lv_obj_style_t) * cap);
+    if (!n) return false;
+    obj->styles = n;
+    obj->style_cap = (uint16_t)cap;
+  }
+  lv_obj_style_t *n = obj->styles;
   for (uint32_t i = obj->style_cnt; i > index; i--) n[i] = n[i - 1];
   n[index].style = style;
   n[index].selector = sel;

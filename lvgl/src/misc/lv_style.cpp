@@ -19,8 +19,7 @@ void lv_style_init(lv_style_t *style) {
 }
 
 void lv_style_reset(lv_style_t *style) {
-  lv_free(style->props);
-  lv_free(style->values);
+  lv_free(style->values);  // the properties are in the same block
   lv_memset(style, 0, sizeof(*style));
   lv_style_values_changed();
 }
@@ -40,13 +39,20 @@ void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t
     }
   }
   if (style->prop_cnt == style->prop_cap) {
+    // Values and properties share one block, values first for their alignment: one allocation
+    // per growth, as most styles are a few properties set once.
     uint16_t cap = style->prop_cap ? (uint16_t)(style->prop_cap * 2) : 4;
-    lv_style_prop_t *p = (lv_style_prop_t *)lv_realloc(style->props, cap * sizeof(lv_style_prop_t));
-    if (!p) return;
-    style->props = p;
-    lv_style_value_t *v = (lv_style_value_t *)lv_realloc(style->values, cap * sizeof(lv_style_value_t));
+    lv_style_value_t *v =
+        (lv_style_value_t *)lv_malloc(cap * (sizeof(lv_style_value_t) + sizeof(lv_style_prop_t)));
     if (!v) return;
+    lv_style_prop_t *p = (lv_style_prop_t *)(v + cap);
+    if (style->prop_cnt) {
+      lv_memcpy(v, style->values, style->prop_cnt * sizeof(lv_style_value_t));
+      lv_memcpy(p, style->props, style->prop_cnt * sizeof(lv_style_prop_t));
+    }
+    lv_free(style->values);
     style->values = v;
+    style->props = p;
     style->prop_cap = cap;
   }
   style->props[style->prop_cnt] = prop;

@@ -203,7 +203,7 @@ typedef enum {
 typedef uint8_t lv_style_prop_t;
 
 typedef struct {
-  lv_style_prop_t *props;
+  lv_style_prop_t *props;     // in the block of values, after prop_cap of them
   lv_style_value_t *values;
   uint16_t prop_cnt;
   uint16_t prop_cap;

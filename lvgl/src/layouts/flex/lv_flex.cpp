@@ -56,7 +56,9 @@ void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_conten
   for (uint32_t i = 0; i < obj->child_cnt; i++)
     if (lv_obj_is_on_layout(obj->children[i])) n++;
   if (n == 0) return;
-  lv_obj_t **items = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * n);
+  // A row of a few items, as in a list button, is laid out without the heap.
+  lv_obj_t *items_local[16];
+  lv_obj_t **items = n <= 16 ? items_local : (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * n);
   // Out of memory the children stay where they are, and the layout is tried again next refresh.
   if (!items) {
     lv_global.layout_incomplete = true;
@@ -157,5 +159,5 @@ void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_conten
     cross_pos += tr->cross + f.gap_cross + cross_extra;
   }
   if (tracks != tracks_local) lv_free(tracks);
-  lv_free(items);
+  if (items != items_local) lv_free(items);
 }

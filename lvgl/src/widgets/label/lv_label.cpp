@@ -121,11 +121,12 @@ static void label_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   (void)class_p;
   lv_label_t *l = (lv_label_t *)obj;
   l->long_mode = LV_LABEL_LONG_MODE_WRAP;
-  // Empty until "Text" could be copied: a label's text is never NULL.
-  l->text = (char *)"";
+  // The default text is kept as a constant: it is copied once something edits it in place,
+  // and most labels get their own text at once. A label's text is never NULL.
+  l->text = (char *)"Text";
   l->static_txt = 1;
   lv_obj_remove_flag(obj, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
-  lv_label_set_text(obj, "Text");
+  label_refresh(obj);
 }
 
 static void label_destructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
