@@ -211,6 +211,14 @@ TEST(LvglTabview, ADragOrAFocusedChildMakesThePageItEndsOnTheActiveTab) {
   U.Run();
   EXPECT_EQ(Shown(), 1);
   EXPECT_EQ(Changed, 1);
+  // A click on the shown page's field focuses it where it is.
+  lv_point_t F = lvtest::Ui::Centre(Fields[1]);
+  U.Click(F.x, F.y);
+  U.Run();
+  EXPECT_EQ(lv_group_get_focused(U.Group), Fields[1]);
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(lvtest::Ui::Centre(Fields[1]).x, F.x);
+  EXPECT_EQ(Changed, 1);
   // The keys focus the last page's field, then the first page's, at its right edge: each time
   // that page, whole, and marked.
   lv_group_focus_obj(Fields[2]);

@@ -17,7 +17,8 @@ static void tab_content_scroll_cb(lv_event_t *e) {
   lv_tabview_t *tab = (lv_tabview_t *)tv;
   lv_event_code_t code = lv_event_get_code(e);
   lv_indev_t *indev = lv_indev_active();
-  if (code == LV_EVENT_SCROLL && indev && lv_indev_get_type(indev) == LV_INDEV_TYPE_POINTER) return;
+  // While a drag scrolls the content it follows the pointer; its end snaps.
+  if (code == LV_EVENT_SCROLL && indev && lv_indev_get_scroll_obj(indev) == cont) return;
   if (tab->setting) return;
   uint32_t cnt = lv_obj_get_child_count(cont);
   uint32_t t = shown_tab(cont);
