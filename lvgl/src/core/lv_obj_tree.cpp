@@ -101,8 +101,10 @@ static void mark_deleting(lv_obj_t *obj) {
   for (uint32_t i = 0; i < obj->child_cnt; i++) mark_deleting(obj->children[i]);
 }
 
-// A marked object below an unmarked one is one whose deletion is under way further up the stack.
+// A marked object below an unmarked one is one whose deletion is under way further up the stack;
+// an object whose children are being cleaned is one a clean further up still walks.
 static bool holds_deletion(const lv_obj_t *obj) {
+  if (obj->delete_batch) return true;
   for (uint32_t i = 0; i < obj->child_cnt; i++)
     if (obj->children[i]->is_deleting || holds_deletion(obj->children[i])) return true;
   return false;

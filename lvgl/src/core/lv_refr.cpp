@@ -227,16 +227,25 @@ static bool screen_is_opaque(lv_display_t *d) {
 // Whether obj paints every pixel of a opaquely by its background. Only the library's plain
 // object and button qualify: other classes may draw their main part their own way, and a
 // draw-task handler may change the fill.
+// The background is drawn over the box grown by the transform width and height, which may be
+// negative; its radius is clipped to that box.
+static lv_area_t bg_box(const lv_obj_t *obj, int32_t *r) {
+  lv_area_t b = obj->coords;
+  lv_area_increase(&b, lv_obj_get_style_transform_width(obj, 0), lv_obj_get_style_transform_height(obj, 0));
+  int32_t short_side = LV_MIN(lv_area_get_width(&b), lv_area_get_height(&b));
+  *r = LV_MAX(0, LV_MIN(lv_obj_get_style_radius(obj, LV_PART_MAIN), short_side / 2));
+  return b;
+}
+
 static bool covers(const lv_obj_t *obj, const lv_area_t *a) {
   if (obj->class_p != &lv_obj_class && obj->class_p != &lv_button_class) return false;
   if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS)) return false;
   if (lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) < LV_OPA_MAX) return false;
   if (lv_obj_get_style_bg_grad_dir(obj, LV_PART_MAIN) != LV_GRAD_DIR_NONE) return false;
-  int32_t r = lv_obj_get_style_radius(obj, LV_PART_MAIN);
-  int32_t short_side = LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj));
-  if (r > short_side / 2) r = short_side / 2;
-  const lv_area_t *c = &obj->coords;
-  bool in_cross = (a->x1 >= c->x1 + r && a->x2 <= c->x2 - r) || (a->y1 >= c->y1 + r && a->y2 <= c->y2 - r);
+  int32_t r;
+  lv_area_t c = bg_box(obj, &r);
+  if (!lv_area_is_in(a, &c, 0)) return false;
+  bool in_cross = (a->x1 >= c.x1 + r && a->x2 <= c.x2 - r) || (a->y1 >= c.y1 + r && a->y2 <= c.y2 - r);
   return r <= 0 || in_cross;
 }
 
@@ -380,9 +389,8 @@ static void hole_search(const lv_obj_t *obj, const lv_area_t *bound, int depth, 
     if ((c->flags & LV_OBJ_FLAG_HIDDEN) || c->is_deleting || !lv_area_is_on(&c->coords, bound)) continue;
     if (lv_obj_get_style_opa(c, LV_PART_MAIN) < LV_OPA_MAX) continue;
     if (c->class_p == &lv_obj_class || c->class_p == &lv_button_class) {
-      int32_t r = lv_obj_get_style_radius(c, LV_PART_MAIN);
-      r = LV_MAX(0, LV_MIN(r, LV_MIN(lv_obj_get_width(c), lv_obj_get_height(c)) / 2));
-      lv_area_t h = c->coords;
+      int32_t r;
+      lv_area_t h = bg_box(c, &r);
       lv_area_increase(&h, -r, -r);
       if (lv_area_intersect(&h, &h, bound) && covers(c, &h)) {
         int64_t size = (int64_t)lv_area_get_width(&h) * lv_area_get_height(&h);
