@@ -238,6 +238,8 @@ static bool grown_by_flex(const lv_obj_t *obj, const lv_obj_t *c, bool w_content
 static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layout_pass_t pass) {
   lv_area_t content;
   lv_obj_get_content_coords(obj, &content);
+  // The same for every child: the children do not change obj's size or paddings.
+  int32_t cw = lv_area_get_width(&content), ch = lv_area_get_height(&content);
   bool flex = lv_obj_get_style_layout(obj, 0) == LV_LAYOUT_FLEX;
   for (uint32_t i = 0; i < obj->child_cnt; i++) {
     lv_obj_t *c = obj->children[i];
@@ -257,12 +259,12 @@ static void layout_children(lv_obj_t *obj, bool w_content, bool h_content, layou
                                     : lv_obj_get_height(c);
         set_coords_size(c, w, h);
       } else {
-        lv_obj_layout_obj(c);
+        lv_obj_layout_obj_in(c, cw, ch);
       }
     } else if (pass == LAYOUT_FOLLOWERS && !grown && (pw || ph)) {
       c->layout_w = -1;
       c->layout_h = -1;
-      lv_obj_layout_obj(c);
+      lv_obj_layout_obj_in(c, cw, ch);
     }
     if (!flex || !lv_obj_is_on_layout(c)) align_child(obj, c, &content);
   }
@@ -305,12 +307,15 @@ static void set_coords_size(lv_obj_t *obj, int32_t w, int32_t h) {
 
 void lv_obj_layout_obj(lv_obj_t *obj) {
   lv_obj_t *p = obj->parent;
-  int32_t pcw, pch;
+  if (p) lv_obj_layout_obj_in(obj, lv_obj_get_content_width(p), lv_obj_get_content_height(p));
+  else lv_obj_layout_obj_in(obj, 0, 0);
+}
+
+void lv_obj_layout_obj_in(lv_obj_t *obj, int32_t pcw, int32_t pch) {
+  lv_obj_t *p = obj->parent;
   bool wc = false, hc = false;
   int32_t w, h;
   if (p) {
-    pcw = lv_obj_get_content_width(p);
-    pch = lv_obj_get_content_height(p);
     w = resolve_size(obj, true, pcw, &wc);
     h = resolve_size(obj, false, pch, &hc);
   } else {

@@ -108,7 +108,7 @@ void lv_flex_layout(lv_obj_t *obj, const lv_area_t *content, bool main_is_conten
         given = target;
         if (f.row) c->layout_w = s;
         else c->layout_h = s;
-        lv_obj_layout_obj(c);
+        lv_obj_layout_obj_in(c, lv_area_get_width(content), lv_area_get_height(content));
       }
       used = 0;
       for (uint32_t j = first; j < first + cnt; j++) used += (j > first ? f.gap_main : 0) + main_size(items[j], f.row);
