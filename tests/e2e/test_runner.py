@@ -154,10 +154,17 @@ class UsageTest(unittest.TestCase):
     def test_bad_option_combinations_exit_2(self):
         with tempfile.TemporaryDirectory() as tmp:
             missing = Path(tmp) / "no-such-dir"
+            # Files that are no image of the 16 MiB part: the copy-back would replace them.
+            kept = {}
+            for name, size in (("short.bin", 1 << 20), ("long.bin", (16 << 20) + 4096),
+                               ("empty.bin", 0)):
+                kept[name] = os.urandom(size)
+                (Path(tmp) / name).write_bytes(kept[name])
             cases = {
                 "flash without the board": ["--stock", "--flash", str(Path(tmp) / "f.bin")],
                 "usb not a directory": ["--usb", str(missing)],
                 "flash in a missing directory": ["--flash", str(missing / "f.bin")],
+                **{f"flash {name}": ["--flash", str(Path(tmp) / name)] for name in kept},
             }
             for what, args in cases.items():
                 with self.subTest(what):
@@ -166,6 +173,8 @@ class UsageTest(unittest.TestCase):
                                           text=True, timeout=60)
                     self.assertEqual(proc.returncode, 2, proc.stderr)
                     self.assertIn("error:", proc.stderr)
+            for name, contents in kept.items():
+                self.assertEqual((Path(tmp) / name).read_bytes(), contents, name)
 
 
 def load_runner():
@@ -230,6 +239,8 @@ class GuiUsageTest(unittest.TestCase):
                     proc = runner_usage(*args)
                     self.assertEqual(proc.returncode, 2, proc.stderr)
                     self.assertIn("error:", proc.stderr)
+            for name, contents in kept.items():
+                self.assertEqual((Path(tmp) / name).read_bytes(), contents, name)
 
 
 class QemuArgsTest(unittest.TestCase):
