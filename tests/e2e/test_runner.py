@@ -1,6 +1,7 @@
 """The QEMU runner on real OVMF firmware (one boot per RunnerTest test) and its
 console cleaning."""
 
+import fcntl
 import json
 import os
 import runpy
@@ -175,6 +176,21 @@ class UsageTest(unittest.TestCase):
                     self.assertIn("error:", proc.stderr)
             for name, contents in kept.items():
                 self.assertEqual((Path(tmp) / name).read_bytes(), contents, name)
+
+    def test_a_flash_file_another_run_holds_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            contents = os.urandom(16 << 20)
+            flash.write_bytes(contents)
+            # The lock a run holds on its file for as long as its machine runs.
+            with open(flash, "rb") as other_run:
+                fcntl.flock(other_run, fcntl.LOCK_EX)
+                proc = subprocess.run([str(RUNNER), "--flash", str(flash), "--", "echo x"],
+                                      stdin=subprocess.DEVNULL, capture_output=True,
+                                      text=True, timeout=60)
+            self.assertEqual(proc.returncode, 1, proc.stderr)
+            self.assertIn("in use by another run", proc.stderr)
+            self.assertEqual(flash.read_bytes(), contents)
 
 
 def load_runner():
