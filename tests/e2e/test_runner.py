@@ -87,6 +87,23 @@ class RunnerTest(unittest.TestCase):
         self.assertNotIn(f"after-{self.token}", output_lines(transcript))
         self.assertTrue(saved, "no flash file after the reset")
 
+    def test_the_copy_back_goes_through_a_link_and_keeps_the_mode(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            real = Path(tmp) / "kept" / "flash.bin"
+            real.parent.mkdir()
+            first = run_in_qemu("Varnolt.efi --sn=first", flash=real)[0]
+            real.chmod(0o600)
+            before = real.read_bytes()
+            link = Path(tmp) / "link.bin"
+            link.symlink_to(real)
+            code, transcript = run_in_qemu(f"Varnolt.efi --sn={self.token[:8]}", flash=link)
+            self.assertEqual((first, code), (0, 0), transcript)
+            self.assertTrue(link.is_symlink(), "the link was replaced by a file")
+            after = real.read_bytes()
+            self.assertNotEqual(after, before)
+            self.assertIn(self.token[:8].encode(), after)
+            self.assertEqual(real.stat().st_mode & 0o777, 0o600)
+
     def test_stock_firmware_with_a_usb_stick(self):
         with tempfile.TemporaryDirectory() as tmp:
             stick = Path(tmp)
@@ -161,6 +178,9 @@ class UsageTest(unittest.TestCase):
                                ("empty.bin", 0)):
                 kept[name] = os.urandom(size)
                 (Path(tmp) / name).write_bytes(kept[name])
+            kept["read-only.bin"] = os.urandom(16 << 20)
+            (Path(tmp) / "read-only.bin").write_bytes(kept["read-only.bin"])
+            (Path(tmp) / "read-only.bin").chmod(0o444)
             cases = {
                 "flash without the board": ["--stock", "--flash", str(Path(tmp) / "f.bin")],
                 "usb not a directory": ["--usb", str(missing)],
