@@ -305,8 +305,17 @@ EFI_FILE_INFO *FileInfoOf(EFI_FILE_PROTOCOL *File, UINTN *InfoSize, UINTN ExtraB
   return Info;
 }
 
+// Gives an open file the name Leaf in its folder; Info has room for the name.
+EFI_STATUS RenameFile(EFI_FILE_PROTOCOL *File, EFI_FILE_INFO *Info, CONST CHAR16 *Leaf) {
+  UINTN LeafBytes = (StrLen(Leaf) + 1) * sizeof(CHAR16);
+  CopyMem(Info->FileName, Leaf, LeafBytes);
+  Info->Size = SIZE_OF_EFI_FILE_INFO + LeafBytes;
+  return File->SetInfo(File, &gEfiFileInfoGuid, static_cast<UINTN>(Info->Size), Info);
+}
+
 // Removes the partial file; the outcome names it when it stays.
 VOID RemovePartial(BackupFile *Backup, EFI_STATUS Status, BackupOutcome *Outcome) {
+  Outcome->OldLeft = FALSE;
   Outcome->Status = Status;
   Outcome->Kind = BackupNotWritten;
   EFI_FILE_PROTOCOL *File = Backup->Partial;
@@ -353,6 +362,8 @@ EFI_STATUS BackupFileCreate(BackupFile *Backup, EFI_FILE_PROTOCOL *Dir, CONST CH
   if (EFI_ERROR(StrCatS(Backup->PartialPath, ARRAY_SIZE(Backup->PartialPath), BACKUP_PARTIAL_SUFFIX))) {
     return EFI_BUFFER_TOO_SMALL;
   }
+  StrCpyS(Backup->OldPath, ARRAY_SIZE(Backup->OldPath), Path);
+  if (EFI_ERROR(StrCatS(Backup->OldPath, ARRAY_SIZE(Backup->OldPath), BACKUP_OLD_SUFFIX))) return EFI_BUFFER_TOO_SMALL;
   EFI_STATUS Status = RefuseFolder(Dir, Backup->Path);
   if (!EFI_ERROR(Status)) Status = RefuseFolder(Dir, Backup->PartialPath);
   if (EFI_ERROR(Status)) return Status;
@@ -402,10 +413,13 @@ EFI_STATUS BackupFileCreateOnMedium(BackupFile *Backup, CONST CHAR16 *ShellPath)
 VOID BackupFileCommit(BackupFile *Backup, CONST UINT8 *Data, UINT32 Length, BackupOutcome *Outcome) {
   Outcome->Kind = BackupNotWritten;
   Outcome->Status = EFI_NOT_READY;
+  Outcome->OldLeft = FALSE;
   if (Backup->Partial == nullptr) return;
   EFI_FILE_PROTOCOL *File = Backup->Partial;
   // Taken before the write: running out of memory then leaves nothing to undo but the partial.
-  UINTN LeafBytes = (StrLen(LeafName(Backup->Path)) + 1) * sizeof(CHAR16);
+  CONST CHAR16 *Leaf = LeafName(Backup->Path);
+  CONST CHAR16 *OldLeaf = LeafName(Backup->OldPath);
+  UINTN LeafBytes = (StrLen(Leaf) + 1) * sizeof(CHAR16);
   UINTN InfoSize = 0;
   PoolBuffer<EFI_FILE_INFO> Info(FileInfoOf(File, &InfoSize, LeafBytes));
   if (!Info) return RemovePartial(Backup, EFI_OUT_OF_RESOURCES, Outcome);
@@ -418,26 +432,40 @@ VOID BackupFileCommit(BackupFile *Backup, CONST UINT8 *Data, UINT32 Length, Back
   if (!EFI_ERROR(Status)) Status = File->Flush(File);
   if (EFI_ERROR(Status)) return RemovePartial(Backup, Status, Outcome);
 
-  // The new file is complete: now, and only now, the older one may go.
+  // The new file is complete. The older one steps aside under a name of its own, and comes
+  // back when the new one cannot take its place: it is removed only once the new one is there.
   EFI_FILE_PROTOCOL *Old = nullptr;
+  PoolBuffer<EFI_FILE_INFO> OldInfo;
   Status = Backup->Dir->Open(Backup->Dir, &Old, Backup->Path, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
   if (!EFI_ERROR(Status)) {
-    Status = Old->Delete(Old);
-    if (Status != EFI_SUCCESS) return RemovePartial(Backup, EFI_ACCESS_DENIED, Outcome);
+    UINTN OldInfoSize = 0;
+    OldInfo.Reset(FileInfoOf(Old, &OldInfoSize, (StrLen(OldLeaf) + 1) * sizeof(CHAR16)));
+    Status = OldInfo ? RenameFile(Old, OldInfo.Get(), OldLeaf) : EFI_OUT_OF_RESOURCES;
+    if (EFI_ERROR(Status)) {
+      Old->Close(Old);
+      return RemovePartial(Backup, Status, Outcome);
+    }
   } else if (Status != EFI_NOT_FOUND) {
     return RemovePartial(Backup, Status, Outcome);
+  } else {
+    Old = nullptr;
   }
   Info->FileSize = Length;
-  CopyMem(Info->FileName, LeafName(Backup->Path), LeafBytes);
-  Info->Size = SIZE_OF_EFI_FILE_INFO + LeafBytes;
-  Status = File->SetInfo(File, &gEfiFileInfoGuid, static_cast<UINTN>(Info->Size), Info.Get());
+  Status = RenameFile(File, Info.Get(), Leaf);
   Backup->Partial = nullptr;
-  EFI_STATUS Closed = File->Close(File);
-  if (EFI_ERROR(Status) || EFI_ERROR(Closed)) {
+  // Close always succeeds; the flush above already said whether the data is on the medium.
+  File->Close(File);
+  if (EFI_ERROR(Status)) {
     Outcome->Kind = BackupNotRenamed;
-    Outcome->Status = EFI_ERROR(Status) ? Status : Closed;
+    Outcome->Status = Status;
+    if (Old != nullptr) {
+      if (EFI_ERROR(RenameFile(Old, OldInfo.Get(), Leaf))) Outcome->Kind = BackupOldAside;
+      Old->Close(Old);
+    }
     return;
   }
+  // Delete closes the handle whatever it answers.
+  if (Old != nullptr && Old->Delete(Old) != EFI_SUCCESS) Outcome->OldLeft = TRUE;
   Outcome->Kind = BackupSaved;
   Outcome->Status = EFI_SUCCESS;
 }
@@ -446,6 +474,7 @@ VOID BackupFileAbandon(BackupFile *Backup, BackupOutcome *Outcome) {
   if (Backup->Partial == nullptr) {
     Outcome->Kind = BackupNotWritten;
     Outcome->Status = EFI_SUCCESS;
+    Outcome->OldLeft = FALSE;
     return;
   }
   RemovePartial(Backup, EFI_SUCCESS, Outcome);

@@ -133,6 +133,8 @@ EFI_STATUS ReadImageFile(EFI_FILE_PROTOCOL *File, UINT8 **Data, UINT32 *Size);
 #define BACKUP_PATH_CHARS 128
 // Appended to the backup's name while it is written.
 #define BACKUP_PARTIAL_SUFFIX u".partial"
+// The older file's name while the new one takes its place.
+#define BACKUP_OLD_SUFFIX u".old"
 
 // A backup being made: the new file is written under a name of its own, and takes the place of
 // an older file only once it is complete.
@@ -142,6 +144,7 @@ struct BackupFile {
   EFI_FILE_PROTOCOL *Partial = nullptr;
   CHAR16 Path[BACKUP_PATH_CHARS] = {};
   CHAR16 PartialPath[BACKUP_PATH_CHARS + 8] = {};
+  CHAR16 OldPath[BACKUP_PATH_CHARS + 8] = {};
 
   BackupFile() = default;
   BackupFile(CONST BackupFile &) = delete;
@@ -150,15 +153,17 @@ struct BackupFile {
 };
 
 enum BackupOutcomeKind {
-  BackupSaved,        // the new file is in place; an older one is gone
+  BackupSaved,        // the new file is in place; an older one is gone, unless OldLeft
   BackupNotWritten,   // no file was changed: an older one is as it was
   BackupPartialLeft,  // the partial file could not be removed (PartialPath names it)
-  BackupNotRenamed,   // the complete backup stays under PartialPath
+  BackupNotRenamed,   // the complete backup stays under PartialPath; an older one is as it was
+  BackupOldAside,     // as BackupNotRenamed, but the older file stays under OldPath
 };
 
 struct BackupOutcome {
   BackupOutcomeKind Kind;
   EFI_STATUS Status;
+  BOOLEAN OldLeft;  // saved, but the older file could not be removed from OldPath
 };
 
 // Creates the partial file for Path in Dir (the caller keeps Dir). EFI_BUFFER_TOO_SMALL for a

@@ -234,6 +234,10 @@ VOID TellBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome) {
       Print(u"Error: The backup is complete in %s but could not be renamed to %s: %r\n", Backup->PartialPath,
             Backup->Path, Outcome->Status);
       break;
+    case BackupOldAside:
+      Print(u"Error: The backup is complete in %s but could not be renamed to %s: %r. The older file is now %s.\n",
+            Backup->PartialPath, Backup->Path, Outcome->Status, Backup->OldPath);
+      break;
   }
 }
 
@@ -389,6 +393,7 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   }
   Print(u"\b\b\b\b\b\b\b\b%02d%%\nread BIOS Success !\n", 100);
   BackupFileCommit(&Backup, Image.Get(), Size, &Saved);
+  if (Saved.Kind == BackupSaved && Saved.OldLeft) Print(u"The older file stays as %s.\n", Backup.OldPath);
   if (Saved.Kind == BackupSaved) return EFI_SUCCESS;
   // The read succeeded; a backup that never reached its place must not pass for one.
   if (Saved.Status == EFI_OUT_OF_RESOURCES && Saved.Kind == BackupNotWritten) return OutOfMemory(kNoBackup);

@@ -142,6 +142,9 @@ class FlashTest(unittest.TestCase):
         # The backup was taken of the part as it was, in the place of the older file.
         self.assertEqual((usb / "back.bin").read_bytes(), bytes(state), "the backup is not the part before -w")
         self.assertFalse((usb / "back.bin.partial").exists())
+        # The older file stepped aside while the new one took its name, and is gone now.
+        self.assertFalse((usb / "back.bin.old").exists(), sorted(p.name for p in usb.iterdir()))
+        self.assertNotIn("older file", lines_text(output_of(transcript, "Varnolt.efi -r FS1:\\back.bin")))
         # Both regions named are kept, the rest is the image.
         expected = bytearray(image)
         for start, size in ((DMI_OFFSET, DMI_SIZE), (NVRAM_OFFSET, NVRAM_SIZE)):

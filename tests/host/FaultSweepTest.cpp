@@ -69,6 +69,7 @@ struct Outcome {
   std::string Out;
   std::vector<uint8_t> Flash;
   std::string Backup;
+  std::string Aside;  // backup.bin.old
   bool Reset;
   sim::FaultPlan Faults;
   uint64_t Allocations;
@@ -106,6 +107,8 @@ class SweepBoard : public ::testing::Test {
     Machine.Flash = Original;
     Machine.Board.Count = {};
     std::filesystem::remove(Usb.File("backup.bin"));
+    std::filesystem::remove(Usb.File("backup.bin.old"));
+    std::filesystem::remove(Usb.File("backup.bin.partial"));
     if (Cmd.OldBackup) Usb.Write("backup.bin", kOldBackup);
     Machine.ClearConsole();
     Machine.AllocationCalls = 0;
@@ -114,7 +117,7 @@ class SweepBoard : public ::testing::Test {
     Machine.FailAllocationAt = -1;
     EXPECT_EQ(Machine.LiveAllocations(), 0u) << "pool leak";
     for (size_t Index = 0; Index < Machine.VolumeCount(); ++Index) EXPECT_EQ(Machine.VolumeAt(Index)->OpenFiles, 0u);
-    Outcome Result = {Status, Machine.Console(), Machine.Flash, FileText(Usb.File("backup.bin")), Machine.WasReset, Machine.Faults, Machine.AllocationCalls};
+    Outcome Result = {Status, Machine.Console(), Machine.Flash, FileText(Usb.File("backup.bin")), FileText(Usb.File("backup.bin.old")), Machine.WasReset, Machine.Faults, Machine.AllocationCalls};
     Machine.Faults = {};
     return Result;
   }
@@ -139,9 +142,17 @@ class SweepBoard : public ::testing::Test {
                                                                       LastLine) == 0)
         << "the failed run ends as a good one\n" << Got.Out;
     EXPECT_EQ(Got.Faults.FlashWritesAtFailure, Machine.Board.Count.Writes) << "flash written after the failure";
-    EXPECT_EQ(Got.Faults.DiskWritesAtFailure, Got.Faults.DiskWrites) << "disk written after the failure";
+    // The one write a failure may be followed by gives the older backup its name back.
+    bool Restored = Cmd.OldBackup && Got.Backup == kOldBackup && Got.Aside == "<none>" &&
+                    Got.Faults.DiskWrites == Got.Faults.DiskWritesAtFailure + 1;
+    if (!Restored) EXPECT_EQ(Got.Faults.DiskWritesAtFailure, Got.Faults.DiskWrites) << "disk written after the failure";
     // Never a backup cut short: the old one as it was, or none.
     EXPECT_TRUE(Got.Backup == "<none>" || (Cmd.OldBackup && Got.Backup == kOldBackup)) << "a backup was left";
+    // And the older one survives every failure, under its name or, as the message says, aside.
+    if (Cmd.OldBackup) {
+      EXPECT_TRUE(Got.Backup == kOldBackup || Got.Aside == kOldBackup) << "the older backup was lost\n" << Got.Out;
+      if (Got.Aside == kOldBackup) EXPECT_NE(Got.Out.find("backup.bin.old"), std::string::npos) << Got.Out;
+    }
     EXPECT_FALSE(Got.Reset);
   }
 

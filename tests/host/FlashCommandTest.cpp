@@ -420,36 +420,47 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
 // complete new one takes its place, and what is left behind is named as it is.
 TEST_F(FlashCommand, AFailingBackupLeavesTheOlderFileWholeAndNamesWhatIsLeft) {
   using Call = sim::Volume::FileCall;
+  const char *Aside = "backup.bin.old";
   struct {
     const char *What;
     std::vector<std::pair<Call, const char *>> Faults;
     EFI_STATUS Status;
     std::string Message;
-    bool OldKept;
+    bool OldKept;      // backup.bin is the older file
+    bool OldAside;     // backup.bin.old is the older file
     bool PartialLeft;  // the partial file is still on the medium, and is the flash when complete
   } Rows[] = {
       {"a failing write", {{Call::Write, kPartial}}, EFI_DEVICE_ERROR,
        "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
-       false},
+       false, false},
       {"a failing flush", {{Call::Flush, kPartial}}, EFI_DEVICE_ERROR,
        "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
-       false},
-      {"an older file that cannot be removed", {{Call::Delete, "backup.bin"}}, EFI_ACCESS_DENIED,
-       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Access Denied\n", true,
-       false},
+       false, false},
+      {"an older file that cannot step aside", {{Call::SetInfo, "backup.bin"}}, EFI_DEVICE_ERROR,
+       "Error: The backup \\backup.bin could not be written to a removable, writable medium: Device Error\n", true,
+       false, false},
       {"a partial file that cannot be removed", {{Call::Write, kPartial}, {Call::Delete, kPartial}}, EFI_DEVICE_ERROR,
        "Error: The backup \\backup.bin could not be written: Device Error. The incomplete file \\backup.bin.partial "
        "could not be removed; it is not a backup.\n",
-       true, true},
+       true, false, true},
       {"a rename that is refused", {{Call::SetInfo, kPartial}}, EFI_DEVICE_ERROR,
-       "Error: The backup is complete in \\backup.bin.partial but could not be renamed to \\backup.bin: Device Error\n",
-       false, true},
+       "Error: The backup is complete in \\backup.bin.partial but could not be renamed to \\backup.bin: Device "
+       "Error\n",
+       true, false, true},
+      {"a rename refused and an older file that cannot come back", {{Call::SetInfo, kPartial}, {Call::SetInfo, Aside}},
+       EFI_DEVICE_ERROR,
+       "Error: The backup is complete in \\backup.bin.partial but could not be renamed to \\backup.bin: Device "
+       "Error. The older file is now \\backup.bin.old.\n",
+       false, true, true},
+      {"an older file that cannot be removed afterwards", {{Call::Delete, Aside}}, EFI_SUCCESS,
+       "The older file stays as \\backup.bin.old.\n", false, true, false},
   };
   for (auto &Row : Rows) {
     ResetBoard();
     sim::Volume &Stick = *Machine.VolumeAt(1);
     Stick.Faults.clear();
     std::filesystem::remove(Usb.File(kPartial));
+    std::filesystem::remove(Usb.File(Aside));
     Usb.Write("backup.bin", "old backup");
     for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
     auto Result = RunCommand({"-r", "backup.bin"});
@@ -458,20 +469,33 @@ TEST_F(FlashCommand, AFailingBackupLeavesTheOlderFileWholeAndNamesWhatIsLeft) {
     EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
     EXPECT_EQ(Result.Out.find("deleted"), std::string::npos) << Row.What;
     EXPECT_EQ(OldBackupKept(), Row.OldKept) << Row.What;
+    std::ifstream AsideIn(Usb.File(Aside));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(AsideIn), std::istreambuf_iterator<char>()) == "old backup",
+              Row.OldAside)
+        << Row.What;
+    EXPECT_EQ(std::filesystem::exists(Usb.File(Aside)), Row.OldAside) << Row.What;
     EXPECT_EQ(std::filesystem::exists(Usb.File(kPartial)), Row.PartialLeft) << Row.What;
-    if (Row.PartialLeft && !Row.OldKept) {
-      std::ifstream In(Usb.File(kPartial), std::ios::binary);
+    // What is said to be a complete backup is the flash, under whichever name it stays.
+    for (std::string Name : {std::string(kPartial), std::string("backup.bin")}) {
+      bool SaidComplete = Name == kPartial ? Row.PartialLeft && Row.Message.find("is complete") != std::string::npos
+                                           : !Row.OldKept && Row.Status == EFI_SUCCESS;
+      if (!SaidComplete) continue;
+      std::ifstream In(Usb.File(Name), std::ios::binary);
       std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
       EXPECT_TRUE(Saved == Machine.Flash) << Row.What << ": the backup said to be complete is not the flash";
     }
   }
-  // And with nothing failing, the new backup takes the older one's place.
+  // And with nothing failing, the new backup takes the older one's place and nothing is left.
   ResetBoard();
-  EXPECT_EQ(RunCommand({"-r", "backup.bin"}).Status, EFI_SUCCESS);
+  std::filesystem::remove(Usb.File(Aside));
+  auto Clean = RunCommand({"-r", "backup.bin"});
+  EXPECT_EQ(Clean.Status, EFI_SUCCESS);
+  EXPECT_EQ(Clean.Out.find("older"), std::string::npos) << Clean.Out;
   std::ifstream In(Usb.File("backup.bin"), std::ios::binary);
   std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(Saved == Machine.Flash);
   EXPECT_FALSE(std::filesystem::exists(Usb.File(kPartial)));
+  EXPECT_FALSE(std::filesystem::exists(Usb.File(Aside)));
 }
 
 TEST_F(FlashCommand, AnImageFileReadInPiecesIsFlashedWhole) {

@@ -1173,12 +1173,16 @@ TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
        "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
       {"a failing flush", {{Call::Flush, "Bios.bin.partial"}},
        "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
-      {"an older file that cannot be removed", {{Call::Delete, "Bios.bin"}},
+      {"an older file that cannot step aside", {{Call::SetInfo, "Bios.bin"}},
        "Writing the backup file failed; no backup was written, an older file is as it was.", true, false},
       {"a partial file that cannot be removed", {{Call::Write, "Bios.bin.partial"}, {Call::Delete, "Bios.bin.partial"}},
        "The incomplete file Bios.bin.partial could not be removed; it is not a backup.", true, true},
       {"a rename that is refused", {{Call::SetInfo, "Bios.bin.partial"}},
-       "The complete backup is in Bios.bin.partial; it could not be given its name.", false, true},
+       "The complete backup is in Bios.bin.partial; it could not be given its name.", true, true},
+      {"a rename refused and an older file that cannot come back",
+       {{Call::SetInfo, "Bios.bin.partial"}, {Call::SetInfo, "Bios.bin.old"}},
+       "The complete backup is in Bios.bin.partial; it could not be given its name. The older file is now Bios.bin.old.",
+       false, true},
   };
   const std::vector<uint8_t> Old(3 * kBlock, 0xEE);
   for (auto &Row : Rows) {
@@ -1187,6 +1191,7 @@ TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
     sim::Volume &Stick = *Machine.VolumeAt(1);
     Stick.Faults.clear();
     std::filesystem::remove(Usb.File("Bios.bin.partial"));
+    std::filesystem::remove(Usb.File("Bios.bin.old"));
     Usb.Write("Bios.bin", Old);
     for (auto &[What, Name] : Row.Faults) Stick.Fail(What, Name, EFI_DEVICE_ERROR);
     OpenTool();
@@ -1208,6 +1213,10 @@ TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {
     std::ifstream In(Usb.File("Bios.bin"), std::ios::binary);
     std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Saved == Old, Row.OldKept);
+    // The older file is under one of its two names, whole.
+    std::ifstream Aside(Usb.File("Bios.bin.old"), std::ios::binary);
+    std::vector<uint8_t> Moved((std::istreambuf_iterator<char>(Aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Moved == Old, !Row.OldKept);
     EXPECT_EQ(std::filesystem::exists(Usb.File("Bios.bin.partial")), Row.PartialLeft);
   }
 }

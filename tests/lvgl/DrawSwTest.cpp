@@ -230,4 +230,93 @@ TEST(LvglDrawSw, TranslucentRunsMixEveryOpacityAsOnePixelDoes) {
   for (size_t I = 0; I < Got.size(); I++) ASSERT_EQ(Got[I], Want[I]) << "at " << I % kW << "," << I / kW;
 }
 
+// Pixels at weights of their own (a shadow's edge), every weight once, in groups of four and
+// after them, as one pixel blends.
+TEST(LvglDrawSw, WeightedRunsBlendEachPixelAsOnePixelDoes) {
+  std::vector<uint8_t> W(259);
+  std::vector<uint32_t> Got(W.size()), Want(W.size());
+  for (size_t I = 0; I < W.size(); I++) {
+    W[I] = (uint8_t)((I * 97) % 256);
+    Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  }
+  const uint32_t Colour = 0xFF8844AAu;
+  lv_draw_sw_blend_weights(Got.data(), W.data(), (int32_t)W.size(), Colour);
+  for (size_t I = 0; I < W.size(); I++) {
+    if (W[I] >= LV_OPA_MAX) Want[I] = Colour;
+    else if (W[I] > LV_OPA_MIN) Want[I] = lv_draw_sw_mix<uint32_t>(Want[I], Colour, W[I]);
+    ASSERT_EQ(Got[I], Want[I]) << "weight " << (int)W[I];
+  }
+}
+
+// Through the task entry points, which leave out the masks that cannot cut a task: every pixel
+// must still be what the masks make of it, inside their straight parts, across their corners and
+// beyond their edges.
+TEST(LvglDrawSw, TasksUnderAClipCornerMaskAreCutWhereTheMaskCuts) {
+  lvtest::Ui U(kW, kH, kH);
+  std::vector<uint32_t> Got(kW * kH), Want(kW * kH);
+  for (size_t I = 0; I < Got.size(); I++) Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  constexpr lv_area_t All = {0, 0, kW - 1, kH - 1};
+  const Case Cases[] = {
+      {"inside the straight part, across", kFill, {50, 12, 190, 40}, 0, 0, 0, 255, All},
+      {"inside the straight part, down", kFill, {12, 45, 40, 110}, 4, 0, 0, 180, All},
+      {"in a corner", kFill, {10, 10, 60, 60}, 0, 0, 0, 255, All},
+      {"over the whole mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All},
+      {"a straight band leaving the mask", kFill, {45, 0, 100, 159}, 0, 0, 0, 255, All},
+      {"border across two corners", kBorder, {5, 100, 235, 155}, 8, 3, LV_BORDER_SIDE_FULL, 255, All},
+      {"border in the middle", kBorder, {60, 60, 150, 100}, 6, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"shadow reaching a corner", kShadow, {150, 20, 215, 70}, 6, 20, 0, 255, All, 0, 4, 4},
+      {"shadow in the middle", kShadow, {80, 50, 140, 90}, 6, 10, 0, 255, All},
+  };
+  lv_layer_t L;
+  lv_memset(&L, 0, sizeof(L));
+  L.buf = Got.data();
+  L.stride_px = kW;
+  L.buf_area = All;
+  L.opa = LV_OPA_COVER;
+  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  const lv_area_t MaskBox = {10, 10, 229, 149};
+  uint32_t Colour = 0x2468AC;
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    L._clip_area = C.Clip;
+    lv_draw_layer_push_mask(&L, &MaskBox, 30);
+    Colour = (Colour * 1103515245u + 12345u) & 0xFFFFFF;
+    lv_color_t Col = lv_color_hex(Colour);
+    if (C.K == kFill) {
+      lv_draw_fill_dsc_t D;
+      lv_draw_fill_dsc_init(&D);
+      D.color = Col;
+      D.opa = C.Opa;
+      D.radius = C.Radius;
+      lv_draw_fill(&L, &D, &C.A);
+    } else if (C.K == kBorder) {
+      lv_draw_border_dsc_t D;
+      lv_draw_border_dsc_init(&D);
+      D.color = Col;
+      D.opa = C.Opa;
+      D.radius = C.Radius;
+      D.width = C.Width;
+      D.side = (lv_border_side_t)C.Side;
+      lv_draw_border(&L, &D, &C.A);
+    } else {
+      lv_draw_box_shadow_dsc_t D;
+      lv_draw_box_shadow_dsc_init(&D);
+      D.color = Col;
+      D.opa = C.Opa;
+      D.radius = C.Radius;
+      D.width = C.Width;
+      D.ofs_x = C.OfsX;
+      D.ofs_y = C.OfsY;
+      lv_draw_box_shadow(&L, &D, &C.A);
+    }
+    Reference(L, Want, C, Colour);
+    EXPECT_EQ(L.mask_cnt, 1);
+    lv_draw_layer_pop_mask(&L);
+    size_t Bad = 0, First = 0;
+    for (size_t I = 0; I < Got.size(); I++)
+      if (Got[I] != Want[I] && Bad++ == 0) First = I;
+    ASSERT_EQ(Bad, 0u) << "first at " << First % kW << "," << First / kW;
+  }
+}
+
 }  // namespace

@@ -365,6 +365,11 @@ VOID DescribeBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome, 
     lv_snprintf(Text, Size, " The incomplete file %s could not be removed; it is not a backup.", Partial);
   } else if (Outcome->Kind == BackupNotRenamed) {
     lv_snprintf(Text, Size, " The complete backup is in %s; it could not be given its name.", Partial);
+  } else if (Outcome->Kind == BackupOldAside) {
+    CHAR8 Old[BACKUP_PATH_CHARS + 8];
+    ExplorerToAscii(Backup->OldPath, Old, sizeof(Old));
+    lv_snprintf(Text, Size, " The complete backup is in %s; it could not be given its name. The older file is now %s.",
+                Partial, Old);
   } else {
     Text[0] = 0;
   }
@@ -437,7 +442,7 @@ void on_backup_ok_handler(lv_event_t *Event) {
   if (Saved.Kind != BackupSaved) {
     DescribeBackupFile(&Backup, &Saved, Left, sizeof(Left));
     CloseBackupTip();
-    if (Saved.Kind == BackupNotRenamed) {
+    if (Saved.Kind == BackupNotRenamed || Saved.Kind == BackupOldAside) {
       lv_snprintf(Text, sizeof(Text), "The backup could not take the place of the older file.%s", Left);
     } else {
       lv_snprintf(Text, sizeof(Text), "Writing the backup file failed; no backup was written, an older file is as it was.%s",
@@ -445,6 +450,12 @@ void on_backup_ok_handler(lv_event_t *Event) {
     }
     Refuse("Error", Text);
     return;
+  }
+  if (Saved.OldLeft) {
+    CHAR8 Old[BACKUP_PATH_CHARS + 8];
+    ExplorerToAscii(Backup.OldPath, Old, sizeof(Old));
+    lv_snprintf(Text, sizeof(Text), "The older file stays as %s.\n", Old);
+    AppendStatus(Text);
   }
   AppendStatus("Success !\n");
   Refresh();

@@ -109,6 +109,45 @@ static void run_task(lv_layer_t *layer, lv_draw_task_t *t) {
   }
 }
 
+// A clip-corner mask whose straight part holds all of a (or that has no corners) leaves each of
+// its pixels whole.
+static bool mask_leaves_whole(const lv_draw_mask_rect_t *m, const lv_area_t *a) {
+  if (!lv_area_is_in(a, &m->area, 0)) return false;
+  int32_t r = m->radius;
+  return r <= 0 || (a->x1 >= m->area.x1 + r && a->x2 <= m->area.x2 - r) ||
+         (a->y1 >= m->area.y1 + r && a->y2 <= m->area.y2 - r);
+}
+
+// While a task runs the layer holds only the masks that can cut what it draws within bound:
+// the others multiply each pixel by 255/255.
+static void run_task_masked(lv_layer_t *layer, lv_draw_task_t *t) {
+  // Fills and borders stay in their box, a shadow in its grown box; text and the rest are
+  // bounded by the clip alone.
+  lv_area_t b = layer->_clip_area;
+  if (t->type == LV_DRAW_TASK_TYPE_FILL || t->type == LV_DRAW_TASK_TYPE_BORDER) {
+    b = t->area;
+  } else if (t->type == LV_DRAW_TASK_TYPE_BOX_SHADOW) {
+    const lv_draw_box_shadow_dsc_t *s = (const lv_draw_box_shadow_dsc_t *)t->draw_dsc;
+    b = t->area;
+    lv_area_move(&b, s->ofs_x, s->ofs_y);
+    lv_area_increase(&b, LV_ABS(s->spread) + s->width, LV_ABS(s->spread) + s->width);
+  }
+  if (!layer->mask_cnt || !lv_area_intersect(&b, &b, &layer->_clip_area)) {
+    run_task(layer, t);
+    return;
+  }
+  lv_draw_mask_rect_t all[LV_LAYER_MAX_MASKS];
+  uint8_t cnt = layer->mask_cnt, kept = 0;
+  for (uint8_t i = 0; i < cnt; i++) {
+    all[i] = layer->masks[i];
+    if (!mask_leaves_whole(&all[i], &b)) layer->masks[kept++] = all[i];
+  }
+  layer->mask_cnt = kept;
+  run_task(layer, t);
+  for (uint8_t i = 0; i < cnt; i++) layer->masks[i] = all[i];
+  layer->mask_cnt = cnt;
+}
+
 // Runs one task; the owner object may first inspect and change its descriptor.
 static void add_task(lv_layer_t *layer, lv_draw_task_type_t type, void *dsc, const lv_area_t *area) {
   lv_draw_dsc_base_t *base = (lv_draw_dsc_base_t *)dsc;
@@ -127,7 +166,7 @@ static void add_task(lv_layer_t *layer, lv_draw_task_type_t type, void *dsc, con
   if (type != LV_DRAW_TASK_TYPE_LINE && !lv_area_is_on(&vis, &layer->_clip_area)) return;
   if (base->obj && lv_obj_has_flag(base->obj, LV_OBJ_FLAG_SEND_DRAW_TASK_EVENTS))
     lv_obj_send_event(base->obj, LV_EVENT_DRAW_TASK_ADDED, &t);
-  run_task(layer, &t);
+  run_task_masked(layer, &t);
 }
 
 void lv_draw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *dsc, const lv_area_t *coords) {

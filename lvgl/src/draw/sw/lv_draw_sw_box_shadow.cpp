@@ -39,6 +39,19 @@ static void span_outside(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, i
   if (skip2 < x2) lv_draw_sw_blend_span(layer, y, skip2 + 1, x2, c, opa);
 }
 
+// Blends x1..x2 of row y at the weights w (w[0] at x1), leaving out the skipped run.
+static void weights_outside(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, int32_t skip1, int32_t skip2,
+                            const uint8_t *w, uint32_t c32) {
+  if (x1 > x2) return;
+  uint32_t *row = px_ptr(layer, 0, y);
+  if (skip1 > skip2 || skip2 < x1 || skip1 > x2) {
+    lv_draw_sw_blend_weights(row + x1, w, x2 - x1 + 1, c32);
+    return;
+  }
+  if (x1 < skip1) lv_draw_sw_blend_weights(row + x1, w, skip1 - x1, c32);
+  if (skip2 < x2) lv_draw_sw_blend_weights(row + skip2 + 1, w + (skip2 + 1 - x1), x2 - skip2, c32);
+}
+
 // The part of the shadow left in the rounded corners of a masked-out body, on row y: the
 // shadow's coverage times the share of each pixel outside the body's rounded shape.
 static void body_corner_row(lv_layer_t *layer, const lv_area_t *clip, const lv_area_t *body, int32_t r, int32_t y,
@@ -96,6 +109,9 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
   for (int32_t k = 0; profile && k < edge; k++)
     edge_opa[k] = (uint8_t)(opa * ramp.cov(px0 - 16 * k, -0x40000000) / 255);
   int32_t py_side = px0 - 16 * (edge - 1);  // rows below this py take the profile
+  uint8_t edge_rev[kMaxEdge];
+  bool rev_ready = false;  // made at the first row that needs it
+  uint32_t c32 = lv_color_to_u32(c);
 
   for (int32_t y = a.y1; y <= a.y2; y++) {
     int32_t py = LV_ABS((y * 2 + 1) * 8 - cy2 * 8) - by;
@@ -108,6 +124,17 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
     }
     if (profile && py <= 0 && py < py_side) {
       int32_t l2 = LV_MIN(a.x2, sh.x1 + edge - 1), r1 = LV_MAX(a.x1, sh.x2 - edge + 1);
+      if (!layer->mask_cnt) {
+        // The profile runs inwards on both sides: the right side reads it backwards.
+        if (!rev_ready && r1 <= a.x2) {
+          for (int32_t k = 0; k < edge; k++) edge_rev[k] = edge_opa[edge - 1 - k];
+          rev_ready = true;
+        }
+        weights_outside(layer, y, a.x1, l2, skip1, skip2, edge_opa + (a.x1 - sh.x1), c32);
+        span_outside(layer, y, LV_MAX(a.x1, sh.x1 + edge), LV_MIN(a.x2, sh.x2 - edge), skip1, skip2, c, opa);
+        weights_outside(layer, y, r1, a.x2, skip1, skip2, edge_rev + (r1 - (sh.x2 - edge + 1)), c32);
+        continue;
+      }
       for (int32_t x = a.x1; x <= l2; x++) {
         uint32_t o = edge_opa[x - sh.x1];
         if ((x < skip1 || x > skip2) && o > LV_OPA_MIN) put_px(layer, x, y, c, o);

@@ -98,6 +98,9 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
 void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2,
                               const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa);
 
+// Blends c32 over p[0..n) at the weights w[0..n), each as one pixel (put_px without masks).
+void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32);
+
 void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_area_t *coords);
 void lv_draw_sw_border(lv_layer_t *layer, const lv_draw_border_dsc_t *d, const lv_area_t *coords);
 void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d, const lv_area_t *coords);

@@ -41,6 +41,32 @@ static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
 }
 
+// n pixels, pixel i at its own weight w[i]: as one pixel blends, the colour itself from
+// LV_OPA_MAX on and nothing up to LV_OPA_MIN; four at a time in the lanes of mix_run.
+void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
+  typedef int32_t i4_t __attribute__((vector_size(16)));
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  lv_draw_sw_u16x8_t crb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu), cg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    lv_draw_sw_px4_t o = {w[i], w[i + 1], w[i + 2], w[i + 3]}, d;
+    __builtin_memcpy(&d, p + i, 16);
+    lv_draw_sw_px4_t o2 = o | (o << 16);
+    lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2, inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
+    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + crb * o16) >> 8;
+    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + cg * o16) & 0xFF00;
+    lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+    lv_draw_sw_px4_t full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX), none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
+    m = (m & ~full) | (c4 & full);
+    m = (m & ~none) | (d & none);
+    __builtin_memcpy(p + i, &m, 16);
+  }
+  for (; i < n; i++) {
+    if (w[i] >= LV_OPA_MAX) p[i] = c32;
+    else if (w[i] > LV_OPA_MIN) p[i] = lv_draw_sw_mix(p[i], c32, w[i]);
+  }
+}
+
 // Blends a run of one row (already inside the clip area); the clip-corner masks are evaluated
 // per pixel only where a mask's corner can cut the run. Below LV_OPA_MIN nothing is drawn, as
 // for a single pixel.
@@ -334,10 +360,41 @@ void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t
   for (int32_t y = s2 + 1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
 }
 
+// Rows y1..y2 between x1 and x2 without masks; rows that fill the buffer's width are one run.
+static void plain_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2, uint32_t c32, uint32_t opa) {
+  if (y1 > y2 || x1 > x2) return;
+  int32_t w = x2 - x1 + 1;
+  if (w == layer->stride_px) {
+    w *= y2 - y1 + 1;
+    y2 = y1;
+  }
+  for (int32_t y = y1; y <= y2; y++) {
+    uint32_t *p = px_ptr(layer, x1, y);
+    if (opa >= LV_OPA_MAX) fill_run(p, w, c32);
+    else mix_run(p, w, c32, opa);
+  }
+}
+
 void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t color, lv_opa_t opa) {
   lv_area_t a;
   if (!lv_area_intersect(&a, area, &layer->_clip_area)) return;
   uint32_t o = (uint32_t)opa * layer->opa / 255;
   if (o <= LV_OPA_MIN) return;
-  for (int32_t y = a.y1; y <= a.y2; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
+  // Nothing is drawn outside a mask's box; on the rows where no mask's corner reaches the fill
+  // the masks leave it whole, and only the rows beside the corners are cut pixel by pixel.
+  int32_t cy1 = a.y1, cy2 = a.y2;
+  for (uint8_t i = 0; i < layer->mask_cnt; i++) {
+    const lv_draw_mask_rect_t *m = &layer->masks[i];
+    if (!lv_area_intersect(&a, &a, &m->area)) return;
+    int32_t r = LV_MAX(m->radius, 0);
+    if (a.x1 >= m->area.x1 + r && a.x2 <= m->area.x2 - r) continue;
+    cy1 = LV_MAX(cy1, m->area.y1 + r);
+    cy2 = LV_MIN(cy2, m->area.y2 - r);
+  }
+  cy1 = LV_MAX(cy1, a.y1);
+  cy2 = LV_MIN(cy2, a.y2);
+  if (cy1 > cy2) cy1 = a.y2 + 1, cy2 = a.y2;
+  for (int32_t y = a.y1; y < cy1; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
+  plain_rows(layer, cy1, cy2, a.x1, a.x2, lv_color_to_u32(color), o);
+  for (int32_t y = cy2 + 1; y <= a.y2; y++) lv_draw_sw_blend_span(layer, y, a.x1, a.x2, color, o);
 }
