@@ -3,10 +3,30 @@
 
 namespace {
 
-// Every keypad that reports to Group goes back to the group it had before (the group's user data).
+// The open tool windows' groups form a stack: each group's user data is the group the keypads
+// had before it. mTopGroup is the newest; mOpenGroups how many are stacked.
+lv_group_t *mTopGroup = nullptr;
+UINTN mOpenGroups = 0;
+
+// Group leaves the stack wherever it is in it: the keypads that report to it, or the window
+// opened over it, get the group it came after, so that nothing is left holding a deleted group.
 void on_tool_window_deleted(lv_event_t *Event) {
   lv_group_t *Group = static_cast<lv_group_t *>(lv_event_get_user_data(Event));
   lv_group_t *Previous = static_cast<lv_group_t *>(lv_group_get_user_data(Group));
+  if (mTopGroup == Group) {
+    mTopGroup = mOpenGroups > 1 ? Previous : nullptr;
+  } else {
+    lv_group_t *Above = mTopGroup;
+    for (UINTN Step = 1; Above != nullptr && Step < mOpenGroups; Step++) {
+      lv_group_t *Below = static_cast<lv_group_t *>(lv_group_get_user_data(Above));
+      if (Below == Group) {
+        lv_group_set_user_data(Above, Previous);
+        break;
+      }
+      Above = Below;
+    }
+  }
+  mOpenGroups--;
   for (lv_indev_t *Indev = lv_indev_get_next(nullptr); Indev != nullptr; Indev = lv_indev_get_next(Indev)) {
     if (lv_indev_get_group(Indev) == Group) lv_indev_set_group(Indev, Previous);
   }
@@ -69,6 +89,10 @@ lv_obj_t *OpenToolWindow(const char *Name, const char *Title, int32_t SizePercen
     lv_indev_set_group(Indev, Made);
   }
   lv_group_set_user_data(Made, Previous);
+  // Keys that are not with the newest tool window (a shell started afresh) start a new stack.
+  if (Previous != mTopGroup) mOpenGroups = 0;
+  mTopGroup = Made;
+  mOpenGroups++;
   *Group = Made;
   return Window;
 }

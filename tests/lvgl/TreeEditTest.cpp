@@ -129,6 +129,7 @@ TEST(LvglTreeEdit, ARandomRunOfEditsKeepsTheOrderAPlainModelGives) {
 enum Target { kNextSibling, kParent, kScreen };
 struct Deleter {
   lv_obj_t *Obj = nullptr;  // what to delete, once
+  bool Cleans = false;      // or to clean
   int Deletes = 0;          // DELETE events seen, over all objects
 };
 
@@ -136,7 +137,8 @@ void DeleteOnce(lv_event_t *E) {
   Deleter *D = static_cast<Deleter *>(lv_event_get_user_data(E));
   lv_obj_t *O = D->Obj;
   D->Obj = nullptr;
-  if (O) lv_obj_delete(O);
+  if (O && D->Cleans) lv_obj_clean(O);
+  else if (O) lv_obj_delete(O);
 }
 
 void CountDelete(lv_event_t *E) { static_cast<Deleter *>(lv_event_get_user_data(E))->Deletes++; }
@@ -148,6 +150,7 @@ TEST(LvglTreeEdit, DeletionsFromDeleteAndChildDeletedHandlersFreeEachObjectOnce)
     bool OnScreen;          // the box is a screen of its own
     lv_event_code_t Event;  // where the handler sits: the first child's DELETE or the box's CHILD_DELETED
     Target What;
+    bool Cleans = false;  // the handler cleans its target rather than deleting it
   } Cases[] = {
       {"clean, a child deletes the next sibling", true, false, LV_EVENT_DELETE, kNextSibling},
       {"clean, a child deletes the box", true, false, LV_EVENT_DELETE, kParent},
@@ -156,6 +159,10 @@ TEST(LvglTreeEdit, DeletionsFromDeleteAndChildDeletedHandlersFreeEachObjectOnce)
       {"clean, the box deletes the screen when told a child went", true, false, LV_EVENT_CHILD_DELETED, kScreen},
       {"clean, the box deletes its next child when told one went", true, false, LV_EVENT_CHILD_DELETED,
        kNextSibling},
+      {"clean, a child cleans the screen", true, false, LV_EVENT_DELETE, kScreen, true},
+      {"clean, the box cleans itself again when told a child went", true, false, LV_EVENT_CHILD_DELETED, kParent,
+       true},
+      {"one child deleted, the box cleans the screen when told", false, false, LV_EVENT_CHILD_DELETED, kScreen, true},
       {"a screen cleaned, a child deletes the screen", true, true, LV_EVENT_DELETE, kParent},
       {"a screen cleaned, deleting itself when told a child went", true, true, LV_EVENT_CHILD_DELETED, kParent},
       {"one child deleted, it deletes the box", false, false, LV_EVENT_DELETE, kParent},
@@ -174,14 +181,15 @@ TEST(LvglTreeEdit, DeletionsFromDeleteAndChildDeletedHandlersFreeEachObjectOnce)
     lv_obj_t *All[] = {Scr, Box, Kids[0], Kids[1], Kids[2], Kids[3]};
     size_t Objects = Case.OnScreen ? 5 : 6;
     for (size_t I = Case.OnScreen ? 1 : 0; I < 6; I++) lv_obj_add_event_cb(All[I], CountDelete, LV_EVENT_DELETE, &D);
+    D.Cleans = Case.Cleans;
     D.Obj = Case.What == kNextSibling ? Kids[1] : Case.What == kParent ? Box : Scr;
     if (Case.Event == LV_EVENT_DELETE) lv_obj_add_event_cb(Kids[0], DeleteOnce, LV_EVENT_DELETE, &D);
     else lv_obj_add_event_cb(Box, DeleteOnce, LV_EVENT_CHILD_DELETED, &D);
     if (Case.Clean) lv_obj_clean(Box);
     else lv_obj_delete(Kids[0]);
     EXPECT_EQ(D.Obj, nullptr) << "the handler ran";
-    bool ScrGone = Case.What == kScreen || (Case.What == kParent && Case.OnScreen);
-    bool BoxGone = ScrGone || Case.What == kParent;
+    bool ScrGone = !Case.Cleans && (Case.What == kScreen || (Case.What == kParent && Case.OnScreen));
+    bool BoxGone = ScrGone || (Case.What == kParent && !Case.Cleans) || (Case.What == kScreen && Case.Cleans);
     // What is left is whole: the screen, and the box with the children not deleted.
     size_t Left = ScrGone ? 0 : BoxGone ? 1 : Case.Clean ? 2 : Case.What == kNextSibling ? 4 : 5;
     if (Case.OnScreen && !ScrGone) Left--;
@@ -190,6 +198,8 @@ TEST(LvglTreeEdit, DeletionsFromDeleteAndChildDeletedHandlersFreeEachObjectOnce)
       size_t KidsLeft = BoxGone || Case.Clean ? 0 : Case.What == kNextSibling ? 2 : 3;
       if (!BoxGone) {
         EXPECT_EQ(lv_obj_get_child_count(Box), KidsLeft);
+      } else {
+        EXPECT_EQ(lv_obj_get_child_count(Scr), 0u);
       }
       U.Refresh();
       lv_obj_delete(Scr);

@@ -161,6 +161,80 @@ TEST(LvglTabview, TabBarButtonsCarryTheirLabelAndSelectTheirPage) {
   EXPECT_EQ(U.Pixel(M.x, M.y) & 0xFFFFFF, 0x00FF00u);
 }
 
+// The content scrolled by a drag or by a focused child ends on a whole page, and that page is
+// the active tab, told with LV_EVENT_VALUE_CHANGED: the bar never marks one page and shows another.
+TEST(LvglTabview, ADragOrAFocusedChildMakesThePageItEndsOnTheActiveTab) {
+  lvtest::Ui U;
+  lv_group_set_default(nullptr);  // only the fields take the keys
+  lv_obj_t *Tv = lv_tabview_create(lv_screen_active());
+  lv_obj_t *Pages[3];
+  lv_obj_t *Fields[3];
+  int Changed = 0;
+  lv_obj_add_event_cb(Tv, [](lv_event_t *E) { ++*static_cast<int *>(lv_event_get_user_data(E)); },
+                      LV_EVENT_VALUE_CHANGED, &Changed);
+  for (int I = 0; I < 3; I++) {
+    Pages[I] = lv_tabview_add_tab(Tv, "Tab");
+    Fields[I] = lv_textarea_create(Pages[I]);
+    lv_obj_align(Fields[I], I == 0 ? LV_ALIGN_TOP_RIGHT : LV_ALIGN_TOP_LEFT, 0, 0);
+    lv_group_add_obj(U.Group, Fields[I]);
+  }
+  lv_obj_t *Content = lv_tabview_get_content(Tv);
+  lv_obj_t *Bar = lv_tabview_get_tab_bar(Tv);
+  auto Shown = [&]() {
+    lv_obj_update_layout(Tv);
+    for (int I = 0; I < 3; I++)
+      if (Pages[I]->coords.x1 == Content->coords.x1 + lv_obj_get_style_space_left(Content, 0)) return I;
+    return -1;
+  };
+  auto Marked = [&]() {
+    for (uint32_t I = 0; I < 3; I++)
+      if (lv_obj_has_state(lv_obj_get_child(Bar, I), LV_STATE_CHECKED)) return int(I);
+    return -1;
+  };
+  lv_obj_update_layout(Tv);
+  int32_t W = lv_obj_get_content_width(Content);
+  // Dragged three quarters of a page to the left: the next page, whole.
+  lv_point_t P = {Content->coords.x2 - 20, lvtest::Ui::Centre(Pages[0]).y};
+  U.Press(P.x, P.y);
+  for (int Step = 1; Step <= 8; Step++) U.MoveTo(P.x - Step * W * 3 / 32, P.y);
+  U.Release();
+  U.Run();
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(Marked(), 1);
+  EXPECT_EQ(lv_tabview_get_tab_active(Tv), 1u);
+  EXPECT_EQ(Changed, 1);
+  // A third of a page back: it stays.
+  P = {Content->coords.x1 + 20, P.y};
+  U.Press(P.x, P.y);
+  for (int Step = 1; Step <= 4; Step++) U.MoveTo(P.x + Step * W / 12, P.y);
+  U.Release();
+  U.Run();
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(Changed, 1);
+  // A click on the shown page's field focuses it where it is.
+  lv_point_t F = lvtest::Ui::Centre(Fields[1]);
+  U.Click(F.x, F.y);
+  U.Run();
+  EXPECT_EQ(lv_group_get_focused(U.Group), Fields[1]);
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(lvtest::Ui::Centre(Fields[1]).x, F.x);
+  EXPECT_EQ(Changed, 1);
+  // The keys focus the last page's field, then the first page's, at its right edge: each time
+  // that page, whole, and marked.
+  lv_group_focus_obj(Fields[2]);
+  U.Run();
+  EXPECT_EQ(Shown(), 2);
+  EXPECT_EQ(Marked(), 2);
+  EXPECT_EQ(Changed, 2);
+  lv_group_focus_next(U.Group);
+  U.Run();
+  EXPECT_EQ(lv_group_get_focused(U.Group), Fields[0]);
+  EXPECT_EQ(Shown(), 0);
+  EXPECT_EQ(Marked(), 0);
+  EXPECT_EQ(lv_tabview_get_tab_active(Tv), 0u);
+  EXPECT_EQ(Changed, 3);
+}
+
 TEST(LvglWindow, HeaderTitleButtonsAndContentFillTheWindow) {
   lvtest::Ui U;
   lv_obj_t *Win = lv_win_create(lv_screen_active());

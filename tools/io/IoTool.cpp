@@ -120,6 +120,15 @@ void on_io_menu_handler(lv_event_t *Event) {
   }
 }
 
+// The keys or a drag brought another tab to the front: the auto refresh follows what is shown.
+void on_io_tab_changed(lv_event_t *Event) {
+  (VOID) Event;
+  if (mIoTabView == nullptr) return;
+  IoToolKind Kind =
+      KindOfView(lv_obj_get_child(lv_tabview_get_content(mIoTabView), int32_t(lv_tabview_get_tab_active(mIoTabView))));
+  if (Kind != IO_TOOL_NONE) mCurrentIoTool = Kind;
+}
+
 void on_io_refresh_toggle(lv_event_t *Event) {
   mIoAutoRefresh = !mIoAutoRefresh;
   // One timer at most: off stops it at once, on starts it only when none runs.
@@ -260,6 +269,7 @@ VOID io_tool_create_window() {
   lv_tabview_set_tab_bar_size(mIoTabView, 40);
   lv_obj_set_style_pad_all(mIoTabView, 0, 0);
   lv_obj_set_scrollbar_mode(mIoTabView, LV_SCROLLBAR_MODE_OFF);
+  lv_obj_add_event_cb(mIoTabView, on_io_tab_changed, LV_EVENT_VALUE_CHANGED, nullptr);
 
   lv_obj_t *Refresh = lv_button_create(TopBar);
   if (Refresh != nullptr) {

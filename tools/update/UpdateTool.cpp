@@ -38,6 +38,8 @@ const char kProgLabel[] = LV_SYMBOL_DOWNLOAD " Prog";
 const char kConfigLabel[] = LV_SYMBOL_SETTINGS " Config";
 
 lv_obj_t *mBackupTip = nullptr;
+// The update's confirmation, on the screen beside the window: it goes with the window.
+lv_obj_t *mConfirmBox = nullptr;
 
 VOID AppendStatus(const char *Text) {
   if (mStatusText != nullptr) lv_textarea_add_text(mStatusText, Text);
@@ -658,9 +660,21 @@ void on_msgbox_close(lv_event_t *Event) {
   lv_msgbox_close(static_cast<lv_obj_t *>(lv_event_get_user_data(Event)));
 }
 
+void on_confirm_box_deleted(lv_event_t *Event) {
+  (VOID) Event;
+  mConfirmBox = nullptr;
+}
+
 VOID update_confirm_dialog() {
   lv_obj_t *Box = lv_msgbox_create(lv_screen_active());
   if (Box == nullptr) return;
+  // A box the window could not take with it would ask for a write after the window went.
+  if (lv_obj_add_event_cb(Box, on_confirm_box_deleted, LV_EVENT_DELETE, nullptr) == nullptr) {
+    lv_obj_delete(Box);
+    return;
+  }
+  if (mConfirmBox != nullptr) lv_msgbox_close(mConfirmBox);
+  mConfirmBox = Box;
   lv_msgbox_add_title(Box, "Tips");
   if (mSelectedFile != nullptr) {
     lv_msgbox_add_text(Box, "Do you want to update firmware ?");
@@ -704,6 +718,7 @@ void on_toolbar_handler(lv_event_t *Event) {
 // after this.
 void on_update_window_deleted(lv_event_t *Event) {
   (VOID) Event;
+  if (mConfirmBox != nullptr) lv_msgbox_close(mConfirmBox);
   CloseSelectedFile();
   mUpdateGroup = nullptr;
   mUpdateWindow = nullptr;

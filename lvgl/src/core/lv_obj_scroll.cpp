@@ -149,7 +149,11 @@ static void scroll_area_into_view(lv_obj_t *child, lv_obj_t *p, const lv_area_t 
     else if (a->y2 > c.y2) dy = c.y2 - a->y2;
   }
   if (p->scroll_dir & LV_DIR_HOR) {
-    if (a->x1 < c.x1 || lv_area_get_width(a) > lv_area_get_width(&c)) dx = c.x1 - a->x1;
+    bool outside = a->x1 < c.x1 || a->x2 > c.x2;
+    // A parent that snaps its children to its centre brings a hidden area to its centre, so
+    // that the snap lands on the child that holds it; an area in view stays where it is.
+    if (outside && p->scroll_snap_x == LV_SCROLL_SNAP_CENTER) dx = (c.x1 + c.x2) / 2 - (a->x1 + a->x2) / 2;
+    else if (a->x1 < c.x1 || lv_area_get_width(a) > lv_area_get_width(&c)) dx = c.x1 - a->x1;
     else if (a->x2 > c.x2) dx = c.x2 - a->x2;
   }
   (void)child;

@@ -52,6 +52,7 @@ typedef struct {
   uint32_t tab_cur;
   lv_dir_t tab_pos;
   int32_t bar_size;
+  uint8_t setting;  // lv_tabview_set_active is scrolling the content
 } lv_tabview_t;
 
 typedef struct {

@@ -1,6 +1,34 @@
 // Tab view: a bar of tab buttons and a content area with one page per tab.
 #include "../lv_widgets_private.h"
 
+// The page the content shows most of.
+static uint32_t shown_tab(lv_obj_t *cont) {
+  int32_t step = lv_obj_get_content_width(cont) + lv_obj_get_style_pad_column(cont, 0);
+  int32_t x = lv_obj_get_scroll_x(cont);
+  int32_t t = step > 0 ? (x + step / 2) / step : 0;
+  return t < 0 ? 0 : (uint32_t)t;
+}
+
+// As in LVGL the content scrolled by other means than the bar (a drag, a focused child) makes
+// the page it ends on the active tab, and tells so with LV_EVENT_VALUE_CHANGED.
+static void tab_content_scroll_cb(lv_event_t *e) {
+  lv_obj_t *cont = lv_event_get_current_target_obj(e);
+  lv_obj_t *tv = lv_obj_get_parent(cont);
+  lv_tabview_t *tab = (lv_tabview_t *)tv;
+  lv_event_code_t code = lv_event_get_code(e);
+  lv_indev_t *indev = lv_indev_active();
+  // While a drag scrolls the content it follows the pointer; its end snaps.
+  if (code == LV_EVENT_SCROLL && indev && lv_indev_get_scroll_obj(indev) == cont) return;
+  if (tab->setting) return;
+  uint32_t cnt = lv_obj_get_child_count(cont);
+  uint32_t t = shown_tab(cont);
+  if (cnt == 0) return;
+  if (t >= cnt) t = cnt - 1;
+  uint32_t old = tab->tab_cur;
+  lv_tabview_set_active(tv, t, LV_ANIM_ON);
+  if (t != old) lv_obj_send_event(tv, LV_EVENT_VALUE_CHANGED, NULL);
+}
+
 static void tabview_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
 static void tabview_event(const lv_obj_class_t *class_p, lv_event_t *e);
 
@@ -25,6 +53,11 @@ static void tabview_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj) {
   lv_obj_t *cont = bar ? lv_obj_create(obj) : NULL;
   // The bar and the content are found by their index, and the content keeps the page in view.
   if (!cont || !lv_obj_add_event_cb(cont, tab_content_size_cb, LV_EVENT_SIZE_CHANGED, NULL)) {
+    obj->incomplete = 1;
+    return;
+  }
+  if (!lv_obj_add_event_cb(cont, tab_content_scroll_cb, LV_EVENT_SCROLL_END, NULL) ||
+      !lv_obj_add_event_cb(cont, tab_content_scroll_cb, LV_EVENT_SCROLL, NULL)) {
     obj->incomplete = 1;
     return;
   }
@@ -128,12 +161,14 @@ void lv_tabview_set_active(lv_obj_t *obj, uint32_t idx, lv_anim_enable_t anim_en
   uint32_t cnt = lv_obj_get_child_count(cont);
   if (idx >= cnt) return;
   tv->tab_cur = idx;
+  tv->setting = 1;
   for (uint32_t i = 0; i < lv_obj_get_child_count(bar); i++)
     lv_obj_set_state(lv_obj_get_child(bar, (int32_t)i), LV_STATE_CHECKED, i == idx);
   lv_obj_update_layout(obj);
   int32_t gap = lv_obj_get_style_pad_column(cont, 0);
   int32_t target = (int32_t)idx * (lv_obj_get_content_width(cont) + gap);
   lv_obj_scroll_by(cont, lv_obj_get_scroll_x(cont) - target, 0, anim_en);
+  tv->setting = 0;
 }
 
 uint32_t lv_tabview_get_tab_count(lv_obj_t *obj) { return lv_obj_get_child_count(lv_tabview_get_content(obj)); }
