@@ -1,6 +1,7 @@
 """The QEMU runner on real OVMF firmware (one boot per RunnerTest test) and its
 console cleaning."""
 
+import fcntl
 import json
 import os
 import runpy
@@ -56,7 +57,7 @@ class RunnerTest(unittest.TestCase):
     def test_timeout_stops_the_run_and_keeps_the_transcript(self):
         with tempfile.TemporaryDirectory() as tmp:
             flash = Path(tmp) / "flash.bin"
-            contents = self.token.encode() * ((16 << 20) // len(self.token))
+            contents = (self.token.encode() * ((16 << 20) // len(self.token) + 1))[:16 << 20]
             flash.write_bytes(contents)
             started = time.monotonic()
             # pause waits for a key that never comes.
@@ -85,6 +86,23 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(code, 3, transcript)
         self.assertNotIn(f"after-{self.token}", output_lines(transcript))
         self.assertTrue(saved, "no flash file after the reset")
+
+    def test_the_copy_back_goes_through_a_link_and_keeps_the_mode(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            real = Path(tmp) / "kept" / "flash.bin"
+            real.parent.mkdir()
+            first = run_in_qemu("Varnolt.efi --sn=first", flash=real)[0]
+            real.chmod(0o600)
+            before = real.read_bytes()
+            link = Path(tmp) / "link.bin"
+            link.symlink_to(real)
+            code, transcript = run_in_qemu(f"Varnolt.efi --sn={self.token[:8]}", flash=link)
+            self.assertEqual((first, code), (0, 0), transcript)
+            self.assertTrue(link.is_symlink(), "the link was replaced by a file")
+            after = real.read_bytes()
+            self.assertNotEqual(after, before)
+            self.assertIn(self.token[:8].encode(), after)
+            self.assertEqual(real.stat().st_mode & 0o777, 0o600)
 
     def test_stock_firmware_with_a_usb_stick(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -154,10 +172,20 @@ class UsageTest(unittest.TestCase):
     def test_bad_option_combinations_exit_2(self):
         with tempfile.TemporaryDirectory() as tmp:
             missing = Path(tmp) / "no-such-dir"
+            # Files that are no image of the 16 MiB part: the copy-back would replace them.
+            kept = {}
+            for name, size in (("short.bin", 1 << 20), ("long.bin", (16 << 20) + 4096),
+                               ("empty.bin", 0)):
+                kept[name] = os.urandom(size)
+                (Path(tmp) / name).write_bytes(kept[name])
+            kept["read-only.bin"] = os.urandom(16 << 20)
+            (Path(tmp) / "read-only.bin").write_bytes(kept["read-only.bin"])
+            (Path(tmp) / "read-only.bin").chmod(0o444)
             cases = {
                 "flash without the board": ["--stock", "--flash", str(Path(tmp) / "f.bin")],
                 "usb not a directory": ["--usb", str(missing)],
                 "flash in a missing directory": ["--flash", str(missing / "f.bin")],
+                **{f"flash {name}": ["--flash", str(Path(tmp) / name)] for name in kept},
             }
             for what, args in cases.items():
                 with self.subTest(what):
@@ -166,6 +194,23 @@ class UsageTest(unittest.TestCase):
                                           text=True, timeout=60)
                     self.assertEqual(proc.returncode, 2, proc.stderr)
                     self.assertIn("error:", proc.stderr)
+            for name, contents in kept.items():
+                self.assertEqual((Path(tmp) / name).read_bytes(), contents, name)
+
+    def test_a_flash_file_another_run_holds_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            flash = Path(tmp) / "flash.bin"
+            contents = os.urandom(16 << 20)
+            flash.write_bytes(contents)
+            # The lock a run holds on its file for as long as its machine runs.
+            with open(flash, "rb") as other_run:
+                fcntl.flock(other_run, fcntl.LOCK_EX)
+                proc = subprocess.run([str(RUNNER), "--flash", str(flash), "--", "echo x"],
+                                      stdin=subprocess.DEVNULL, capture_output=True,
+                                      text=True, timeout=60)
+            self.assertEqual(proc.returncode, 1, proc.stderr)
+            self.assertIn("in use by another run", proc.stderr)
+            self.assertEqual(flash.read_bytes(), contents)
 
 
 def load_runner():

@@ -178,6 +178,7 @@ class MakeUsbUsageTest(unittest.TestCase):
                 "-out", other, check=True)
             mismatched = run(MAKE_USB, target, "--sign", other, TEST_CERT)
             self.assertNotEqual(mismatched.returncode, 0, mismatched.stderr)
+            self.assertIn("scripts/sign: sbsign could not sign", mismatched.stderr)
             other.unlink()
             self.assertEqual(target.read_bytes(), b"an older image, kept whole")
             self.assertEqual(sorted(p.name for p in Path(tmp).iterdir()), ["stick.img"])
