@@ -299,6 +299,16 @@ void lv_draw_sw_blend_fill(lv_layer_t *layer, const lv_area_t *area, lv_color_t 
 lv_obj_t *lv_obj_create_screen_internal(lv_display_t *disp);
 int32_t lv_obj_class_get_size_def(const lv_obj_t *obj, bool hor);
 void lv_obj_layout_all(lv_display_t *disp);
+// An object's children, a display's screens and a group's members: arrays of objects in a block
+// that doubles when it is full, and that drops its first element by moving the array's start,
+// so filling a list of n objects and emptying it from either end are O(n).
+typedef struct {
+  lv_obj_t ***items;  // the first element, front slots into the block
+  uint32_t *cnt, *cap, *front;
+} lv_obj_list_t;
+bool lv_obj_list_insert(lv_obj_list_t l, lv_obj_t *obj, int32_t index);  // index < 0: at the end
+uint32_t lv_obj_list_remove(lv_obj_list_t l, lv_obj_t *obj);  // the index it had, or the count
+void lv_obj_list_free(lv_obj_list_t l);
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index);
 bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr);
 void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr);  // from the screen list only

@@ -10,33 +10,7 @@ lv_group_t *lv_group_create(void) {
   return g;
 }
 
-static void free_objs(lv_group_t *g) {
-  if (g->objs) lv_free(g->objs - g->obj_front);
-  g->objs = NULL;
-  g->obj_cnt = g->obj_cap = g->obj_front = 0;
-}
-
-// Room for one more member at the end: the block doubles, or the members move to its start
-// when half of it is free, so adding n members costs O(n) in all.
-static bool reserve_one(lv_group_t *g) {
-  if (g->obj_front + g->obj_cnt < g->obj_cap) return true;
-  lv_obj_t **block = g->objs ? g->objs - g->obj_front : NULL;
-  if (g->obj_front > 0 && g->obj_front >= g->obj_cnt) {
-    lv_memmove(block, g->objs, sizeof(lv_obj_t *) * g->obj_cnt);
-    g->objs = block;
-    g->obj_front = 0;
-    return true;
-  }
-  uint32_t cap = g->obj_cnt < 4 ? 8 : g->obj_cnt * 2;
-  lv_obj_t **n = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * cap);
-  if (!n) return false;
-  if (g->obj_cnt) lv_memcpy(n, g->objs, sizeof(lv_obj_t *) * g->obj_cnt);
-  lv_free(block);
-  g->objs = n;
-  g->obj_cap = cap;
-  g->obj_front = 0;
-  return true;
-}
+static lv_obj_list_t members_of(lv_group_t *g) { return {&g->objs, &g->obj_cnt, &g->obj_cap, &g->obj_front}; }
 
 void lv_group_delete(lv_group_t *group) {
   if (group->obj_focus) lv_obj_send_event(group->obj_focus, LV_EVENT_DEFOCUSED, NULL);
@@ -51,7 +25,7 @@ void lv_group_delete(lv_group_t *group) {
   lv_group_t **pp = &lv_global.group_head;
   while (*pp && *pp != group) pp = &(*pp)->next;
   if (*pp) *pp = group->next;
-  free_objs(group);
+  lv_obj_list_free(members_of(group));
   lv_free(group);
 }
 
@@ -86,8 +60,7 @@ void lv_group_add_obj(lv_group_t *group, lv_obj_t *obj) {
   if (!group || !obj || obj->is_deleting) return;
   if (obj->group == group) return;
   if (obj->group) lv_group_remove_obj(obj);
-  if (!reserve_one(group)) return;
-  group->objs[group->obj_cnt++] = obj;
+  if (!lv_obj_list_insert(members_of(group), obj, -1)) return;
   obj->group = group;
   if (group->obj_cnt == 1) focus_core(group, obj);
 }
@@ -104,28 +77,9 @@ void lv_group_swap_obj(lv_obj_t *obj1, lv_obj_t *obj2) {
 void lv_group_remove_obj(lv_obj_t *obj) {
   lv_group_t *g = obj->group;
   if (!g) return;
-  // Searched from both ends and closed up from the nearer one: deleting a list's members first
-  // to last or last to first costs O(1) each.
-  uint32_t idx = g->obj_cnt;
-  for (uint32_t lo = 0, hi = g->obj_cnt; lo < hi; lo++) {
-    if (g->objs[lo] == obj) {
-      idx = lo;
-      break;
-    }
-    if (g->objs[--hi] == obj) {
-      idx = hi;
-      break;
-    }
-  }
-  if (idx == g->obj_cnt) return;
-  if (idx < g->obj_cnt / 2) {
-    lv_memmove(g->objs + 1, g->objs, sizeof(lv_obj_t *) * idx);
-    g->objs++;
-    g->obj_front++;
-  } else {
-    lv_memmove(g->objs + idx, g->objs + idx + 1, sizeof(lv_obj_t *) * (g->obj_cnt - idx - 1));
-  }
-  g->obj_cnt--;
+  uint32_t cnt = g->obj_cnt;
+  uint32_t idx = lv_obj_list_remove(members_of(g), obj);
+  if (idx == cnt) return;
   obj->group = NULL;
   if (g->obj_focus == obj) {
     // The focus goes to the next member that can hold it, wrapping; members deleted together
@@ -140,7 +94,6 @@ void lv_group_remove_obj(lv_obj_t *obj) {
     focus_core(g, next);
     g->frozen = frozen;
   }
-  if (g->obj_cnt == 0) free_objs(g);
 }
 
 void lv_group_remove_all_objs(lv_group_t *group) {
@@ -148,7 +101,7 @@ void lv_group_remove_all_objs(lv_group_t *group) {
     group->objs[group->obj_cnt - 1]->group = NULL;
     group->obj_cnt--;
   }
-  free_objs(group);
+  lv_obj_list_free(members_of(group));
   group->obj_focus = NULL;
 }
 

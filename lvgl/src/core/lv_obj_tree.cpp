@@ -1,20 +1,14 @@
 // The object tree: deletion, parents, children, screens.
 #include "../lv_private.h"
 
-// Children and screens are both arrays of objects in a block that grows by half again when it
-// is full, and that drops its first element by moving the array's start: filling a list of n
-// objects and deleting it from either end are O(n).
-struct obj_list_t {
-  lv_obj_t ***items;  // the first element, front slots into the block
-  uint32_t *cnt, *cap, *front;
-};
-
-static obj_list_t children_of(lv_obj_t *obj) {
+static lv_obj_list_t children_of(lv_obj_t *obj) {
   return {&obj->children, &obj->child_cnt, &obj->child_cap, &obj->child_front};
 }
-static obj_list_t screens_of(lv_display_t *d) { return {&d->screens, &d->screen_cnt, &d->screen_cap, &d->screen_front}; }
+static lv_obj_list_t screens_of(lv_display_t *d) {
+  return {&d->screens, &d->screen_cnt, &d->screen_cap, &d->screen_front};
+}
 
-static void obj_list_free(obj_list_t l) {
+void lv_obj_list_free(lv_obj_list_t l) {
   if (*l.items) lv_free(*l.items - *l.front);
   *l.items = NULL;
   *l.cnt = *l.cap = *l.front = 0;
@@ -22,21 +16,21 @@ static void obj_list_free(obj_list_t l) {
 
 // Moves the elements to the start of a new block of cap slots; false (and nothing changed) when
 // it cannot be had.
-static bool obj_list_move(obj_list_t l, uint32_t cap) {
+static bool obj_list_move(lv_obj_list_t l, uint32_t cap) {
   lv_obj_t **n = (lv_obj_t **)lv_malloc(sizeof(lv_obj_t *) * cap);
   if (!n) return false;
   if (*l.cnt) lv_memcpy(n, *l.items, sizeof(lv_obj_t *) * *l.cnt);
   uint32_t cnt = *l.cnt;
-  obj_list_free(l);
+  lv_obj_list_free(l);
   *l.items = n;
   *l.cnt = cnt;
   *l.cap = cap;
   return true;
 }
 
-static bool obj_list_insert(obj_list_t l, lv_obj_t *obj, int32_t index) {
+bool lv_obj_list_insert(lv_obj_list_t l, lv_obj_t *obj, int32_t index) {
   uint32_t cnt = *l.cnt;
-  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt + cnt / 2 + 1)) return false;
+  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt * 2 + 1)) return false;
   lv_obj_t **n = *l.items;
   if (index < 0 || (uint32_t)index > cnt) index = (int32_t)cnt;
   for (uint32_t i = cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
@@ -45,7 +39,7 @@ static bool obj_list_insert(obj_list_t l, lv_obj_t *obj, int32_t index) {
   return true;
 }
 
-static void obj_list_remove(obj_list_t l, lv_obj_t *obj) {
+uint32_t lv_obj_list_remove(lv_obj_list_t l, lv_obj_t *obj) {
   lv_obj_t **n = *l.items;
   uint32_t cnt = *l.cnt, i = 0;
   // From both ends at once: a list is mostly emptied from one of them.
@@ -56,10 +50,10 @@ static void obj_list_remove(obj_list_t l, lv_obj_t *obj) {
       break;
     }
   }
-  if (i == cnt) return;
+  if (i == cnt) return cnt;
   if (cnt == 1) {
-    obj_list_free(l);
-    return;
+    lv_obj_list_free(l);
+    return 0;
   }
   // The shorter side moves up.
   if (i < cnt / 2) {
@@ -72,19 +66,20 @@ static void obj_list_remove(obj_list_t l, lv_obj_t *obj) {
   (*l.cnt)--;
   // A list mostly emptied gives the room back, when a smaller block can be had.
   if (*l.cap >= 16 && *l.cnt * 4 < *l.cap) obj_list_move(l, *l.cnt + *l.cnt / 2 + 1);
+  return i;
 }
 
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index) {
-  return obj_list_insert(children_of(parent), obj, index);
+  return lv_obj_list_insert(children_of(parent), obj, index);
 }
 
-static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { obj_list_remove(children_of(parent), obj); }
+static void remove_child(lv_obj_t *parent, lv_obj_t *obj) { lv_obj_list_remove(children_of(parent), obj); }
 
-void lv_obj_tree_free_children(lv_obj_t *obj) { obj_list_free(children_of(obj)); }
+void lv_obj_tree_free_children(lv_obj_t *obj) { lv_obj_list_free(children_of(obj)); }
 
-bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr) { return obj_list_insert(screens_of(disp), scr, -1); }
+bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr) { return lv_obj_list_insert(screens_of(disp), scr, -1); }
 
-void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr) { obj_list_remove(screens_of(disp), scr); }
+void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr) { lv_obj_list_remove(screens_of(disp), scr); }
 
 static void display_remove_screen(lv_display_t *disp, lv_obj_t *scr) {
   lv_obj_tree_unlist_screen(disp, scr);
