@@ -140,15 +140,17 @@ TEST_F(ToolWindow, EveryToolIsRefusedTheSameWay) {
     for (int Fail = 0; Fail < Allocations; Fail++) {
       SCOPED_TRACE("allocation " + std::to_string(Fail));
       Machine.FailOneAllocationAfter = Fail;
-      Tool.Open(nullptr);
+      EFI_STATUS Status = Tool.Open(nullptr);
       Machine.FailOneAllocationAfter = -1;
       std::vector<lv_obj_t *> Shown = Windows();
       if (Shown.empty()) {
         Refused++;
         EXPECT_EQ(BoxText(), Refusal);
+        EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES) << "a refused window is not a success";
         EXPECT_EQ(lv_indev_get_group(Keypad()), MainGroup);
       } else {
         EXPECT_NE(lv_indev_get_group(Keypad()), MainGroup) << "an open window has the keys";
+        EXPECT_EQ(Status, EFI_SUCCESS);
       }
       for (lv_obj_t *Window : Shown) lv_obj_delete(Window);
       lv_obj_clean(lv_layer_top());
