@@ -641,5 +641,5 @@ EFI_STATUS smbios_tool_open(lv_obj_t *Button) {
     }
   }
   smbios_tool_create_window();
-  return EFI_SUCCESS;
+  return mSmbiosWindow != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }

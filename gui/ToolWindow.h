@@ -9,7 +9,8 @@
 #define TOOL_CATEGORY_DEBUG 2
 #define TOOL_CATEGORY_DIAGNOSTIC 3
 
-// A tool's open function: builds its window over the main window. Its status is not looked at.
+// A tool's open function: builds its window over the main window; EFI_OUT_OF_RESOURCES when the
+// window could not be made. The shell does not look at the status.
 typedef EFI_STATUS (*TOOL_OPEN)(lv_obj_t *Button);
 
 struct ToolRegistration {

@@ -149,36 +149,28 @@ EFI_STATUS EFIAPI SmbiosGetNext(EFI_SMBIOS_PROTOCOL *, EFI_SMBIOS_HANDLE *Smbios
   ++M.SmbiosGetNextCalls;
   if (SmbiosHandle == nullptr || Record == nullptr) return EFI_INVALID_PARAMETER;
   bool Started = *SmbiosHandle == SMBIOS_HANDLE_PI_RESERVED;
-  if (!M.SmbiosProtocolRecords.empty()) {
-    for (std::vector<uint8_t> &Each : M.SmbiosProtocolRecords) {
-      if (Each.size() < 4) continue;
-      uint16_t Handle = static_cast<uint16_t>(Each[2] | (Each[3] << 8));
-      if (!Started) {
-        Started = Handle == *SmbiosHandle;
-        continue;
-      }
-      if (Type != nullptr && *Type != Each[0]) continue;
-      *SmbiosHandle = Handle;
-      *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(Each.data());
-      if (ProducerHandle != nullptr) *ProducerHandle = nullptr;
-      return EFI_SUCCESS;
-    }
-    *SmbiosHandle = SMBIOS_HANDLE_PI_RESERVED;
-    return EFI_NOT_FOUND;
-  }
-  const std::vector<uint8_t> &Table = M.SmbiosTable;
-  for (size_t Offset = 0; Offset + 4 <= Table.size(); Offset += RecordSpan(Table, Offset)) {
-    const uint8_t *At = Table.data() + Offset;
+  // TRUE when At, a record of the walk, is the one to hand out.
+  auto Take = [&](uint8_t *At) {
     uint16_t Handle = static_cast<uint16_t>(At[2] | (At[3] << 8));
     if (!Started) {
       Started = Handle == *SmbiosHandle;
-      continue;
+      return false;
     }
-    if (Type != nullptr && *Type != At[0]) continue;
+    if (Type != nullptr && *Type != At[0]) return false;
     *SmbiosHandle = Handle;
-    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(const_cast<uint8_t *>(At));
+    *Record = reinterpret_cast<EFI_SMBIOS_TABLE_HEADER *>(At);
     if (ProducerHandle != nullptr) *ProducerHandle = nullptr;
-    return EFI_SUCCESS;
+    return true;
+  };
+  if (!M.SmbiosProtocolRecords.empty()) {
+    for (std::vector<uint8_t> &Each : M.SmbiosProtocolRecords) {
+      if (Each.size() >= 4 && Take(Each.data())) return EFI_SUCCESS;
+    }
+  } else {
+    const std::vector<uint8_t> &Table = M.SmbiosTable;
+    for (size_t Offset = 0; Offset + 4 <= Table.size(); Offset += RecordSpan(Table, Offset)) {
+      if (Take(const_cast<uint8_t *>(Table.data() + Offset))) return EFI_SUCCESS;
+    }
   }
   *SmbiosHandle = SMBIOS_HANDLE_PI_RESERVED;
   return EFI_NOT_FOUND;

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lvgl/lvgl.h"
 #include "tests/support/ReferenceFrame.h"
@@ -49,6 +50,17 @@ inline lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
     if (lv_obj_t *Found = FindLabel(lv_obj_get_child(Root, static_cast<int32_t>(Index)), Text)) return Found;
   }
   return nullptr;
+}
+
+// The windows on the active screen.
+inline std::vector<lv_obj_t *> Windows() {
+  std::vector<lv_obj_t *> Out;
+  lv_obj_t *Screen = lv_screen_active();
+  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Screen); Index++) {
+    lv_obj_t *Child = lv_obj_get_child(Screen, int32_t(Index));
+    if (lv_obj_check_type(Child, &lv_win_class)) Out.push_back(Child);
+  }
+  return Out;
 }
 
 // The steps a test hands the shell's loop, each run Turns loop turns after the one before.

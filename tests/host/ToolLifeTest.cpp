@@ -32,15 +32,7 @@ lv_indev_t *Keypad() {
   return nullptr;
 }
 
-std::vector<lv_obj_t *> Windows() {
-  std::vector<lv_obj_t *> Out;
-  lv_obj_t *Screen = lv_screen_active();
-  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Screen); Index++) {
-    lv_obj_t *Child = lv_obj_get_child(Screen, int32_t(Index));
-    if (lv_obj_check_type(Child, &lv_win_class)) Out.push_back(Child);
-  }
-  return Out;
-}
+using gui_support::Windows;
 
 class ToolLife : public ::testing::TestWithParam<gui_support::DisplaySize> {
  protected:

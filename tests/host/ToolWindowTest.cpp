@@ -29,16 +29,7 @@ std::string BoxText() {
   return Label != nullptr && lv_obj_check_type(Label, &lv_label_class) ? lv_label_get_text(Label) : "";
 }
 
-// The windows on the active screen.
-std::vector<lv_obj_t *> Windows() {
-  std::vector<lv_obj_t *> Out;
-  lv_obj_t *Screen = lv_screen_active();
-  for (uint32_t Index = 0; Index < lv_obj_get_child_count(Screen); Index++) {
-    lv_obj_t *Child = lv_obj_get_child(Screen, int32_t(Index));
-    if (lv_obj_check_type(Child, &lv_win_class)) Out.push_back(Child);
-  }
-  return Out;
-}
+using gui_support::Windows;
 
 class ToolWindow : public ::testing::Test {
  protected:
@@ -140,15 +131,17 @@ TEST_F(ToolWindow, EveryToolIsRefusedTheSameWay) {
     for (int Fail = 0; Fail < Allocations; Fail++) {
       SCOPED_TRACE("allocation " + std::to_string(Fail));
       Machine.FailOneAllocationAfter = Fail;
-      Tool.Open(nullptr);
+      EFI_STATUS Status = Tool.Open(nullptr);
       Machine.FailOneAllocationAfter = -1;
       std::vector<lv_obj_t *> Shown = Windows();
       if (Shown.empty()) {
         Refused++;
         EXPECT_EQ(BoxText(), Refusal);
+        EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES) << "a refused window is not a success";
         EXPECT_EQ(lv_indev_get_group(Keypad()), MainGroup);
       } else {
         EXPECT_NE(lv_indev_get_group(Keypad()), MainGroup) << "an open window has the keys";
+        EXPECT_EQ(Status, EFI_SUCCESS);
       }
       for (lv_obj_t *Window : Shown) lv_obj_delete(Window);
       lv_obj_clean(lv_layer_top());

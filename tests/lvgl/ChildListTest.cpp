@@ -11,12 +11,7 @@
 
 namespace {
 
-lv_obj_t *Plain(lv_obj_t *Parent) {
-  lv_obj_t *O = lv_obj_create(Parent);
-  lv_obj_remove_style_all(O);
-  lv_obj_set_size(O, 10, 10);
-  return O;
-}
+using lvtest::Plain;
 
 enum Op { kAdd, kDeleteFirst, kDeleteLast, kDeleteAt, kMoveAway, kToIndex };
 struct Step {

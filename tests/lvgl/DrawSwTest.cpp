@@ -15,6 +15,19 @@ namespace {
 
 constexpr int32_t kW = 240, kH = 160;
 
+// A kW by kH XRGB8888 layer drawing into Buf, clipped to the whole of it.
+lv_layer_t LayerOn(std::vector<uint32_t> &Buf) {
+  lv_layer_t L;
+  lv_memset(&L, 0, sizeof(L));
+  L.buf = Buf.data();
+  L.stride_px = kW;
+  L.buf_area = {0, 0, kW - 1, kH - 1};
+  L._clip_area = L.buf_area;
+  L.opa = LV_OPA_COVER;
+  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  return L;
+}
+
 uint32_t Isqrt(uint32_t V) {
   uint32_t R = 0;
   while ((uint64_t)(R + 1) * (R + 1) <= V) R++;
@@ -181,13 +194,7 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
   lvtest::Ui U(kW, kH, kH);  // the library initialised, for the renderer's corner cache
   std::vector<uint32_t> Got(kW * kH), Want(kW * kH);
   for (size_t I = 0; I < Got.size(); I++) Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
-  lv_layer_t L;
-  lv_memset(&L, 0, sizeof(L));
-  L.buf = Got.data();
-  L.stride_px = kW;
-  L.buf_area = All;
-  L.opa = LV_OPA_COVER;
-  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  lv_layer_t L = LayerOn(Got);
   uint32_t Colour = 0x3366CC;
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.What);
@@ -211,14 +218,7 @@ TEST(LvglDrawSw, TranslucentRunsMixEveryOpacityAsOnePixelDoes) {
   std::vector<uint32_t> Got(kW * kH), Want(kW * kH);
   for (size_t I = 0; I < Got.size(); I++) Got[I] = Want[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
   constexpr lv_area_t All = {0, 0, kW - 1, kH - 1};
-  lv_layer_t L;
-  lv_memset(&L, 0, sizeof(L));
-  L.buf = Got.data();
-  L.stride_px = kW;
-  L.buf_area = All;
-  L._clip_area = All;
-  L.opa = LV_OPA_COVER;
-  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  lv_layer_t L = LayerOn(Got);
   uint32_t Colour = 0x13579B;
   for (int32_t Opa = 0; Opa <= 255; Opa++) {
     int32_t Y = Opa % kH, X = (Opa / kH) * 120 + Opa % 3;
@@ -267,13 +267,7 @@ TEST(LvglDrawSw, TasksUnderAClipCornerMaskAreCutWhereTheMaskCuts) {
       {"shadow reaching a corner", kShadow, {150, 20, 215, 70}, 6, 20, 0, 255, All, 0, 4, 4},
       {"shadow in the middle", kShadow, {80, 50, 140, 90}, 6, 10, 0, 255, All},
   };
-  lv_layer_t L;
-  lv_memset(&L, 0, sizeof(L));
-  L.buf = Got.data();
-  L.stride_px = kW;
-  L.buf_area = All;
-  L.opa = LV_OPA_COVER;
-  L.color_format = LV_COLOR_FORMAT_XRGB8888;
+  lv_layer_t L = LayerOn(Got);
   const lv_area_t MaskBox = {10, 10, 229, 149};
   uint32_t Colour = 0x2468AC;
   for (const Case &C : Cases) {

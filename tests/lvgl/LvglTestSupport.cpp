@@ -148,6 +148,23 @@ lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text) {
   return Found;
 }
 
+lv_obj_t *Plain(lv_obj_t *Parent) {
+  lv_obj_t *O = lv_obj_create(Parent);
+  lv_obj_remove_style_all(O);
+  lv_obj_set_size(O, 10, 10);
+  return O;
+}
+
+lv_obj_t *Filled(lv_obj_t *Parent, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Colour) {
+  lv_obj_t *O = lv_obj_create(Parent);
+  lv_obj_remove_style_all(O);
+  lv_obj_set_pos(O, X, Y);
+  lv_obj_set_size(O, W, H);
+  lv_obj_set_style_bg_opa(O, LV_OPA_COVER, 0);
+  lv_obj_set_style_bg_color(O, lv_color_hex(Colour), 0);
+  return O;
+}
+
 }  // namespace lvtest
 
 // The library's only way to memory and string copies on the host.

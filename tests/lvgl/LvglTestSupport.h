@@ -73,5 +73,9 @@ class Ui {
 std::string TextOf(lv_obj_t *Label);
 // The first object in Root's tree (Root included) that is a label with exactly Text, or null.
 lv_obj_t *FindLabel(lv_obj_t *Root, const char *Text);
+// A bare 10x10 object with no style at all.
+lv_obj_t *Plain(lv_obj_t *Parent);
+// A bare object of one opaque colour at X,Y, W by H.
+lv_obj_t *Filled(lv_obj_t *Parent, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Colour);
 
 }  // namespace lvtest

@@ -13,15 +13,7 @@
 
 namespace {
 
-lv_obj_t *Filled(lv_obj_t *Parent, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Colour) {
-  lv_obj_t *O = lv_obj_create(Parent);
-  lv_obj_remove_style_all(O);
-  lv_obj_set_pos(O, X, Y);
-  lv_obj_set_size(O, W, H);
-  lv_obj_set_style_bg_opa(O, LV_OPA_COVER, 0);
-  lv_obj_set_style_bg_color(O, lv_color_hex(Colour), 0);
-  return O;
-}
+using lvtest::Filled;
 
 lv_obj_t *Clear(lv_obj_t *Parent, int32_t X, int32_t Y, int32_t W, int32_t H) {
   lv_obj_t *O = Filled(Parent, X, Y, W, H, 0);

@@ -20,24 +20,16 @@ void WhiteScreen() {
   lv_obj_set_style_bg_color(lv_screen_active(), lv_color_white(), 0);
 }
 
-lv_obj_t *Rect(lv_obj_t *Parent, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Colour) {
-  lv_obj_t *Obj = lv_obj_create(Parent);
-  lv_obj_remove_style_all(Obj);
-  lv_obj_set_pos(Obj, X, Y);
-  lv_obj_set_size(Obj, W, H);
-  lv_obj_set_style_bg_opa(Obj, LV_OPA_COVER, 0);
-  lv_obj_set_style_bg_color(Obj, lv_color_hex(Colour), 0);
-  return Obj;
-}
+using lvtest::Filled;
 
 int Channel(uint32_t Px, int Shift) { return static_cast<int>((Px >> Shift) & 0xFF); }
 
 TEST(LvglRender, RadiusBorderSidesAndCircles) {
   lvtest::Ui U;
   WhiteScreen();
-  lv_obj_t *Round = Rect(lv_screen_active(), 100, 100, 80, 80, kBlue);
+  lv_obj_t *Round = Filled(lv_screen_active(), 100, 100, 80, 80, kBlue);
   lv_obj_set_style_radius(Round, LV_RADIUS_CIRCLE, 0);
-  lv_obj_t *Sides = Rect(lv_screen_active(), 300, 100, 100, 60, kWhite);
+  lv_obj_t *Sides = Filled(lv_screen_active(), 300, 100, 100, 60, kWhite);
   lv_obj_set_style_border_width(Sides, 4, 0);
   lv_obj_set_style_border_color(Sides, lv_color_hex(kRed), 0);
   lv_obj_set_style_border_side(Sides, static_cast<lv_border_side_t>(LV_BORDER_SIDE_LEFT | LV_BORDER_SIDE_BOTTOM), 0);
@@ -65,11 +57,11 @@ TEST(LvglRender, RadiusBorderSidesAndCircles) {
 TEST(LvglRender, OutlineShadowAndOffset) {
   lvtest::Ui U;
   WhiteScreen();
-  lv_obj_t *Out = Rect(lv_screen_active(), 100, 100, 60, 60, kGreen);
+  lv_obj_t *Out = Filled(lv_screen_active(), 100, 100, 60, 60, kGreen);
   lv_obj_set_style_outline_width(Out, 4, 0);
   lv_obj_set_style_outline_pad(Out, 3, 0);
   lv_obj_set_style_outline_color(Out, lv_color_hex(kBlue), 0);
-  lv_obj_t *Sh = Rect(lv_screen_active(), 400, 100, 100, 100, kWhite);
+  lv_obj_t *Sh = Filled(lv_screen_active(), 400, 100, 100, 100, kWhite);
   lv_obj_set_style_shadow_width(Sh, 24, 0);
   lv_obj_set_style_shadow_offset_x(Sh, 6, 0);
   lv_obj_set_style_shadow_offset_y(Sh, 9, 0);
@@ -90,7 +82,7 @@ TEST(LvglRender, OutlineShadowAndOffset) {
   EXPECT_EQ(Rgb(U, 450, 240), kWhite);
   // A transparent object casts its shadow around itself, not onto its own body: the body is
   // masked out one pixel in from its edge, with antialiased rounded corners.
-  lv_obj_t *Glass = Rect(lv_screen_active(), 100, 400, 200, 100, kWhite);
+  lv_obj_t *Glass = Filled(lv_screen_active(), 100, 400, 200, 100, kWhite);
   lv_obj_set_style_bg_opa(Glass, LV_OPA_TRANSP, 0);
   lv_obj_set_style_shadow_width(Glass, 20, 0);
   lv_obj_set_style_shadow_color(Glass, lv_color_hex(kBlue), 0);
@@ -135,7 +127,7 @@ TEST(LvglRender, GradientStopsAndBackgroundOpacityApplyOnce) {
   for (const Case &C : Cases) {
     lvtest::Ui U;
     WhiteScreen();
-    lv_obj_t *Obj = Rect(lv_screen_active(), 100, 100, 120, 80, MainColour);
+    lv_obj_t *Obj = Filled(lv_screen_active(), 100, 100, 120, 80, MainColour);
     lv_obj_set_style_bg_opa(Obj, C.Bg, 0);
     lv_obj_set_style_bg_grad_color(Obj, lv_color_hex(GradColour), 0);
     lv_obj_set_style_bg_grad_dir(Obj, C.Dir, 0);
@@ -154,10 +146,10 @@ TEST(LvglRender, ClipCornerCutsChildrenToTheRadius) {
   for (bool Clip : {false, true}) {
     lvtest::Ui U;
     WhiteScreen();
-    lv_obj_t *Card = Rect(lv_screen_active(), 100, 100, 200, 120, kWhite);
+    lv_obj_t *Card = Filled(lv_screen_active(), 100, 100, 200, 120, kWhite);
     lv_obj_set_style_radius(Card, 30, 0);
     lv_obj_set_style_clip_corner(Card, Clip, 0);
-    lv_obj_t *Fill = Rect(Card, 0, 0, 200, 120, kRed);
+    lv_obj_t *Fill = Filled(Card, 0, 0, 200, 120, kRed);
     (void)Fill;
     U.Refresh();
     EXPECT_EQ(Rgb(U, 102, 102), Clip ? kWhite : kRed) << Clip;

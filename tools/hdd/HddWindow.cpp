@@ -606,6 +606,9 @@ EFI_STATUS OpenHddDiagnostic(lv_obj_t *Button) {
   RegisterHddDevice();
   BuildHddDiagnosticWindow();
   // Without its window nothing would give the records back.
-  if (mHddWindow == nullptr) FreeHddDevices();
+  if (mHddWindow == nullptr) {
+    FreeHddDevices();
+    return EFI_OUT_OF_RESOURCES;
+  }
   return EFI_SUCCESS;
 }

@@ -199,7 +199,7 @@ EFI_STATUS io_tool_open(lv_obj_t *Button) {
   mCurrentIoTool = IO_TOOL_NONE;
   mIoAutoRefresh = FALSE;
   io_tool_create_window();
-  return EFI_SUCCESS;
+  return mIoWindow != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 VOID io_tool_create_window() {

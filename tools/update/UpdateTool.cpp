@@ -870,7 +870,7 @@ EFI_STATUS update_tool_open(lv_obj_t *Button) {
   (VOID) Button;
   if (mUpdateWindow != nullptr) return EFI_SUCCESS;
   update_tool_create_window();
-  if (mUpdateWindow == nullptr) return EFI_SUCCESS;
+  if (mUpdateWindow == nullptr) return EFI_OUT_OF_RESOURCES;
   update_tool_show_rom_info();
   return EFI_SUCCESS;
 }
