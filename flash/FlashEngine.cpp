@@ -44,6 +44,15 @@ BOOLEAN MergeKeptBytes(CONST FlashPlan *Plan, UINT32 Offset, CONST UINT8 *Flash,
   return Any;
 }
 
+// One block from the part; a refused read is recorded as Step at Offset.
+EFI_STATUS ReadBlock(CONST FlashPlan *Plan, UINT32 Selector, UINT32 Offset, UINT8 *Block, FlashFailedStep Step,
+                     FlashOutcome *Outcome) {
+  UINT8 Answer = FlashServiceRead(Selector, FLASH_BLOCK_SIZE, Offset, Block, Plan->Port);
+  if (Answer == FLASH_STATUS_SUCCESS) return EFI_SUCCESS;
+  Fail(Outcome, Step, Offset, Answer, EFI_DEVICE_ERROR);
+  return EFI_DEVICE_ERROR;
+}
+
 }  // namespace
 
 EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
@@ -134,26 +143,20 @@ EFI_STATUS FlashPlanRun(FlashPlan *Plan, FLASH_PROGRESS Progress, VOID *Context,
   UINT32 Blocks = Plan->ImageSize / FLASH_BLOCK_SIZE;
   for (UINT32 Index = 0; Index < Blocks; ++Index) {
     UINT32 Offset = Index * FLASH_BLOCK_SIZE;
-    UINT8 Answer = FlashServiceRead(FLASH_READ_SELECTOR_DEFAULT, FLASH_BLOCK_SIZE, Offset, Block.Get(), Plan->Port);
-    if (Answer != FLASH_STATUS_SUCCESS) {
-      Fail(Outcome, FlashFailedRead, Offset, Answer, EFI_DEVICE_ERROR);
-      return EFI_DEVICE_ERROR;
-    }
+    EFI_STATUS Status = ReadBlock(Plan, FLASH_READ_SELECTOR_DEFAULT, Offset, Block.Get(), FlashFailedRead, Outcome);
+    if (EFI_ERROR(Status)) return Status;
     if (Progress != nullptr) Progress(Context, Index, Blocks);
     CONST UINT8 *Wanted = Plan->Image + Offset;
     if (Merged && MergeKeptBytes(Plan, Offset, Block.Get(), Merged.Get())) Wanted = Merged.Get();
     if (CompareMem(Wanted, Block.Get(), FLASH_BLOCK_SIZE) == 0) continue;
-    Answer = FlashServiceWrite(FLASH_BLOCK_SIZE, Offset, Wanted, Plan->Port, FLASH_WRITE_KIND_BIOS);
+    UINT8 Answer = FlashServiceWrite(FLASH_BLOCK_SIZE, Offset, Wanted, Plan->Port, FLASH_WRITE_KIND_BIOS);
     if (Answer != FLASH_STATUS_SUCCESS) {
       Fail(Outcome, FlashFailedWrite, Offset, Answer, EFI_DEVICE_ERROR);
       return EFI_DEVICE_ERROR;
     }
     Outcome->BlocksWritten++;
-    Answer = FlashServiceRead(FLASH_READ_SELECTOR_DEFAULT, FLASH_BLOCK_SIZE, Offset, Block.Get(), Plan->Port);
-    if (Answer != FLASH_STATUS_SUCCESS) {
-      Fail(Outcome, FlashFailedReadBack, Offset, Answer, EFI_DEVICE_ERROR);
-      return EFI_DEVICE_ERROR;
-    }
+    Status = ReadBlock(Plan, FLASH_READ_SELECTOR_DEFAULT, Offset, Block.Get(), FlashFailedReadBack, Outcome);
+    if (EFI_ERROR(Status)) return Status;
     if (CompareMem(Wanted, Block.Get(), FLASH_BLOCK_SIZE) != 0) {
       Fail(Outcome, FlashFailedMismatch, Offset, 0, EFI_DEVICE_ERROR);
       return EFI_DEVICE_ERROR;
@@ -192,11 +195,8 @@ EFI_STATUS FlashPlanReadBios(FlashPlan *Plan, UINT8 *Image, UINT32 Size, FLASH_P
   UINT32 Blocks = static_cast<UINT32>((UINT64(Size) + FLASH_BLOCK_SIZE - 1) / FLASH_BLOCK_SIZE);
   for (UINT32 Index = 0; Index < Blocks; ++Index) {
     UINT32 Offset = Index * FLASH_BLOCK_SIZE;
-    UINT8 Answer = FlashServiceRead(FLASH_READ_SELECTOR_BACKUP, FLASH_BLOCK_SIZE, Offset, Block.Get(), Plan->Port);
-    if (Answer != FLASH_STATUS_SUCCESS) {
-      Fail(Outcome, FlashFailedRead, Offset, Answer, EFI_DEVICE_ERROR);
-      return EFI_DEVICE_ERROR;
-    }
+    EFI_STATUS Status = ReadBlock(Plan, FLASH_READ_SELECTOR_BACKUP, Offset, Block.Get(), FlashFailedRead, Outcome);
+    if (EFI_ERROR(Status)) return Status;
     // A region that is not whole blocks keeps the last copy inside the image.
     UINT32 Piece = Size - Offset < FLASH_BLOCK_SIZE ? Size - Offset : FLASH_BLOCK_SIZE;
     CopyMem(Image + Offset, Block.Get(), Piece);
