@@ -43,6 +43,7 @@ struct RegisterGrid {
   VOID *Context;
   UINT8 GreyAtBuild[REGISTER_GRID_CELLS / 8];
   UINT8 Shown[REGISTER_GRID_CELLS];  // the value each cell last read
+  UINT32 ShownPage;                  // the page those values were read from
 };
 
 // The styles the grids share; set up when the IO window opens, reset when it goes.
