@@ -193,9 +193,10 @@ class UpdateTool : public ::testing::Test {
       return FindIn(lv_layer_top(), [](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &lv_msgbox_header_button_class); });
     });
   }
-  // One key at a time: the keypad reports a key held until a read finds none.
+  // One key at a time: the keypad reports a key held until a read finds none. Text is UTF-8; a
+  // key is one UCS-2 letter, as the console gives it.
   void Type(const std::string &Text) {
-    for (char Char : Text) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
+    for (char16_t Char : sim::ToUtf16(Text)) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
   }
   void Check(std::function<void()> Action, int Turns = 6) { After(Turns, std::move(Action)); }
   void PressEsc(int Turns = 6) {
@@ -367,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Backup,
                                            BackupCase{"NoExtensionBecomesBiosBin", "backup", "Bios.bin", 0},
                                            BackupCase{"MixedCaseExtensionBecomesBiosBin", "X.Bin", "Bios.bin", 0},
                                            BackupCase{"AnExtensionAnywhereKeepsTheName", "x.bin.txt", "x.bin.txt", 0},
+                                           BackupCase{"LettersPastAsciiAreTheLettersTyped", "Caf\xC3\xA9-\xE4\xB8\xAD.bin",
+                                                      "Caf\xC3\xA9-\xE4\xB8\xAD.bin", 0},
                                            BackupCase{"OverALongerFile", "Bios.bin", "Bios.bin", 3u << 20}),
                          [](const ::testing::TestParamInfo<BackupCase> &Info) { return std::string(Info.param.Name); });
 

@@ -394,8 +394,16 @@ void on_backup_ok_handler(lv_event_t *Event) {
   ShowBar(TRUE);
   CHAR16 Name[32] = {0};
   const char *Typed = mFileNameInput != nullptr ? lv_textarea_get_text(mFileNameInput) : "";
-  for (UINTN Index = 0; Typed[Index] != 0 && Index < BACKUP_NAME_CHARS; ++Index) {
-    Name[Index] = static_cast<UINT8>(Typed[Index]);
+  // The field holds UTF-8; a file name is UCS-2, letter for letter. A letter UCS-2 has no room
+  // for makes no name.
+  uint32_t At = 0;
+  for (UINTN Index = 0; Typed[At] != 0 && Index < BACKUP_NAME_CHARS; ++Index) {
+    uint32_t Letter = lv_text_utf8_next(Typed, &At);
+    if (Letter == 0 || Letter > 0xFFFF) {
+      Name[0] = 0;
+      break;
+    }
+    Name[Index] = static_cast<CHAR16>(Letter);
   }
   if (Name[0] == 0) {
     ShowMessageBox("Warning", "Incorrect file name!");
