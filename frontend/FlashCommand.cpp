@@ -215,12 +215,22 @@ VOID TellWriteFailure(CONST FlashOutcome *Outcome) {
   }
 }
 
+VOID TellOldInTheWay(CONST BackupFile *Backup) {
+  Print(u"Error: %s already exists; remove or rename it, so that the older %s can be set aside. No backup was "
+        u"written.\n",
+        Backup->OldPath, Backup->Path);
+}
+
 // What became of the backup file, when it is not the backup the user asked for.
 VOID TellBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome) {
   switch (Outcome->Kind) {
     case BackupSaved:
       break;
     case BackupNotWritten:
+      if (Backup->OldInTheWay) {
+        TellOldInTheWay(Backup);
+        break;
+      }
       Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Backup->Path,
             Outcome->Status);
       break;
@@ -355,6 +365,10 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   BackupFile Backup;
   Status = BackupFileCreateOnMedium(&Backup, Path.Get());
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
+  if (Backup.OldInTheWay) {
+    TellOldInTheWay(&Backup);
+    return Status;
+  }
   if (EFI_ERROR(Status)) {
     Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
     return Status;

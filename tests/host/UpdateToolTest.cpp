@@ -474,6 +474,17 @@ INSTANTIATE_TEST_SUITE_P(
                       M.Program();
                     },
                     "Error", "refused the image", true},
+        MessageCase{"AnImageWhoseMiddleChunkTheBoardRefuses",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      T.Machine.Board.Fault.RefuseVerifyOffset = 0x40000;
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "refused the image", true},
         MessageCase{"AMapWithoutABiosRegion",
                     [](UpdateTool &T) {
                       WriteImage(T, T.MakeImage());
@@ -1159,6 +1170,35 @@ TEST_F(UpdateTool, TheUpdateProgressCountsBlocksReadAndNothingElse) {
     RunShell();
     EXPECT_EQ(Machine.Board.Count.Writes, StopAt + 1);
   }
+}
+
+// An older file whose set-aside name is taken: the box names the file in the way, and nothing is
+// read or written.
+TEST_F(UpdateTool, ABackupWhoseOlderFileCannotStepAsideNamesTheFileInTheWay) {
+  Usb.Write("Bios.bin", std::string("old backup"));
+  Usb.Write("Bios.bin.old", std::string("older still"));
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Bios.bin.old already exists; remove or rename it, so that the older Bios.bin can be "
+                            "set aside. No backup was written."),
+              nullptr);
+    EXPECT_EQ(StatusText().find("Read BIOS"), std::string::npos) << StatusText();
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  auto Text = [this](const char *Name) {
+    std::ifstream In(Usb.File(Name));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(Text("Bios.bin"), "old backup");
+  EXPECT_EQ(Text("Bios.bin.old"), "older still");
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin.partial")));
 }
 
 // A backup over an older file of the name: the older file stays whole until the new one is

@@ -377,6 +377,17 @@ VOID DescribeBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome, 
   }
 }
 
+VOID RefuseOldInTheWay(CONST BackupFile *Backup) {
+  CHAR8 Old[BACKUP_PATH_CHARS + 8];
+  CHAR8 Path[BACKUP_PATH_CHARS];
+  ExplorerToAscii(Backup->OldPath, Old, sizeof(Old));
+  ExplorerToAscii(Backup->Path, Path, sizeof(Path));
+  char Text[400];
+  lv_snprintf(Text, sizeof(Text), "%s already exists; remove or rename it, so that the older %s can be set aside. No backup was written.",
+              Old, Path);
+  Refuse("Error", Text);
+}
+
 void on_backup_ok_handler(lv_event_t *Event) {
   lv_obj_t *Window = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
   lv_obj_t *Explorer = FindExplorer(Window);
@@ -420,6 +431,10 @@ void on_backup_ok_handler(lv_event_t *Event) {
     Refuse("Error", "Out of memory; no backup was written.");
     return;
   }
+  if (Backup.OldInTheWay) {
+    RefuseOldInTheWay(&Backup);
+    return;
+  }
   if (EFI_ERROR(Status)) {
     Refuse("Error", "The backup file cannot be created on this volume (none chosen, or it is write-protected).");
     return;
@@ -452,6 +467,10 @@ void on_backup_ok_handler(lv_event_t *Event) {
   if (Saved.Kind != BackupSaved) {
     DescribeBackupFile(&Backup, &Saved, Left, sizeof(Left));
     CloseBackupTip();
+    if (Saved.Kind == BackupNotWritten && Backup.OldInTheWay) {
+      RefuseOldInTheWay(&Backup);
+      return;
+    }
     if (Saved.Kind == BackupNotRenamed || Saved.Kind == BackupOldAside) {
       lv_snprintf(Text, sizeof(Text), "The backup could not take the place of the older file.%s", Left);
     } else {
