@@ -178,7 +178,6 @@ VOID OnWriteStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
     PrintProgressLine(Percent, FALSE);
     Progress->LastPercent = Percent;
   }
-  if (Block + 1 == Blocks) PrintProgressLine(100, TRUE);
 }
 
 VOID OnBackupStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
@@ -336,11 +335,12 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   WriteProgress Progress = {0};
   FlashOutcome Outcome;
   Status = FlashPlanRun(&Plan, OnWriteStep, &Progress, &Outcome);
-  // A flash that is not the image is never a success.
+  // A flash that is not the image is never a success, nor drawn as 100 percent.
   if (EFI_ERROR(Status)) {
     TellWriteFailure(&Outcome);
     return Status;
   }
+  PrintProgressLine(100, TRUE);
   if (Reboot) {
     Print(u"\r\nFirmware update completed, Automatic Reboot !\n");
     gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);

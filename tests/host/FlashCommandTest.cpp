@@ -178,6 +178,9 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
        "\nError: Writing the flash failed at offset 0x00000000 (firmware status 0x05): " + std::string(kIncomplete), 1, 0},
       {"write refused at block 5", [](board::Faults &F) { F.FailWritesFrom = 5; },
        "\nError: Writing the flash failed at offset 0x00005000 (firmware status 0x05): " + std::string(kIncomplete), 6, 5},
+      {"the last block's write refused", [](board::Faults &F) { F.FailWritesFrom = kFlashSize / 4096 - 1; },
+       "\nError: Writing the flash failed at offset 0x000FF000 (firmware status 0x05): " + std::string(kIncomplete),
+       kFlashSize / 4096, kFlashSize / 4096 - 1},
       {"every read failing", [](board::Faults &F) { F.ReadStatus = 0x81; },
        "\nError: Reading the flash failed at offset 0x00000000 (firmware status 0x81); nothing was written.\n", 0, 0},
       {"reads failing from block 3", [](board::Faults &F) { F.FailReadsFrom = 6; },
@@ -198,6 +201,8 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
       EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR) << Row.What;
       EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
       EXPECT_EQ(Result.Out.find("completed"), std::string::npos) << Row.What;
+      // The bar reaches 100 only once every block is done.
+      EXPECT_EQ(Result.Out.find(" 100%]"), std::string::npos) << Row.What;
       EXPECT_FALSE(Machine.WasReset) << Row.What;
       EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.What;
       // Block 4's bad cell is the one byte that differs from the image there.

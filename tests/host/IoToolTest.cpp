@@ -1122,6 +1122,32 @@ TEST_P(IoTool, APageStepDropsTheDigitsTypedForTheRegisterOfThePageBefore) {
   EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "11");
 }
 
+// Another logical device puts other registers under the cells: digits typed for the one before
+// are dropped there too.
+TEST_P(IoTool, ALogicalDeviceSwitchDropsTheDigitsTypedForTheDeviceBefore) {
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  Go(IO_TOOL_SUPER_IO);
+  Board.SioDevices[6][0x60] = 0x77;
+  const uint8_t Before = Board.SioDevices[0][0x60];
+  lv_obj_t *Typed = Cells(IO_TOOL_SUPER_IO)[0x60];
+  lv_group_focus_obj(Typed);
+  lv_textarea_set_text(Typed, "");
+  lv_textarea_add_char(Typed, '5');
+  lv_textarea_add_char(Typed, 'A');
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_SUPER_IO], &lv_dropdown_class);
+  lv_dropdown_set_selected(Dropdown, 6);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  ASSERT_EQ(Board.SioGlobal[0x07], 6);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x60), "77");
+  lv_obj_send_event(Typed, LV_EVENT_READY, nullptr);
+  EXPECT_EQ(Board.SioDevices[6][0x60], 0x77) << "the digits were typed for device 0";
+  EXPECT_EQ(Board.SioDevices[0][0x60], Before);
+}
+
 // A function whose PCI I/O goes away while its tab shows it: nothing reaches the interface it
 // had any more; its cells read grey "FF" and a cell write says that nothing was written.
 TEST_P(IoTool, APciFunctionThatGoesAwayIsNeitherReadNorWritten) {
