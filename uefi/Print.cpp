@@ -322,15 +322,17 @@ VOID OutputInPieces(CONST CHAR16 *Text, UINTN Count) {
 VOID PrintLong(CONST CHAR16 *Format, ...) {
   va_list Marker;
   va_start(Marker, Format);
-  // A text that fills the buffer may have been cut: it is formatted again into one twice as large.
-  for (UINTN Chars = 4 * MAX_PRINT_CHARS;; Chars *= 2) {
+  // Most texts fit one call and need no pool. A text that fills its buffer may have been cut:
+  // it is formatted again into one twice as large.
+  CHAR16 Buffer[MAX_PRINT_CHARS + 1];
+  va_list First;
+  va_copy(First, Marker);
+  UINTN Fits = UnicodeVSPrint(Buffer, sizeof(Buffer), Format, First);
+  va_end(First);
+  for (UINTN Chars = 4 * MAX_PRINT_CHARS; Fits == MAX_PRINT_CHARS; Chars *= 2) {
     auto *Text = static_cast<CHAR16 *>(AllocatePool(Chars * sizeof(CHAR16)));
-    if (Text == nullptr) {
-      // Without pool the console still gets what one print call holds.
-      CHAR16 Buffer[MAX_PRINT_CHARS + 1];
-      OutputInPieces(Buffer, UnicodeVSPrint(Buffer, sizeof(Buffer), Format, Marker));
-      break;
-    }
+    // Without pool the console still gets what one print call holds.
+    if (Text == nullptr) break;
     va_list Copy;
     va_copy(Copy, Marker);
     UINTN Count = UnicodeVSPrint(Text, Chars * sizeof(CHAR16), Format, Copy);
@@ -338,9 +340,11 @@ VOID PrintLong(CONST CHAR16 *Format, ...) {
     if (Count + 1 < Chars || Chars >= PRINT_LONG_MAX_CHARS) {
       OutputInPieces(Text, Count);
       FreePool(Text);
-      break;
+      va_end(Marker);
+      return;
     }
     FreePool(Text);
   }
+  OutputInPieces(Buffer, Fits);
   va_end(Marker);
 }
