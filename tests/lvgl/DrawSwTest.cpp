@@ -193,6 +193,9 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
        {118, 10, 139, 150}, 0, 2, 3, true},
       {"shadow of a corner too large to keep", kShadow, {40, 20, 200, 140}, 40, 14, 0, 255, All, 0, 0, 0, true},
       {"faint wide shadow, translucent body", kShadow, {30, 40, 210, 120}, 4, 40, 0, 40, {0, 0, 239, 100}, 1},
+      // Its left soft edge lies far outside the layer: the rows along the sides have no left part.
+      {"shadow reaching far past the left", kShadow, {-400, 30, 200, 120}, 6, 20, 0, 255, All},
+      {"shadow clipped to its middle", kShadow, {-300, 30, 500, 120}, 6, 20, 0, 255, {10, 0, 200, 159}},
       {"filled under a clip-corner mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All, 0, 0, 0, false, true},
       {"bordered under a clip-corner mask", kBorder, {20, 20, 200, 140}, 6, 3, LV_BORDER_SIDE_FULL, 255, All, 0, 0,
        0, false, true},

@@ -62,9 +62,11 @@ struct side_plan {
   int32_t s_x1[2], s_x2[2];
 };
 
-// The weights w for x1..x2 (w[0] at x1), less the skipped run.
-void plan_weights(side_plan *p, int32_t x1, int32_t x2, const uint8_t *w) {
+// The weights for x1..x2, w[i] at x1 (i is not looked at when the run is empty: a clip that
+// leaves the side out would put it past the profile), less the skipped run.
+void plan_weights(side_plan *p, int32_t x1, int32_t x2, const uint8_t *w_all, int32_t i) {
   if (x1 > x2) return;
+  const uint8_t *w = &w_all[i];
   int32_t s1 = p->skip1, s2 = p->skip2;
   if (s1 > s2 || s2 < x1 || s1 > x2) {
     p->w_x[p->w_cnt] = x1, p->w_n[p->w_cnt] = x2 - x1 + 1, p->w[p->w_cnt++] = w;
@@ -191,9 +193,9 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
         side_plan plan;
         plan.skip1 = skip1, plan.skip2 = skip2;
         plan.w_cnt = plan.s_cnt = 0;
-        plan_weights(&plan, a.x1, l2, edge_opa + (a.x1 - sh.x1));
+        plan_weights(&plan, a.x1, l2, edge_opa, a.x1 - sh.x1);
         if (opa > LV_OPA_MIN) plan_solid(&plan, LV_MAX(a.x1, sh.x1 + edge), LV_MIN(a.x2, sh.x2 - edge));
-        plan_weights(&plan, r1, a.x2, edge_rev + (r1 - (sh.x2 - edge + 1)));
+        plan_weights(&plan, r1, a.x2, edge_rev, r1 - (sh.x2 - edge + 1));
         // The rows below that take the profile too, around the same skipped run, draw the same
         // runs: each run goes down all of them at once.
         int32_t y2 = y;
