@@ -228,6 +228,9 @@ typedef struct {
 typedef struct {
   bool inited;
   lv_display_t *disp_head;
+  // Deleted displays whose screens or layers were still being deleted further up the stack:
+  // freed once those are gone.
+  lv_display_t *disp_dying;
   lv_display_t *disp_default;
   lv_indev_t *indev_head;
   lv_indev_t *indev_active;
@@ -325,6 +328,7 @@ void lv_obj_list_free(lv_obj_list_t l);
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index);
 bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr);
 void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr);  // from the screen list only
+void lv_display_free_dying(void);  // the deleted displays whose last screen and layer are gone
 void lv_obj_tree_free_children(lv_obj_t *obj);
 
 #ifdef __cplusplus
