@@ -22,6 +22,15 @@ static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
 // pixel sit in two lanes, green (beside the alpha byte) in two more, and no sum of a product
 // with the colour's constant share passes 255 * 255, so each lane stays exact.
 typedef uint16_t lv_draw_sw_u16x8_t __attribute__((vector_size(16)));
+static inline void mix4(uint32_t *p, lv_draw_sw_u16x8_t inv16, lv_draw_sw_u16x8_t krb, lv_draw_sw_u16x8_t kg) {
+  lv_draw_sw_px4_t d;
+  __builtin_memcpy(&d, p, 16);
+  lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + krb) >> 8;
+  lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + kg) & 0xFF00;
+  d = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+  __builtin_memcpy(p, &d, 16);
+}
+
 static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
   uint32_t o2 = opa * 0x10001u, inv2 = (255 - opa) * 0x10001u;
@@ -30,14 +39,12 @@ static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   lv_draw_sw_u16x8_t krb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu) * o16;
   lv_draw_sw_u16x8_t kg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu) * o16;
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    lv_draw_sw_px4_t d;
-    __builtin_memcpy(&d, p + i, 16);
-    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + krb) >> 8;
-    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + kg) & 0xFF00;
-    d = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
-    __builtin_memcpy(p + i, &d, 16);
+  // Eight pixels a turn while there are: a full-screen translucent layer is a million of them.
+  for (; i + 8 <= n; i += 8) {
+    mix4(p + i, inv16, krb, kg);
+    mix4(p + i + 4, inv16, krb, kg);
   }
+  if (i + 4 <= n) mix4(p + i, inv16, krb, kg), i += 4;
   for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
 }
 
