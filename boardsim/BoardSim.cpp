@@ -19,7 +19,8 @@ namespace {
 
 constexpr CHAR16 kFlashFile[] = u"\\flash.bin";
 // Optional test fixture: lines "fail-writes-from N" or "fail-reads-from N" make the part stop
-// working at its Nth write or read (counted from 0), as board::Faults does on the host.
+// working at its Nth write or read (counted from 0), "refuse-verify-at N" refuses the verify
+// chunk at image offset N, as board::Faults does on the host.
 constexpr CHAR16 kFaultFile[] = u"\\board-faults.txt";
 
 board::FlashBoard mBoard;
@@ -186,7 +187,9 @@ VOID ApplyFaultLine(CONST CHAR8 *Line, UINTN Length) {
   static CONST struct {
     CONST CHAR8 *Key;
     int64_t board::Faults::*Field;
-  } Keys[] = {{"fail-writes-from ", &board::Faults::FailWritesFrom}, {"fail-reads-from ", &board::Faults::FailReadsFrom}};
+  } Keys[] = {{"fail-writes-from ", &board::Faults::FailWritesFrom},
+              {"fail-reads-from ", &board::Faults::FailReadsFrom},
+              {"refuse-verify-at ", &board::Faults::RefuseVerifyOffset}};
   for (auto &Entry : Keys) {
     UINTN KeyLength = AsciiStrLen(Entry.Key);
     if (Length <= KeyLength || CompareMem(Line, Entry.Key, KeyLength) != 0) continue;

@@ -112,15 +112,16 @@ EFI_STATUS FlashPlanVerify(FlashPlan *Plan, FlashImageRule Rule, CONST UINT8 *Im
   PoolBuffer<UINT8> Chunk(static_cast<UINT8 *>(AllocateTypedPool(EfiRuntimeServicesData, FLASH_BLOCK_SIZE)));
   if (!Flag || !Chunk) return Refuse(Plan, FlashPlanNoMemory, EFI_OUT_OF_RESOURCES);
   Flag[0] = 1;
-  BOOLEAN Accepted = FALSE;
   UINT32 Blocks = Size / FLASH_BLOCK_SIZE;
   for (UINT32 Block = 0; Block < Blocks; ++Block) {
     UINT32 Offset = Block * FLASH_BLOCK_SIZE;
     CopyMem(Chunk.Get(), Image + Offset, FLASH_BLOCK_SIZE);
-    Accepted = FlashServiceVerify(Chunk.Get(), Offset, Plan->Port, Flag.Get());
+    BOOLEAN Accepted = FlashServiceVerify(Chunk.Get(), Offset, Plan->Port, Flag.Get());
     if (Progress != nullptr) Progress(Context, Block, Blocks);
+    // The board may judge each chunk on its own: a chunk it refused is doubt enough, whatever
+    // it says of the chunks after it.
+    if (!Accepted) return Refuse(Plan, FlashPlanImageRefused, EFI_SECURITY_VIOLATION);
   }
-  if (!Accepted) return Refuse(Plan, FlashPlanImageRefused, EFI_SECURITY_VIOLATION);
   Plan->Rule = Rule;
   Plan->Image = Image;
   Plan->ImageSize = Size;
@@ -324,6 +325,13 @@ VOID RemovePartial(BackupFile *Backup, EFI_STATUS Status, BackupOutcome *Outcome
   if (File->Delete(File) != EFI_SUCCESS) Outcome->Kind = BackupPartialLeft;
 }
 
+BOOLEAN FileExists(EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *Path) {
+  EFI_FILE_PROTOCOL *File = nullptr;
+  if (EFI_ERROR(Dir->Open(Dir, &File, const_cast<CHAR16 *>(Path), EFI_FILE_MODE_READ, 0))) return FALSE;
+  File->Close(File);
+  return TRUE;
+}
+
 // EFI_ACCESS_DENIED when Path in Dir is a folder: a backup never replaces one.
 EFI_STATUS RefuseFolder(EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *Path) {
   EFI_FILE_PROTOCOL *File = nullptr;
@@ -367,6 +375,9 @@ EFI_STATUS BackupFileCreate(BackupFile *Backup, EFI_FILE_PROTOCOL *Dir, CONST CH
   EFI_STATUS Status = RefuseFolder(Dir, Backup->Path);
   if (!EFI_ERROR(Status)) Status = RefuseFolder(Dir, Backup->PartialPath);
   if (EFI_ERROR(Status)) return Status;
+  // Found now, before the part is read, rather than when the older file cannot step aside.
+  Backup->OldInTheWay = FileExists(Dir, Backup->Path) && FileExists(Dir, Backup->OldPath);
+  if (Backup->OldInTheWay) return EFI_ACCESS_DENIED;
   Backup->Dir = Dir;
   return Dir->Open(Dir, &Backup->Partial, Backup->PartialPath,
                    EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0);
@@ -405,7 +416,9 @@ EFI_STATUS BackupFileCreateOnMedium(BackupFile *Backup, CONST CHAR16 *ShellPath)
       Backup->Dir = nullptr;
       Root->Close(Root);
     }
-    if (IsNamed || Status == EFI_OUT_OF_RESOURCES || Status == EFI_BUFFER_TOO_SMALL) return Status;
+    if (IsNamed || Status == EFI_OUT_OF_RESOURCES || Status == EFI_BUFFER_TOO_SMALL || Backup->OldInTheWay) {
+      return Status;
+    }
   }
   return EFI_NOT_FOUND;
 }
@@ -443,6 +456,8 @@ VOID BackupFileCommit(BackupFile *Backup, CONST UINT8 *Data, UINT32 Length, Back
     Status = OldInfo ? RenameFile(Old, OldInfo.Get(), OldLeaf) : EFI_OUT_OF_RESOURCES;
     if (EFI_ERROR(Status)) {
       Old->Close(Old);
+      // One that appeared since the backup was started.
+      Backup->OldInTheWay = FileExists(Backup->Dir, Backup->OldPath);
       return RemovePartial(Backup, Status, Outcome);
     }
   } else if (Status != EFI_NOT_FOUND) {

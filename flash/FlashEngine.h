@@ -75,8 +75,8 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain);
 // Plan->Fault set when it does not fit.
 EFI_STATUS FlashPlanCheckImageSize(FlashPlan *Plan, FlashImageRule Rule, UINT64 Size);
 
-// Takes the image (checked as above) and offers it chunk by chunk to the board's verification;
-// the last chunk's answer decides. EFI_SECURITY_VIOLATION when the board refuses it.
+// Takes the image (checked as above) and offers it chunk by chunk to the board's verification,
+// up to the first chunk it refuses: EFI_SECURITY_VIOLATION then.
 EFI_STATUS FlashPlanVerify(FlashPlan *Plan, FlashImageRule Rule, CONST UINT8 *Image, UINT32 Size,
                            FLASH_PROGRESS Progress, VOID *Context);
 
@@ -145,6 +145,9 @@ struct BackupFile {
   CHAR16 Path[BACKUP_PATH_CHARS] = {};
   CHAR16 PartialPath[BACKUP_PATH_CHARS + 8] = {};
   CHAR16 OldPath[BACKUP_PATH_CHARS + 8] = {};
+  // An older file is there and so is a file under OldPath: the older one has nowhere to step
+  // aside to, and nothing was changed.
+  BOOLEAN OldInTheWay = FALSE;
 
   BackupFile() = default;
   BackupFile(CONST BackupFile &) = delete;
@@ -168,10 +171,10 @@ struct BackupOutcome {
 
 // Creates the partial file for Path in Dir (the caller keeps Dir). EFI_BUFFER_TOO_SMALL for a
 // path that leaves no room for the partial name, EFI_ACCESS_DENIED when Path or the partial
-// name is a folder.
+// name is a folder, or with OldInTheWay set when both Path and OldPath exist.
 EFI_STATUS BackupFileCreate(BackupFile *Backup, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *Path);
 // The same on the volume a shell path names, or else on the first removable, writable medium
-// that takes it: EFI_NOT_FOUND when none does.
+// that takes it: EFI_NOT_FOUND when none does. A medium where OldInTheWay is found ends the search.
 EFI_STATUS BackupFileCreateOnMedium(BackupFile *Backup, CONST CHAR16 *ShellPath);
 // Writes Data whole and puts the file in the place of Path.
 VOID BackupFileCommit(BackupFile *Backup, CONST UINT8 *Data, UINT32 Length, BackupOutcome *Outcome);

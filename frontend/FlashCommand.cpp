@@ -178,7 +178,6 @@ VOID OnWriteStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
     PrintProgressLine(Percent, FALSE);
     Progress->LastPercent = Percent;
   }
-  if (Block + 1 == Blocks) PrintProgressLine(100, TRUE);
 }
 
 VOID OnBackupStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
@@ -216,12 +215,22 @@ VOID TellWriteFailure(CONST FlashOutcome *Outcome) {
   }
 }
 
+VOID TellOldInTheWay(CONST BackupFile *Backup) {
+  Print(u"Error: %s already exists; remove or rename it, so that the older %s can be set aside. No backup was "
+        u"written.\n",
+        Backup->OldPath, Backup->Path);
+}
+
 // What became of the backup file, when it is not the backup the user asked for.
 VOID TellBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome) {
   switch (Outcome->Kind) {
     case BackupSaved:
       break;
     case BackupNotWritten:
+      if (Backup->OldInTheWay) {
+        TellOldInTheWay(Backup);
+        break;
+      }
       Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Backup->Path,
             Outcome->Status);
       break;
@@ -326,11 +335,12 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   WriteProgress Progress = {0};
   FlashOutcome Outcome;
   Status = FlashPlanRun(&Plan, OnWriteStep, &Progress, &Outcome);
-  // A flash that is not the image is never a success.
+  // A flash that is not the image is never a success, nor drawn as 100 percent.
   if (EFI_ERROR(Status)) {
     TellWriteFailure(&Outcome);
     return Status;
   }
+  PrintProgressLine(100, TRUE);
   if (Reboot) {
     Print(u"\r\nFirmware update completed, Automatic Reboot !\n");
     gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
@@ -355,6 +365,10 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   BackupFile Backup;
   Status = BackupFileCreateOnMedium(&Backup, Path.Get());
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kNoBackup);
+  if (Backup.OldInTheWay) {
+    TellOldInTheWay(&Backup);
+    return Status;
+  }
   if (EFI_ERROR(Status)) {
     Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
     return Status;

@@ -4,6 +4,16 @@
 BOOLEAN mExitRequested = FALSE;
 STATIC BOOLEAN mKeyHeld = FALSE;
 
+// LVGL takes a letter as its UTF-8 bytes, the first in the lowest byte. Half of a surrogate pair
+// is no letter.
+STATIC UINT32 PackedUtf8(CHAR16 Char) {
+  UINT32 Code = Char;
+  if (Code < 0x80) return Code;
+  if (Code >= 0xD800 && Code <= 0xDFFF) return 0;
+  if (Code < 0x800) return (0xC0 | (Code >> 6)) | ((0x80 | (Code & 0x3F)) << 8);
+  return (0xE0 | (Code >> 12)) | ((0x80 | ((Code >> 6) & 0x3F)) << 8) | ((0x80 | (Code & 0x3F)) << 16);
+}
+
 UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
   if (Key->UnicodeChar != 0) {
     switch (Key->UnicodeChar) {
@@ -17,7 +27,7 @@ UINT32 EfiKeyToLvgl(CONST EFI_INPUT_KEY *Key) {
       case 0x0A:
         return 0;
       default:
-        return Key->UnicodeChar;
+        return PackedUtf8(Key->UnicodeChar);
     }
   }
   switch (Key->ScanCode) {

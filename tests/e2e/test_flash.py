@@ -113,6 +113,19 @@ class FlashTest(unittest.TestCase):
         self.assertEqual(backup.stat().st_size, FLASH_SIZE)
         self.assertEqual(backup.read_bytes(), self.flash.read_bytes(), "backup is not the BIOS region")
 
+    def test_a_refused_middle_chunk_refuses_the_image(self):
+        before = board_with_dmi_record()
+        self.flash.write_bytes(before)
+        (self.files / "new.bin").write_bytes(new_image())
+        (self.files / "board-faults.txt").write_text("refuse-verify-at 8388608\n")
+        code, transcript = run_in_qemu("Varnolt.efi -w new.bin", f"echo done-{self.token}",
+                                       files=self.files, flash=self.flash)
+        self.assertEqual(code, 0, transcript)
+        refused = lines_text(output_of(transcript, "Varnolt.efi -w new.bin"))
+        self.assertIn("Failed", refused)
+        self.assertNotIn("completed", refused)
+        self.assertFlashEqual(before, "after a refused middle chunk")
+
     def test_words_that_are_no_option_change_nothing_and_retain_options_combine(self):
         state = board_with_dmi_record()
         state[NVRAM_OFFSET + 0x2000:NVRAM_OFFSET + 0x3000] = os.urandom(BLOCK_SIZE)

@@ -208,7 +208,7 @@ TEST_P(FaultSweep, EveryFirmwareCallClassFailingInTurn) {
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweep, ::testing::ValuesIn(Commands()),
                          [](const ::testing::TestParamInfo<Command> &Info) { return Info.param.Name; });
 
-// The last chunk's answer decides the verification. A handler that fails on it leaves RSI on
+// Every chunk's answer counts, the last one's too. A handler that fails on it leaves RSI on
 // the chunk, whose first byte here reads as "accepted": that is no answer, and nothing is
 // written.
 TEST_F(SweepBoard, AVerificationTheFirmwareNeverAnsweredAcceptsNothing) {

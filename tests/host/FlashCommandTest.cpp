@@ -59,10 +59,11 @@ class FlashCommand : public BoardTest {
     return Expected;
   }
 
-  bool OldBackupKept() {
-    std::ifstream In(Usb.File("backup.bin"));
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()) == "old backup";
+  std::string UsbText(const std::string &Name) {
+    std::ifstream In(Usb.File(Name));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   }
+  bool OldBackupKept() { return UsbText("backup.bin") == "old backup"; }
 
   void ResetBoard() {
     Machine.Flash = Original;
@@ -177,6 +178,9 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
        "\nError: Writing the flash failed at offset 0x00000000 (firmware status 0x05): " + std::string(kIncomplete), 1, 0},
       {"write refused at block 5", [](board::Faults &F) { F.FailWritesFrom = 5; },
        "\nError: Writing the flash failed at offset 0x00005000 (firmware status 0x05): " + std::string(kIncomplete), 6, 5},
+      {"the last block's write refused", [](board::Faults &F) { F.FailWritesFrom = kFlashSize / 4096 - 1; },
+       "\nError: Writing the flash failed at offset 0x000FF000 (firmware status 0x05): " + std::string(kIncomplete),
+       kFlashSize / 4096, kFlashSize / 4096 - 1},
       {"every read failing", [](board::Faults &F) { F.ReadStatus = 0x81; },
        "\nError: Reading the flash failed at offset 0x00000000 (firmware status 0x81); nothing was written.\n", 0, 0},
       {"reads failing from block 3", [](board::Faults &F) { F.FailReadsFrom = 6; },
@@ -197,6 +201,8 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
       EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR) << Row.What;
       EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
       EXPECT_EQ(Result.Out.find("completed"), std::string::npos) << Row.What;
+      // The bar reaches 100 only once every block is done.
+      EXPECT_EQ(Result.Out.find(" 100%]"), std::string::npos) << Row.What;
       EXPECT_FALSE(Machine.WasReset) << Row.What;
       EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.What;
       // Block 4's bad cell is the one byte that differs from the image there.
@@ -378,6 +384,32 @@ TEST_F(FlashCommand, AFailingReadLeavesNoBackup) {
     EXPECT_EQ(Result.Out.find("Success"), std::string::npos);
     EXPECT_TRUE(OldBackupKept());
   }
+}
+
+// An older file whose set-aside name is taken: refused before the part is read, naming the file
+// in the way, every file as it was. Without an older file that name is no obstacle.
+TEST_F(FlashCommand, ABackupWhoseOlderFileCannotStepAsideNamesTheFileInTheWay) {
+  Usb.Write("backup.bin", "old backup");
+  Usb.Write("backup.bin.old", "older still");
+  auto Result = RunCommand({"-r", "backup.bin"});
+  EXPECT_EQ(Result.Status, EFI_ACCESS_DENIED);
+  EXPECT_NE(Result.Out.find("Error: \\backup.bin.old already exists; remove or rename it, so that the older "
+                            "\\backup.bin can be set aside. No backup was written.\n"),
+            std::string::npos)
+      << Result.Out;
+  EXPECT_EQ(Result.Out.find("Reading firmware"), std::string::npos) << Result.Out;
+  EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  EXPECT_TRUE(OldBackupKept());
+  EXPECT_EQ(UsbText("backup.bin.old"), "older still");
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin.partial")));
+
+  std::filesystem::remove(Usb.File("backup.bin"));
+  Result = RunCommand({"-r", "backup.bin"});
+  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Out;
+  std::ifstream In(Usb.File("backup.bin"), std::ios::binary);
+  std::vector<uint8_t> Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Saved == Machine.Flash);
+  EXPECT_EQ(UsbText("backup.bin.old"), "older still");
 }
 
 // The part reads well but the medium fails: the medium's own status, and no backup, old or cut
@@ -753,22 +785,41 @@ TEST_F(FlashCommand, WithoutShellServiceOrBiosRegionNothingIsWritten) {
   EXPECT_EQ(Machine.Flash, Original);
 }
 
-TEST_F(FlashCommand, VerificationJudgesByTheLastChunk) {
+// Any chunk the board refuses refuses the image: the pass stops there, and nothing is read or
+// written, whatever the board says of the chunks after it.
+TEST_F(FlashCommand, AnyRefusedChunkRefusesTheImage) {
   std::vector<uint8_t> Foreign = ChangedImage();
   Foreign[board::kBoardIdOffset] ^= 1;
   WriteImage("foreign.bin", Foreign);
-  auto [Out, Status] = RunCommand({"-w", "foreign.bin"});
-  EXPECT_EQ(Out.substr(Out.size() - 16), "\b\b\b99%\b\b\bFailed\n");
-  EXPECT_EQ(Status, EFI_SECURITY_VIOLATION);
-  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-
   WriteImage("image.bin", ChangedImage());
-  Machine.Board.Fault.RefuseVerifyOffset = kFlashSize - 4096;
-  EXPECT_EQ(RunCommand({"-w", "image.bin"}).Status, EFI_SECURITY_VIOLATION);
-  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
-  Machine.Board.Fault.RefuseVerifyOffset = 0x8000;
+  struct {
+    const char *File;
+    int64_t Refused;     // the chunk the board refuses; -1: none but a foreign image's
+    uint32_t Verifies;   // chunks offered
+    const char *Tail;    // the end of the output
+  } const Cases[] = {
+      {"foreign.bin", -1, 1, "...\b\b\b 0%\b\b\bFailed\n"},
+      {"image.bin", 0x8000, 9, "\b\b\b 3%\b\b\bFailed\n"},
+      {"image.bin", 0x80000, 129, "\b\b\b50%\b\b\bFailed\n"},
+      {"image.bin", kFlashSize - 4096, kFlashSize / 4096, "\b\b\b99%\b\b\bFailed\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Refused);
+    Machine.Board.Count = {};
+    Machine.Board.Fault.RefuseVerifyOffset = Case.Refused;
+    auto [Out, Status] = RunCommand({"-w", Case.File});
+    std::string Tail = Case.Tail;
+    ASSERT_GE(Out.size(), Tail.size());
+    EXPECT_EQ(Out.substr(Out.size() - Tail.size()), Tail) << Out;
+    EXPECT_EQ(Status, EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(Machine.Board.Count.Verifies, Case.Verifies);
+    EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes, 0u);
+    EXPECT_EQ(Machine.Flash, Original);
+  }
+  // Accepted throughout, the same image is written.
+  Machine.Board.Fault.RefuseVerifyOffset = -1;
   Run({"-w", "image.bin"});
-  EXPECT_EQ(Machine.Board.Count.Writes, kFlashSize / 4096);
+  EXPECT_EQ(Machine.Flash, ChangedImage());
 }
 
 TEST_F(FlashCommand, RegionMapPrintout) {

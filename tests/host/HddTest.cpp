@@ -954,6 +954,30 @@ TEST_P(Hdd, ADiskThatGoesAwayIsNotTouchedAgain) {
     while (lv_obj_get_child_count(lv_layer_top()) > 0) lv_obj_delete(lv_obj_get_child(lv_layer_top(), 0));
   }
 }
+// A removable medium swapped mid-test is another disk than the one the test was started on: the
+// test stops at the swap and says so, and the new medium is neither read nor written.
+TEST_P(Hdd, AMediumSwappedMidTestIsNotTested) {
+  for (int Action = 0; Action < 2; Action++) {
+    SCOPED_TRACE(Action ? "write" : "read");
+    sim::SimDisk &Disk = Disks.AddScsi("CARD", "READER");
+    Disk.Media.RemovableMedia = TRUE;
+    Open();
+    Choose(Dropdown(0), Action);  // the disk just added
+    Start(Run{Action, 0, "1", 25, 50});
+    Seconds(3);
+    ASSERT_TRUE(Running());
+    Disk.Media.MediaId++;
+    Disk.ReadLog.clear();
+    Disk.WriteLog.clear();
+    Seconds(3);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(SuccessText(), "The medium was changed: the test stopped after 3 blocks.");
+    EXPECT_TRUE(Disk.ReadLog.empty());
+    EXPECT_TRUE(Disk.WriteLog.empty());
+    Close();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

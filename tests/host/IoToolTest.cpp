@@ -1093,6 +1093,61 @@ TEST_P(IoTool, AutoRefreshLeavesTheCellBeingTypedAlone) {
   EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x26), "55");
 }
 
+// Digits typed over one register do not move to another: a page step shows the new page in every
+// cell, the one being typed into too, and its Enter writes what it shows there.
+TEST_P(IoTool, APageStepDropsTheDigitsTypedForTheRegisterOfThePageBefore) {
+  std::map<uint64_t, uint8_t> Memory;
+  Machine.OnMmioRead = [&](uint64_t Address, uint8_t) -> uint32_t { return Memory.count(Address) ? Memory[Address] : 0x11; };
+  Machine.OnMmioWrite = [&](uint64_t Address, uint8_t, uint32_t Value) { Memory[Address] = uint8_t(Value); };
+  Open(IO_TOOL_MMIO);
+  Type(Fields(IO_TOOL_MMIO)[0], "3000");
+  Go(IO_TOOL_MMIO);
+  lv_obj_t *Typed = Cells(IO_TOOL_MMIO)[0x25];
+  lv_group_focus_obj(Typed);
+  lv_textarea_set_text(Typed, "");
+  lv_textarea_add_char(Typed, '5');
+  lv_textarea_add_char(Typed, 'A');
+  Memory[0x3125] = 0x77;
+  PageButton(IO_TOOL_MMIO, 1);
+  ASSERT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0x100));
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "77") << "the digits were typed for 3025, not 3125";
+  lv_obj_send_event(Typed, LV_EVENT_READY, nullptr);
+  EXPECT_EQ(Memory[0x3125], 0x77);
+  EXPECT_EQ(Memory.count(0x3025), 0u);
+
+  // Back on the page they were typed on, they are gone too: the cell shows the register.
+  lv_textarea_set_text(Typed, "");
+  lv_textarea_add_char(Typed, '6');
+  PageButton(IO_TOOL_MMIO, 0);
+  EXPECT_EQ(CellText(IO_TOOL_MMIO, 0x25), "11");
+}
+
+// Another logical device puts other registers under the cells: digits typed for the one before
+// are dropped there too.
+TEST_P(IoTool, ALogicalDeviceSwitchDropsTheDigitsTypedForTheDeviceBefore) {
+  Open(IO_TOOL_SUPER_IO);
+  std::vector<lv_obj_t *> Inputs = Fields(IO_TOOL_SUPER_IO);
+  Type(Inputs[0], "2E");
+  Type(Inputs[1], "2F");
+  Type(Inputs[2], "87 87");
+  Go(IO_TOOL_SUPER_IO);
+  Board.SioDevices[6][0x60] = 0x77;
+  const uint8_t Before = Board.SioDevices[0][0x60];
+  lv_obj_t *Typed = Cells(IO_TOOL_SUPER_IO)[0x60];
+  lv_group_focus_obj(Typed);
+  lv_textarea_set_text(Typed, "");
+  lv_textarea_add_char(Typed, '5');
+  lv_textarea_add_char(Typed, 'A');
+  lv_obj_t *Dropdown = FindOfType(mIoViews[IO_TOOL_SUPER_IO], &lv_dropdown_class);
+  lv_dropdown_set_selected(Dropdown, 6);
+  lv_obj_send_event(Dropdown, LV_EVENT_VALUE_CHANGED, nullptr);
+  ASSERT_EQ(Board.SioGlobal[0x07], 6);
+  EXPECT_EQ(CellText(IO_TOOL_SUPER_IO, 0x60), "77");
+  lv_obj_send_event(Typed, LV_EVENT_READY, nullptr);
+  EXPECT_EQ(Board.SioDevices[6][0x60], 0x77) << "the digits were typed for device 0";
+  EXPECT_EQ(Board.SioDevices[0][0x60], Before);
+}
+
 // A function whose PCI I/O goes away while its tab shows it: nothing reaches the interface it
 // had any more; its cells read grey "FF" and a cell write says that nothing was written.
 TEST_P(IoTool, APciFunctionThatGoesAwayIsNeitherReadNorWritten) {

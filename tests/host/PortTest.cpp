@@ -242,6 +242,23 @@ TEST(PortKeys, TheTableAndWhatItLeavesOut) {
   mExitRequested = FALSE;
 }
 
+// A key past ASCII reaches a text area as the letter typed (LVGL takes it as its UTF-8 bytes),
+// never as the bytes of its UCS-2 code; half a surrogate pair is no letter at all.
+TEST(PortKeys, LettersPastAsciiArriveAsTyped) {
+  Booted Machine;
+  Machine.InstallGop(800, 600);
+  ASSERT_EQ(LvglPortInit(), EFI_SUCCESS);
+  lv_obj_t *Field = lv_textarea_create(lv_screen_active());
+  lv_textarea_set_one_line(Field, true);
+  const CHAR16 Typed[] = {u'a', 0x00E9, 0x4E2D, 0xD83D, 0x20AC, u'z'};
+  for (CHAR16 Char : Typed) {
+    EFI_INPUT_KEY Key = {0, Char};
+    if (UINT32 Lvgl = EfiKeyToLvgl(&Key)) lv_textarea_add_char(Field, Lvgl);
+  }
+  EXPECT_STREQ(lv_textarea_get_text(Field), "a\xC3\xA9\xE4\xB8\xAD\xE2\x82\xACz");
+  LvglPortDeinit();
+}
+
 TEST(PortHooks, AllocatorHeaderAndForeignBlocks) {
   Booted Machine;
   auto *Block = static_cast<UINT8 *>(lv_malloc_core(10));

@@ -193,9 +193,10 @@ class UpdateTool : public ::testing::Test {
       return FindIn(lv_layer_top(), [](lv_obj_t *Obj) { return lv_obj_check_type(Obj, &lv_msgbox_header_button_class); });
     });
   }
-  // One key at a time: the keypad reports a key held until a read finds none.
+  // One key at a time: the keypad reports a key held until a read finds none. Text is UTF-8; a
+  // key is one UCS-2 letter, as the console gives it.
   void Type(const std::string &Text) {
-    for (char Char : Text) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
+    for (char16_t Char : sim::ToUtf16(Text)) After(3, [this, Char] { Machine.Keys.push_back({0, static_cast<CHAR16>(Char)}); });
   }
   void Check(std::function<void()> Action, int Turns = 6) { After(Turns, std::move(Action)); }
   void PressEsc(int Turns = 6) {
@@ -367,8 +368,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, Backup,
                                            BackupCase{"NoExtensionBecomesBiosBin", "backup", "Bios.bin", 0},
                                            BackupCase{"MixedCaseExtensionBecomesBiosBin", "X.Bin", "Bios.bin", 0},
                                            BackupCase{"AnExtensionAnywhereKeepsTheName", "x.bin.txt", "x.bin.txt", 0},
+                                           BackupCase{"LettersPastAsciiAreTheLettersTyped", "Caf\xC3\xA9-\xE4\xB8\xAD.bin",
+                                                      "Caf\xC3\xA9-\xE4\xB8\xAD.bin", 0},
+                                           // As many letters as the field holds, most of them two bytes long.
+                                           BackupCase{"TwentyLettersPastAsciiAreWrittenWhole",
+                                                      "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9"
+                                                      "\xC3\xA8\xC3\xAA\xC3\xA0\xC3\xA7\xC3\xB1\xC3\xB8\xC3\xA5\xC3\xA6.bin",
+                                                      "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9"
+                                                      "\xC3\xA8\xC3\xAA\xC3\xA0\xC3\xA7\xC3\xB1\xC3\xB8\xC3\xA5\xC3\xA6.bin",
+                                                      0},
                                            BackupCase{"OverALongerFile", "Bios.bin", "Bios.bin", 3u << 20}),
                          [](const ::testing::TestParamInfo<BackupCase> &Info) { return std::string(Info.param.Name); });
+
+// A name the file system would not keep as typed is refused with a box that says why: no file
+// is made on the volume and the flash is not read.
+TEST_F(UpdateTool, ABackupNameTheFileSystemCannotKeepIsRefused) {
+  const char kBadLetter[] =
+      "Incorrect file name! A file name cannot hold \\ / : * ? \" < > |, control keys or letters past U+FFFF; "
+      "no backup was written.";
+  const char kBadEnd[] = "Incorrect file name! A file name cannot end in a dot or a space; no backup was written.";
+  struct {
+    const char *Typed;
+    bool Keys;  // typed on the keypad; else set as the field's text
+    const char *Text;
+  } Rows[] = {
+      {"sub\\x.bin", true, kBadLetter},
+      {"a/b.bin", true, kBadLetter},
+      {"a:b.bin", true, kBadLetter},
+      {"what?.bin", true, kBadLetter},
+      {"x.bin.", true, kBadEnd},
+      {"x.bin ", true, kBadEnd},
+      {"\xF0\x9F\x98\x80.bin", false, kBadLetter},
+      {"tab\t.bin", false, kBadLetter},
+      // Past the field's own limit, which only the field's setting keeps.
+      {"abcdefghijklmnop.bin1", false, "Incorrect file name! It has more than 20 letters; no backup was written."},
+  };
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.Typed);
+    ForgetScript();
+    OpenTool();
+    ClickLabel(LV_SYMBOL_SAVE " Save");
+    ClickLabel("FS1:\\");
+    if (Row.Keys) {
+      Type(Row.Typed);
+    } else {
+      Check([&Row] {
+        lv_textarea_set_max_length(update_tool::mFileNameInput, 0);
+        lv_textarea_set_text(update_tool::mFileNameInput, Row.Typed);
+      }, 3);
+    }
+    ClickLabel(LV_SYMBOL_OK);
+    Check([&Row] {
+      lv_obj_t *Text = LabelOnScreen(Row.Text);
+      ASSERT_NE(Text, nullptr);
+      lv_obj_t *Box = lv_obj_get_parent(lv_obj_get_parent(Text));
+      EXPECT_NE(FindIn(Box, [](lv_obj_t *Obj) {
+                  return lv_obj_check_type(Obj, &lv_label_class) && std::strcmp(lv_label_get_text(Obj), "Warning") == 0;
+                }),
+                nullptr);
+      EXPECT_EQ(StatusText().find("Read BIOS"), std::string::npos) << StatusText();
+    }, 20);
+    PressEsc();
+    RunShell();
+    EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+    std::vector<std::string> Files;
+    for (auto &Entry : std::filesystem::recursive_directory_iterator(Usb.Path())) {
+      if (Entry.is_regular_file()) Files.push_back(Entry.path().filename().string());
+    }
+    EXPECT_EQ(Files, std::vector<std::string>{}) << "a file was made";
+  }
+}
 
 // ---- Messages -----------------------------------------------------------------------------
 
@@ -464,6 +533,17 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<uint8_t> Image = T.MakeImage();
                       Image[board::kBoardIdOffset] ^= 1;
                       WriteImage(T, Image);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Program();
+                    },
+                    "Error", "refused the image", true},
+        MessageCase{"AnImageWhoseMiddleChunkTheBoardRefuses",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      T.Machine.Board.Fault.RefuseVerifyOffset = 0x40000;
                     },
                     [](UpdateTool &T) {
                       UpdateTool &M = T;
@@ -1156,6 +1236,35 @@ TEST_F(UpdateTool, TheUpdateProgressCountsBlocksReadAndNothingElse) {
     RunShell();
     EXPECT_EQ(Machine.Board.Count.Writes, StopAt + 1);
   }
+}
+
+// An older file whose set-aside name is taken: the box names the file in the way, and nothing is
+// read or written.
+TEST_F(UpdateTool, ABackupWhoseOlderFileCannotStepAsideNamesTheFileInTheWay) {
+  Usb.Write("Bios.bin", std::string("old backup"));
+  Usb.Write("Bios.bin.old", std::string("older still"));
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Bios.bin.old already exists; remove or rename it, so that the older Bios.bin can be "
+                            "set aside. No backup was written."),
+              nullptr);
+    EXPECT_EQ(StatusText().find("Read BIOS"), std::string::npos) << StatusText();
+    EXPECT_TRUE(lv_obj_has_flag(update_tool::mProgressBar, LV_OBJ_FLAG_HIDDEN));
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  auto Text = [this](const char *Name) {
+    std::ifstream In(Usb.File(Name));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(Text("Bios.bin"), "old backup");
+  EXPECT_EQ(Text("Bios.bin.old"), "older still");
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin.partial")));
 }
 
 // A backup over an older file of the name: the older file stays whole until the new one is

@@ -187,6 +187,9 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
       {"shadow under an opaque body", kShadow, {40, 30, 150, 100}, 10, 6, 0, 200, All, 2, 0, 4, true},
       {"round shadow, clipped", kShadow, {120, 60, 180, 120}, 1000, 16, 0, 255, {100, 50, 160, 159}, 0, -3, 0},
       {"narrow shadow with spread", kShadow, {100, 20, 104, 150}, 2, 10, 0, 150, All, 3, 1, 1},
+      // Its left soft edge lies far outside the layer: the rows along the sides have no left part.
+      {"shadow reaching far past the left", kShadow, {-400, 30, 200, 120}, 6, 20, 0, 255, All},
+      {"shadow clipped to its middle", kShadow, {-300, 30, 500, 120}, 6, 20, 0, 255, {10, 0, 200, 159}},
       {"filled under a clip-corner mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All, 0, 0, 0, false, true},
       {"bordered under a clip-corner mask", kBorder, {20, 20, 200, 140}, 6, 3, LV_BORDER_SIDE_FULL, 255, All, 0, 0,
        0, false, true},

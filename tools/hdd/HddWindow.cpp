@@ -36,6 +36,8 @@ lv_obj_t *mFailedLabel = nullptr;
 lv_obj_t *mRestoreLabel = nullptr;
 // The device a running test works on: the one current when it started.
 HDD_DEVICE *mTestDevice = nullptr;
+// The medium it started on: a swapped removable medium is another disk.
+UINT32 mTestMediaId = 0;
 
 // A handler that clears a static must be in place before the static is trusted: without it
 // (out of memory) the object is deleted again and counts as never made.
@@ -114,6 +116,12 @@ VOID HddTick(BOOLEAN Write) {
     return;
   }
   EFI_BLOCK_IO_PROTOCOL *BlockIo = Device->BlockIo;
+  if (BlockIo->Media->MediaId != mTestMediaId) {
+    StopTest();
+    SetCountText(mSuccessLabel, "The medium was changed: the test stopped after %ld blocks.",
+                 mHddTestSucceeded + mHddTestFailed);
+    return;
+  }
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
     mHddTestLba = HddRandomBlock(BlockIo->Media->LastBlock);
@@ -351,6 +359,7 @@ void OnDiagnosticStart(lv_event_t *Event) {
   mHddTestEndLba = End;
   mHddMode = Mode;
   mTestDevice = mCurrentHddDevice;
+  mTestMediaId = Media->MediaId;
   lv_timer_t *Timer = lv_timer_create(Write ? HddWriteTick : HddReadTick, kTickMilliseconds, nullptr);
   if (Timer == nullptr) {
     mTestDevice = nullptr;

@@ -99,6 +99,7 @@ VOID register_grid_forget(RegisterGrid *Grid) {
   Grid->Container = nullptr;
   Grid->Body = nullptr;
   Grid->PageOffset = 0;
+  Grid->ShownPage = 0;
   Grid->Source = nullptr;
   Grid->Context = nullptr;
 }
@@ -107,6 +108,7 @@ BOOLEAN register_grid_has_source(const RegisterGrid *Grid) { return Grid->Body !
 
 VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context) {
   Grid->PageOffset = 0;
+  Grid->ShownPage = 0;
   Grid->Body = nullptr;
   Grid->Source = Source;
   Grid->Context = Source != nullptr ? Context : nullptr;
@@ -185,20 +187,23 @@ VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID 
   Grid->Body = Body;
 }
 
-VOID register_grid_refresh(RegisterGrid *Grid) {
+namespace {
+
+VOID RefreshCells(RegisterGrid *Grid, BOOLEAN KeepTyping) {
   lv_obj_t *Body = Grid->Body;
   const RegisterSource *Source = Grid->Source;
   VOID *Context = Grid->Context;
   if (Body == nullptr || Source == nullptr) return;
   if (Source->BeginPass != nullptr) Source->BeginPass(Context, REGISTER_PASS_REFRESH);
   char Text[24];
+  Grid->ShownPage = Grid->PageOffset;
   UINT32 Cells = 0, Labels = 0;
   uint32_t Count = lv_obj_get_child_count(Body);
   for (uint32_t Child = 0; Child < Count; Child++) {
     lv_obj_t *Obj = lv_obj_get_child(Body, int32_t(Child));
     if (lv_obj_check_type(Obj, &lv_textarea_class) && Cells < REGISTER_GRID_CELLS) {
       UINT8 Value;
-      BOOLEAN Typing = CellBeingTyped(Grid, Obj, Cells);
+      BOOLEAN Typing = KeepTyping && CellBeingTyped(Grid, Obj, Cells);
       BOOLEAN Read = ReadOne(Source, Context, REGISTER_PASS_REFRESH, Grid->PageOffset + Cells, &Value);
       Grid->Shown[Cells] = Value;
       lv_snprintf(Text, 10, "%02X", Value);
@@ -215,6 +220,13 @@ VOID register_grid_refresh(RegisterGrid *Grid) {
   }
   if (Source->RedrawAfterRefresh) lv_refr_now(nullptr);
 }
+
+}  // namespace
+
+// Digits typed over a register of another page are not a value for this one.
+VOID register_grid_refresh(RegisterGrid *Grid) { RefreshCells(Grid, Grid->ShownPage == Grid->PageOffset); }
+
+VOID register_grid_refresh_other_registers(RegisterGrid *Grid) { RefreshCells(Grid, FALSE); }
 
 RegisterPageStep register_grid_page_step(RegisterGrid *Grid, lv_event_t *Event) {
   if (lv_event_get_code(Event) != LV_EVENT_VALUE_CHANGED || !register_grid_has_source(Grid)) return REGISTER_PAGE_IGNORED;

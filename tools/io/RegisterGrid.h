@@ -43,6 +43,7 @@ struct RegisterGrid {
   VOID *Context;
   UINT8 GreyAtBuild[REGISTER_GRID_CELLS / 8];
   UINT8 Shown[REGISTER_GRID_CELLS];  // the value each cell last read
+  UINT32 ShownPage;                  // the page those values were read from
 };
 
 // The styles the grids share; set up when the IO window opens, reset when it goes.
@@ -55,8 +56,12 @@ VOID register_grid_forget(RegisterGrid *Grid);
 // "FF" when Source is null (nothing is read then, and the grid writes nothing).
 VOID register_grid_build(RegisterGrid *Grid, const RegisterSource *Source, VOID *Context);
 // Re-reads the 256 registers at PageOffset of the grid's own source and relabels the rows;
-// nothing for a grid that read nothing.
+// nothing for a grid that read nothing. Digits being typed into a cell stay while the page is
+// the one they were typed on.
 VOID register_grid_refresh(RegisterGrid *Grid);
+// The same when other registers are now under the cells (another logical device): every cell
+// shows its register, the one being typed into too.
+VOID register_grid_refresh_other_registers(RegisterGrid *Grid);
 // TRUE when the grid was built from a source.
 BOOLEAN register_grid_has_source(const RegisterGrid *Grid);
 

@@ -121,7 +121,7 @@ void on_super_io_ldn_select(lv_event_t *Event) {
   SendKey(&mSuperIo);
   IoWrite8(mSuperIo.IndexPort, 0x07);
   IoWrite8(mSuperIo.DataPort, UINT8(mSioLdnShown));
-  register_grid_refresh(&mSuperIoGrid);
+  register_grid_refresh_other_registers(&mSuperIoGrid);
 }
 
 void on_super_io_cell_ready(lv_event_t *Event) {

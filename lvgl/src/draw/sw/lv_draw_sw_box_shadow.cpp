@@ -130,9 +130,10 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
           for (int32_t k = 0; k < edge; k++) edge_rev[k] = edge_opa[edge - 1 - k];
           rev_ready = true;
         }
-        weights_outside(layer, y, a.x1, l2, skip1, skip2, edge_opa + (a.x1 - sh.x1), c32);
+        // A clip that leaves a side out would put its profile pointer past the array.
+        if (a.x1 <= l2) weights_outside(layer, y, a.x1, l2, skip1, skip2, &edge_opa[a.x1 - sh.x1], c32);
         span_outside(layer, y, LV_MAX(a.x1, sh.x1 + edge), LV_MIN(a.x2, sh.x2 - edge), skip1, skip2, c, opa);
-        weights_outside(layer, y, r1, a.x2, skip1, skip2, edge_rev + (r1 - (sh.x2 - edge + 1)), c32);
+        if (r1 <= a.x2) weights_outside(layer, y, r1, a.x2, skip1, skip2, &edge_rev[r1 - (sh.x2 - edge + 1)], c32);
         continue;
       }
       for (int32_t x = a.x1; x <= l2; x++) {
