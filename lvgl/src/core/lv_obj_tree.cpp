@@ -135,6 +135,7 @@ static void obj_delete_core(lv_obj_t *obj) {
     remove_child(obj->parent, obj);
   } else {
     for (lv_display_t *d = lv_global.disp_head; d; d = d->next) display_remove_screen(d, obj);
+    for (lv_display_t *d = lv_global.disp_dying; d; d = d->next) display_remove_screen(d, obj);
   }
   lv_free(obj);
 }
@@ -170,12 +171,15 @@ static bool delete_one_deferred(lv_obj_t *root) {
 }
 
 static bool delete_one_deferred_anywhere(void) {
-  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) {
-    lv_obj_t *layers[] = {d->sys_layer, d->top_layer, d->bottom_layer};
-    for (lv_obj_t *l : layers)
-      if (delete_one_deferred(l)) return true;
-    for (uint32_t i = 0; i < d->screen_cnt; i++)
-      if (delete_one_deferred(d->screens[i])) return true;
+  lv_display_t *lists[] = {lv_global.disp_head, lv_global.disp_dying};
+  for (lv_display_t *list : lists) {
+    for (lv_display_t *d = list; d; d = d->next) {
+      lv_obj_t *layers[] = {d->sys_layer, d->top_layer, d->bottom_layer};
+      for (lv_obj_t *l : layers)
+        if (delete_one_deferred(l)) return true;
+      for (uint32_t i = 0; i < d->screen_cnt; i++)
+        if (delete_one_deferred(d->screens[i])) return true;
+    }
   }
   return false;
 }
@@ -188,6 +192,7 @@ static void delete_deferred(void) {
     while (delete_one_deferred_anywhere()) {
     }
   }
+  lv_display_free_dying();
 }
 
 void lv_obj_delete(lv_obj_t *obj) {
