@@ -258,7 +258,7 @@ EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size) {
       }
       CopyMem(Text.Get(), Record.Data, Record.Length);
       Text[Record.Length] = 0;
-      Print(u"String = \"%a\"", Text.Get());
+      PrintLong(u"String = \"%a\"", Text.Get());
     }
     Print(u"\n");
   }

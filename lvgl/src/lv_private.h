@@ -213,6 +213,17 @@ typedef struct {
   uint8_t cov[LV_DRAW_SW_CIRCLE_MAX * LV_DRAW_SW_CIRCLE_MAX];
 } lv_draw_sw_circle_t;
 
+// A box shadow's rounded corner measured once per radius and width: the coverage at distances
+// px = 16 jx - 8 and py = 16 jy - 8 (1/16 px) outside the core's straight edges, jx and jy from 1
+// to n, at (jy - 1) * n + jx - 1.
+#define LV_DRAW_SW_SHADOW_CORNER_MAX 40
+#define LV_DRAW_SW_SHADOW_CORNER_CNT 4
+typedef struct {
+  int32_t r16, sw16;  // sw16 0: not measured
+  int32_t n;
+  uint8_t cov[LV_DRAW_SW_SHADOW_CORNER_MAX * LV_DRAW_SW_SHADOW_CORNER_MAX];
+} lv_draw_sw_shadow_corner_t;
+
 // All mutable library state lives in one zero-initialised aggregate (no global constructors).
 typedef struct {
   bool inited;
@@ -253,6 +264,8 @@ typedef struct {
   uint32_t style_val_gen;
   lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
   uint32_t circle_next;
+  lv_draw_sw_shadow_corner_t shadow_corners[LV_DRAW_SW_SHADOW_CORNER_CNT];  // the shadows drawn last
+  uint32_t shadow_corner_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -102,6 +102,14 @@ TEST_F(DmiStore, DumpFormats) {
             "Type = 0x01, Offset = 0x04, Length = 0x04, Data = {41 43 4D 45 } String = \"ACME\"\n"
             "Type = 0x0B, Offset = 0x0E, Length = 0x03, Data = {41 42 00 } \n"
             "Type = 0x02, Offset = 0x04, Length = 0x00, Data = {} String = \"\"\n");
+  // A record longer than one print call holds shows its whole string.
+  Machine.ClearConsole();
+  const std::string Long(400, 'L');
+  auto LongImage = WithRecords(1024, {RecordBytes(0x7F, 11, 5, Long)});
+  EXPECT_EQ(DmiDumpRecords(LongImage.data(), 1024), EFI_SUCCESS);
+  const std::string Tail = "} String = \"" + Long + "\"\n";
+  ASSERT_GE(Machine.Console().size(), Tail.size());
+  EXPECT_EQ(Machine.Console().substr(Machine.Console().size() - Tail.size()), Tail);
   Machine.ClearConsole();
   auto BlankImage = Blank(256);
   EXPECT_EQ(DmiDumpRecords(BlankImage.data(), 256), EFI_SUCCESS);

@@ -448,6 +448,57 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
   }
 }
 
+// Messages that name long paths or long words reach the console whole, however far past one
+// print call's 320 characters they run.
+TEST_F(FlashCommand, MessagesWithLongNamesAreNotCut) {
+  using Call = sim::Volume::FileCall;
+  const std::string Name = std::string(111, 'b') + ".bin";
+  const std::string Path = "\\" + Name;
+  const std::string Word = "-" + std::string(400, 'x');
+  const std::string First = std::string(200, 'f') + ".bin", Second = std::string(200, 's') + ".bin";
+  struct {
+    const char *What;
+    std::vector<std::string> Args;
+    std::function<void(sim::Volume &)> Arrange;
+    std::string Message;
+  } Rows[] = {
+      {"a rename refused and an older file that cannot come back", {"-r", Name},
+       [&](sim::Volume &V) {
+         V.Fail(Call::SetInfo, Name + ".partial", EFI_DEVICE_ERROR);
+         V.Fail(Call::SetInfo, Name + ".old", EFI_DEVICE_ERROR);
+       },
+       "Error: The backup is complete in " + Path + ".partial but could not be renamed to " + Path +
+           ": Device Error. The older file is now " + Path + ".old.\n"},
+      {"a partial file that cannot be removed", {"-r", Name},
+       [&](sim::Volume &V) {
+         V.Fail(Call::Write, Name + ".partial", EFI_DEVICE_ERROR);
+         V.Fail(Call::Delete, Name + ".partial", EFI_DEVICE_ERROR);
+       },
+       "Error: The backup " + Path + " could not be written: Device Error. The incomplete file " + Path +
+           ".partial could not be removed; it is not a backup.\n"},
+      {"an older file's .old name taken", {"-r", Name}, [&](sim::Volume &) { Usb.Write(Name + ".old", "taken"); },
+       "Error: " + Path + ".old already exists; remove or rename it, so that the older " + Path +
+           " can be set aside. No backup was written.\n"},
+      {"a long unknown option", {"-w", Word, "image.bin"}, [](sim::Volume &) {},
+       "\nError: Unknown option " + Word + "; the flash was not touched.\n"},
+      {"two long image names", {"-w", First, Second}, [](sim::Volume &) {},
+       "\nError: More than one image file named (" + First + ", " + Second + "); the flash was not touched.\n"},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    for (const char *Leaf : {"", ".partial", ".old"}) std::filesystem::remove(Usb.File(Name + Leaf));
+    Usb.Write(Name, "old backup");
+    Row.Arrange(Stick);
+    auto Result = RunCommand(Row.Args);
+    Stick.Faults.clear();
+    EXPECT_TRUE(EFI_ERROR(Result.Status)) << Row.What;
+    ASSERT_GE(Result.Out.size(), Row.Message.size()) << Row.What;
+    EXPECT_EQ(Result.Out.substr(Result.Out.size() - Row.Message.size()), Row.Message) << Row.What;
+  }
+}
+
 // A backup never destroys what it replaces: the older file of the name stays whole until a
 // complete new one takes its place, and what is left behind is named as it is.
 TEST_F(FlashCommand, AFailingBackupLeavesTheOlderFileWholeAndNamesWhatIsLeft) {

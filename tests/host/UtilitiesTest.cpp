@@ -138,6 +138,27 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
   }
 }
 
+// A name longer than one print call holds is printed whole, and the lines after it stay lines.
+TEST_F(CheckSum, ALongNameIsPrintedWhole) {
+  const std::string Folder = std::string(200, 'd'), Leaf = std::string(150, 'f');
+  std::filesystem::create_directories(Dir.Path() + "/" + Folder + "/" + Leaf + "x");
+  Dir.Write(Folder + "/" + Leaf, "abc");
+  const std::string File = Folder + "\\" + Leaf;
+  struct {
+    std::string Arg;
+    std::string Want;
+  } Rows[] = {
+      {File, Report(File, "0x3", "0x00000126", "0126")},
+      {File + "x", "ERROR ! " + File + "x is a directory, not a file!\n"},
+  };
+  for (auto &Row : Rows) {
+    Machine.ClearConsole();
+    Run({"CheckSum.efi", Row.Arg});
+    EXPECT_EQ(Machine.Console(), Row.Want);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  }
+}
+
 TEST_F(CheckSum, WithoutTheShellProtocolTheOpenFails) {
   Dir.Write("abc", "abc");
   Machine.UninstallShell();

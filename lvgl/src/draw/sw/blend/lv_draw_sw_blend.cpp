@@ -41,29 +41,73 @@ static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
 }
 
-// n pixels, pixel i at its own weight w[i]: as one pixel blends, the colour itself from
-// LV_OPA_MAX on and nothing up to LV_OPA_MIN; four at a time in the lanes of mix_run.
-void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
+// Four pixels' weights w[0..3] in the lanes of mix_run, with the colour's share at each: the
+// colour itself from LV_OPA_MAX on and nothing up to LV_OPA_MIN, as one pixel blends.
+typedef struct {
+  lv_draw_sw_u16x8_t inv16, krb, kg;
+  lv_draw_sw_px4_t full, none;
+} weights4_t;
+
+static inline weights4_t weights4(const uint8_t *w, lv_draw_sw_px4_t c4) {
   typedef int32_t i4_t __attribute__((vector_size(16)));
+  typedef uint8_t u8x16_t __attribute__((vector_size(16)));
+  uint32_t b;
+  __builtin_memcpy(&b, w, 4);
+  u8x16_t v = (u8x16_t)(lv_draw_sw_px4_t){b, 0, 0, 0}, z = {};
+  lv_draw_sw_px4_t o =
+      (lv_draw_sw_px4_t)__builtin_shufflevector(v, z, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16);
+  lv_draw_sw_px4_t o2 = o | (o << 16);
+  lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2;
+  weights4_t k;
+  k.inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
+  k.krb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu) * o16;
+  k.kg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu) * o16;
+  k.full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX);
+  k.none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
+  return k;
+}
+
+static inline void blend4(uint32_t *p, const weights4_t *k, lv_draw_sw_px4_t c4) {
+  lv_draw_sw_px4_t d;
+  __builtin_memcpy(&d, p, 16);
+  lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * k->inv16 + k->krb) >> 8;
+  lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * k->inv16 + k->kg) & 0xFF00;
+  lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+  m = (m & ~k->full) | (c4 & k->full);
+  m = (m & ~k->none) | (d & k->none);
+  __builtin_memcpy(p, &m, 16);
+}
+
+static inline void blend1(uint32_t *p, uint32_t w, uint32_t c32) {
+  if (w >= LV_OPA_MAX) *p = c32;
+  else if (w > LV_OPA_MIN) *p = lv_draw_sw_mix(*p, c32, w);
+}
+
+// n pixels, pixel i at its own weight w[i], as one pixel blends; four at a time.
+void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
   lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
-  lv_draw_sw_u16x8_t crb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu), cg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu);
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    lv_draw_sw_px4_t o = {w[i], w[i + 1], w[i + 2], w[i + 3]}, d;
-    __builtin_memcpy(&d, p + i, 16);
-    lv_draw_sw_px4_t o2 = o | (o << 16);
-    lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2, inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
-    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + crb * o16) >> 8;
-    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + cg * o16) & 0xFF00;
-    lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
-    lv_draw_sw_px4_t full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX), none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
-    m = (m & ~full) | (c4 & full);
-    m = (m & ~none) | (d & none);
-    __builtin_memcpy(p + i, &m, 16);
+    weights4_t k = weights4(w + i, c4);
+    blend4(p + i, &k, c4);
   }
-  for (; i < n; i++) {
-    if (w[i] >= LV_OPA_MAX) p[i] = c32;
-    else if (w[i] > LV_OPA_MIN) p[i] = lv_draw_sw_mix(p[i], c32, w[i]);
+  for (; i < n; i++) blend1(p + i, w[i], c32);
+}
+
+// The same n weights on rows y1..y2 from column x: their lanes are formed once for all the rows.
+void lv_draw_sw_blend_weights_rows(lv_layer_t *layer, int32_t x, int32_t y1, int32_t y2, const uint8_t *w, int32_t n,
+                                   uint32_t c32) {
+  enum { kGroups = 8 };  // 32 columns at a time
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  for (int32_t i0 = 0; i0 < n; i0 += 4 * kGroups) {
+    int32_t cols = LV_MIN(n - i0, 4 * kGroups), groups = cols / 4;
+    weights4_t k[kGroups];
+    for (int32_t g = 0; g < groups; g++) k[g] = weights4(w + i0 + 4 * g, c4);
+    for (int32_t y = y1; y <= y2; y++) {
+      uint32_t *p = px_ptr(layer, x + i0, y);
+      for (int32_t g = 0; g < groups; g++) blend4(p + 4 * g, &k[g], c4);
+      for (int32_t i = 4 * groups; i < cols; i++) blend1(p + i, w[i0 + i], c32);
+    }
   }
 }
 
