@@ -257,7 +257,7 @@ typedef struct {
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
-  uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
+  uint32_t style_gen;  // counts shared styles gaining a property; never 0, which stale objects hold
   lv_obj_t *obj_initialising;  // its theme and constructors run: its styles grow in steps
   // Counts every change that can alter a looked-up style value anywhere: a style's values, an
   // object's styles, state or parent. Never 0, which new objects hold.
@@ -273,6 +273,13 @@ extern lv_global_t lv_global;
 // Every resolved style value kept by objects is stale from now on.
 static inline void lv_style_values_changed(void) {
   if (++lv_global.style_val_gen == 0) lv_global.style_val_gen = 1;
+}
+// obj's own styles changed: what it kept of them is stale, and so is what its descendants
+// kept, as they may inherit from it. Other objects do not read its styles.
+static inline void lv_obj_styles_changed(lv_obj_t *obj) {
+  obj->style_has_gen = 0;
+  obj->style_val_gen = 0;
+  if (obj->child_cnt) lv_style_values_changed();
 }
 // Sets obj's state for a moment, to read another state's look. The object's own kept values
 // follow its state; its children inherit from the state of the moment, so theirs go both ways.
