@@ -30,7 +30,8 @@ static bool obj_list_move(lv_obj_list_t l, uint32_t cap) {
 
 bool lv_obj_list_insert(lv_obj_list_t l, lv_obj_t *obj, int32_t index) {
   uint32_t cnt = *l.cnt;
-  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt * 2 + 1)) return false;
+  // Two to start: a button's icon and text need no second block.
+  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt ? cnt * 2 + 1 : 2)) return false;
   lv_obj_t **n = *l.items;
   if (index < 0 || (uint32_t)index > cnt) index = (int32_t)cnt;
   for (uint32_t i = cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
