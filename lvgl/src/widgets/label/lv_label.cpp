@@ -13,6 +13,7 @@ lv_obj_t *lv_label_create(lv_obj_t *parent) {
 }
 
 static void label_refresh(lv_obj_t *obj) {
+  ((lv_label_t *)obj)->size_valid = 0;
   lv_obj_mark_layout_as_dirty(obj);
   lv_obj_invalidate(obj);
 }
@@ -206,9 +207,19 @@ static void label_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     } else {
       max_w = lv_obj_get_content_width(obj);
     }
-    lv_point_t size;
-    lv_text_get_size(&size, l->text, font, lv_obj_get_style_text_letter_space(obj, 0),
-                     lv_obj_get_style_text_line_space(obj, 0), max_w, flags);
+    int32_t letter_space = lv_obj_get_style_text_letter_space(obj, 0);
+    int32_t line_space = lv_obj_get_style_text_line_space(obj, 0);
+    if (!l->size_valid || l->size_font != font || l->size_letter_space != letter_space ||
+        l->size_line_space != line_space || l->size_max_w != max_w || l->size_flags != (uint8_t)flags) {
+      lv_text_get_size(&l->size_cache, l->text, font, letter_space, line_space, max_w, flags);
+      l->size_font = font;
+      l->size_letter_space = letter_space;
+      l->size_line_space = line_space;
+      l->size_max_w = max_w;
+      l->size_flags = (uint8_t)flags;
+      l->size_valid = 1;
+    }
+    lv_point_t size = l->size_cache;
     p->x = LV_MAX(p->x, size.x);
     p->y = LV_MAX(p->y, size.y);
   } else if (code == LV_EVENT_DRAW_MAIN) {
