@@ -224,6 +224,31 @@ typedef struct {
   uint8_t cov[LV_DRAW_SW_SHADOW_CORNER_MAX * LV_DRAW_SW_SHADOW_CORNER_MAX];
 } lv_draw_sw_shadow_corner_t;
 
+// A rounded rectangle less an inner one, its corner rows recorded relative to its box as the
+// runs they are drawn in, so that many boxes of one shape (a grid of cells) are measured once.
+// Rows 0..top - 1 and h - bottom..h - 1 are recorded; the runs of recorded row j are
+// runs[row_first[j]] up to runs[row_first[j + 1]].
+#define LV_DRAW_SW_SHAPE_ROWS 64
+#define LV_DRAW_SW_SHAPE_RUNS 384
+#define LV_DRAW_SW_SHAPE_WEIGHTS 1536
+#define LV_DRAW_SW_SHAPE_CNT 4
+typedef struct {
+  int16_t x1, x2;  // from the box's left edge
+  uint16_t w;      // solid: the weight; otherwise the first of its weights
+  uint8_t solid;
+} lv_draw_sw_shape_run_t;
+typedef struct {
+  bool valid;
+  int32_t w, h, r, rin;
+  bool has_in;
+  lv_area_t in;  // from the box's top left corner
+  uint32_t opa;
+  int32_t top, bottom;
+  uint16_t row_first[LV_DRAW_SW_SHAPE_ROWS + 1];
+  lv_draw_sw_shape_run_t runs[LV_DRAW_SW_SHAPE_RUNS];
+  uint8_t weights[LV_DRAW_SW_SHAPE_WEIGHTS];
+} lv_draw_sw_shape_t;
+
 // All mutable library state lives in one zero-initialised aggregate (no global constructors).
 typedef struct {
   bool inited;
@@ -266,6 +291,8 @@ typedef struct {
   uint32_t circle_next;
   lv_draw_sw_shadow_corner_t shadow_corners[LV_DRAW_SW_SHADOW_CORNER_CNT];  // the shadows drawn last
   uint32_t shadow_corner_next;
+  lv_draw_sw_shape_t shapes[LV_DRAW_SW_SHAPE_CNT];  // the rounded shapes drawn last
+  uint32_t shape_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;

@@ -1267,6 +1267,41 @@ TEST_F(UpdateTool, ABackupWhoseOlderFileCannotStepAsideNamesTheFileInTheWay) {
   EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin.partial")));
 }
 
+// The same name taken while the part is read: the complete backup is dropped and the box names
+// the file in the way, as before the read.
+TEST_F(UpdateTool, AnOldNameTakenWhileTheBackupRunsIsNamedToo) {
+  Usb.Write("Bios.bin", std::string("old backup"));
+  auto Ticks = Machine.OnStall;
+  Machine.OnStall = [&] {
+    if (mPortInitialized && StatusText().find("Read BIOS") != std::string::npos &&
+        !std::filesystem::exists(Usb.File("Bios.bin.old"))) {
+      Usb.Write("Bios.bin.old", std::string("older still"));
+    }
+    Ticks();
+  };
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Bios.bin.old already exists; remove or rename it, so that the older Bios.bin can be "
+                            "set aside. No backup was written."),
+              nullptr);
+    EXPECT_EQ(StatusText().find("Success !"), std::string::npos) << StatusText();
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_GT(Machine.Board.Count.Reads, 0u) << "the name was taken after the read began";
+  auto Text = [this](const char *Name) {
+    std::ifstream In(Usb.File(Name));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(Text("Bios.bin"), "old backup");
+  EXPECT_EQ(Text("Bios.bin.old"), "older still");
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin.partial")));
+}
+
 // A backup over an older file of the name: the older file stays whole until the new one is
 // complete, and what stays behind is named.
 TEST_F(UpdateTool, AFailedBackupLeavesTheOlderFileWhole) {

@@ -196,6 +196,21 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
       // Its left soft edge lies far outside the layer: the rows along the sides have no left part.
       {"shadow reaching far past the left", kShadow, {-400, 30, 200, 120}, 6, 20, 0, 255, All},
       {"shadow clipped to its middle", kShadow, {-300, 30, 500, 120}, 6, 20, 0, 255, {10, 0, 200, 159}},
+      // A cell's shape is recorded once and played for the next cells of the same shape, clipped
+      // or not; another opacity, width or inner box is another shape.
+      {"cell fill", kFill, {8, 8, 43, 37}, 10, 0, 0, 255, All},
+      {"cell border", kBorder, {8, 8, 43, 37}, 10, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"the next cell's fill", kFill, {44, 8, 79, 37}, 10, 0, 0, 255, All},
+      {"the next cell's border, clipped through its corners", kBorder, {44, 8, 79, 37}, 10, 2, LV_BORDER_SIDE_FULL,
+       255, {46, 9, 77, 20}},
+      {"the same border, translucent", kBorder, {80, 8, 115, 37}, 10, 2, LV_BORDER_SIDE_FULL, 120, All},
+      {"the same border, its left side only", kBorder, {116, 8, 151, 37}, 10, 2, LV_BORDER_SIDE_LEFT, 255, All},
+      {"the same border but for its left side", kBorder, {116, 40, 151, 69}, 10, 2,
+       LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 255, All},
+      {"the same border but for its top", kBorder, {152, 40, 187, 69}, 10, 2,
+       LV_BORDER_SIDE_LEFT | LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 255, All},
+      {"a wider cell", kBorder, {152, 8, 207, 37}, 10, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"a cell cut at its left and right", kFill, {200, 40, 239, 69}, 10, 0, 0, 255, {205, 40, 236, 69}},
       {"filled under a clip-corner mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All, 0, 0, 0, false, true},
       {"bordered under a clip-corner mask", kBorder, {20, 20, 200, 140}, 6, 3, LV_BORDER_SIDE_FULL, 255, All, 0, 0,
        0, false, true},
