@@ -449,8 +449,16 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
       AsciiSPrint(Message, sizeof(Message), "The flash region map cannot be trusted for the DMI region; nothing was written.");
       break;
     default:
-      AsciiSPrint(Message, sizeof(Message), "%a the DMI region failed (flash status 0x%02X).",
-                  Image.Bytes != nullptr ? "Writing" : "Reading", Image.FlashStatus);
+      if (Image.Bytes != nullptr && Image.WriteFault == DmiReadBackDiffers) {
+        AsciiSPrint(Message, sizeof(Message), "The DMI region does not read back as written; the values are not stored.");
+      } else if (Image.Bytes != nullptr && Image.WriteFault == DmiReadBackFailed) {
+        AsciiSPrint(Message, sizeof(Message),
+                    "Reading back the DMI region failed (flash status 0x%02X); the values are not known to be stored.",
+                    Image.FlashStatus);
+      } else {
+        AsciiSPrint(Message, sizeof(Message), "%a the DMI region failed (flash status 0x%02X).",
+                    Image.Bytes != nullptr ? "Writing" : "Reading", Image.FlashStatus);
+      }
       break;
   }
   DmiImageFree(&Image);

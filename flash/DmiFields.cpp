@@ -42,6 +42,7 @@ EFI_STATUS DmiImageLoad(DmiImage *Image) {
   Image->Size = 0;
   Image->Signed = FALSE;
   Image->FlashStatus = FLASH_STATUS_SUCCESS;
+  Image->WriteFault = DmiWriteRefused;
   EFI_STATUS Status = DmiRegionLocate();
   if (EFI_ERROR(Status)) return Status;
   if (mDmiSize == 0) return EFI_NOT_FOUND;
@@ -65,10 +66,28 @@ VOID DmiImageFree(DmiImage *Image) {
 
 namespace {
 
-EFI_STATUS Commit(DmiImage *Image, UINT8 FlashStatus) {
-  if (FlashStatus == FLASH_STATUS_SUCCESS) return EFI_SUCCESS;
-  Image->FlashStatus = FlashStatus;
-  return EFI_DEVICE_ERROR;
+// Writes the image (cleared first when Clear) and reads it back: a write the board answers as
+// done may still not have stored every byte. The read-back buffer is taken before the write, so
+// running out of memory writes nothing.
+EFI_STATUS Commit(DmiImage *Image, BOOLEAN Clear) {
+  PoolBuffer<UINT8> Back(static_cast<UINT8 *>(AllocatePool(Image->Size)));
+  if (!Back) return EFI_OUT_OF_RESOURCES;
+  UINT8 Answer = Clear ? DmiRegionClear(Image->Bytes) : DmiRegionCommit(Image->Bytes);
+  if (Answer != FLASH_STATUS_SUCCESS) {
+    Image->FlashStatus = Answer;
+    Image->WriteFault = DmiWriteRefused;
+    return EFI_DEVICE_ERROR;
+  }
+  if (DmiRegionLoad(Back.Get(), &Answer) == EFI_DEVICE_ERROR) {
+    Image->FlashStatus = Answer;
+    Image->WriteFault = DmiReadBackFailed;
+    return EFI_DEVICE_ERROR;
+  }
+  if (CompareMem(Back.Get(), Image->Bytes, Image->Size) != 0) {
+    Image->WriteFault = DmiReadBackDiffers;
+    return EFI_DEVICE_ERROR;
+  }
+  return EFI_SUCCESS;
 }
 
 UINT32 CodeOf(CHAR16 Char) { return Char; }
@@ -105,10 +124,10 @@ EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Cou
   }
   if (Failed != nullptr) *Failed = Count;
   if (Count == 0) return EFI_SUCCESS;
-  return Commit(Image, DmiRegionCommit(Image->Bytes));
+  return Commit(Image, FALSE);
 }
 
 EFI_STATUS DmiImageClear(DmiImage *Image) {
   if (Image->Bytes == nullptr) return EFI_INVALID_PARAMETER;
-  return Commit(Image, DmiRegionClear(Image->Bytes));
+  return Commit(Image, TRUE);
 }

@@ -33,12 +33,20 @@ struct DmiFieldValue {
 EFI_STATUS DmiFieldCheckText(CONST CHAR16 *Text, UINTN *Length = nullptr);
 EFI_STATUS DmiFieldCheckText(CONST CHAR8 *Text, UINTN *Length = nullptr);
 
+// How a write of the region that returned EFI_DEVICE_ERROR failed.
+enum DmiWriteFault {
+  DmiWriteRefused,     // the board refused the write (FlashStatus)
+  DmiReadBackFailed,   // the write was answered as done, the read after it failed (FlashStatus)
+  DmiReadBackDiffers,  // the region does not read back as written
+};
+
 // The DMI region as read from the flash.
 struct DmiImage {
   UINT8 *Bytes;       // Size bytes of pool, or null
   UINT32 Size;
   BOOLEAN Signed;     // the region starts with its signature
   UINT8 FlashStatus;  // the flash service's answer to the last failed read or write
+  DmiWriteFault WriteFault;
 };
 
 // Finds the region and reads it. EFI_NOT_FOUND without a DMI region, EFI_VOLUME_CORRUPTED when
@@ -50,7 +58,8 @@ VOID DmiImageFree(DmiImage *Image);
 // Sets every value in the image, in order, then writes the region once. When a value cannot be
 // set nothing is written (the image may hold the values before it): EFI_VOLUME_CORRUPTED for a
 // damaged record list, EFI_VOLUME_FULL when a record does not fit, EFI_OUT_OF_RESOURCES.
-// EFI_DEVICE_ERROR when the write fails. No values: nothing is written, EFI_SUCCESS.
+// EFI_DEVICE_ERROR when the write fails or the region does not read back as written (WriteFault
+// says which). No values: nothing is written, EFI_SUCCESS.
 // *Failed, when given, receives the index of the value that could not be set, else Count.
 EFI_STATUS DmiImageStore(DmiImage *Image, CONST DmiFieldValue *Values, UINTN Count, UINTN *Failed = nullptr);
 // Drops every record and writes the region; the header stays as read.

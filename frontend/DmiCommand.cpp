@@ -63,8 +63,16 @@ VOID ReportStoreFailure(EFI_STATUS Status, CONST DmiImage *Image, CONST CHAR16 *
       Print(u"[qzdmi] Out of memory; %s.\n", kNotTouched);
       break;
     default:
-      Print(u"[qzdmi] Writing the DMI region failed (flash status 0x%02X); %s %s not stored.\n", Image->FlashStatus,
-            What, Plural ? u"are" : u"is");
+      if (Image->WriteFault == DmiReadBackDiffers) {
+        Print(u"[qzdmi] The DMI region does not read back as written; %s %s not stored.\n", What,
+              Plural ? u"are" : u"is");
+      } else if (Image->WriteFault == DmiReadBackFailed) {
+        Print(u"[qzdmi] Reading back the DMI region failed (flash status 0x%02X); %s %s not known to be stored.\n",
+              Image->FlashStatus, What, Plural ? u"are" : u"is");
+      } else {
+        Print(u"[qzdmi] Writing the DMI region failed (flash status 0x%02X); %s %s not stored.\n", Image->FlashStatus,
+              What, Plural ? u"are" : u"is");
+      }
       break;
   }
   SetOutcome(Status);
@@ -250,7 +258,7 @@ EFI_STATUS DmiDumpRecords(CONST UINT8 *Image, UINT32 Size) {
       }
       CopyMem(Text.Get(), Record.Data, Record.Length);
       Text[Record.Length] = 0;
-      Print(u"String = \"%a\"", Text.Get());
+      PrintLong(u"String = \"%a\"", Text.Get());
     }
     Print(u"\n");
   }

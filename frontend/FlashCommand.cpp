@@ -138,7 +138,7 @@ EFI_STATUS PrepareImagePath(CONST CHAR16 *FileName, CHAR16 *Path, CONST CHAR16 *
   EFI_STATUS Status = BuildImagePath(FileName, Path);
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(Outcome);
   if (Status == EFI_UNSUPPORTED) {
-    Print(u"\nError: The UEFI shell protocol is not available; cannot resolve %s.\n", FileName);
+    PrintLong(u"\nError: The UEFI shell protocol is not available; cannot resolve %s.\n", FileName);
     return Status;
   }
   if (EFI_ERROR(Status)) {
@@ -178,7 +178,6 @@ VOID OnWriteStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
     PrintProgressLine(Percent, FALSE);
     Progress->LastPercent = Percent;
   }
-  if (Block + 1 == Blocks) PrintProgressLine(100, TRUE);
 }
 
 VOID OnBackupStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
@@ -217,7 +216,7 @@ VOID TellWriteFailure(CONST FlashOutcome *Outcome) {
 }
 
 VOID TellOldInTheWay(CONST BackupFile *Backup) {
-  Print(u"Error: %s already exists; remove or rename it, so that the older %s can be set aside. No backup was "
+  PrintLong(u"Error: %s already exists; remove or rename it, so that the older %s can be set aside. No backup was "
         u"written.\n",
         Backup->OldPath, Backup->Path);
 }
@@ -232,20 +231,20 @@ VOID TellBackupFile(CONST BackupFile *Backup, CONST BackupOutcome *Outcome) {
         TellOldInTheWay(Backup);
         break;
       }
-      Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Backup->Path,
+      PrintLong(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Backup->Path,
             Outcome->Status);
       break;
     case BackupPartialLeft:
-      Print(u"Error: The backup %s could not be written: %r. The incomplete file %s could not be removed; it is not "
+      PrintLong(u"Error: The backup %s could not be written: %r. The incomplete file %s could not be removed; it is not "
             u"a backup.\n",
             Backup->Path, Outcome->Status, Backup->PartialPath);
       break;
     case BackupNotRenamed:
-      Print(u"Error: The backup is complete in %s but could not be renamed to %s: %r\n", Backup->PartialPath,
+      PrintLong(u"Error: The backup is complete in %s but could not be renamed to %s: %r\n", Backup->PartialPath,
             Backup->Path, Outcome->Status);
       break;
     case BackupOldAside:
-      Print(u"Error: The backup is complete in %s but could not be renamed to %s: %r. The older file is now %s.\n",
+      PrintLong(u"Error: The backup is complete in %s but could not be renamed to %s: %r. The older file is now %s.\n",
             Backup->PartialPath, Backup->Path, Outcome->Status, Backup->OldPath);
       break;
   }
@@ -301,7 +300,7 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   Status = OpenImageFile(Path.Get(), &File.File);
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
   if (EFI_ERROR(Status)) {
-    Print(u"\nError: Cannot open %s: %r\n", Path.Get(), Status);
+    PrintLong(u"\nError: Cannot open %s: %r\n", Path.Get(), Status);
     return Status;
   }
   UINT8 *ImageData = nullptr;
@@ -310,11 +309,11 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   PoolBuffer<UINT8> Image(ImageData);
   if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(kFlashUntouched);
   if (Status == EFI_UNSUPPORTED) {
-    Print(u"\nError: %s is a folder, not an image file; %s.\n", Path.Get(), kFlashUntouched);
+    PrintLong(u"\nError: %s is a folder, not an image file; %s.\n", Path.Get(), kFlashUntouched);
     return Status;
   }
   if (EFI_ERROR(Status)) {
-    Print(u"\nError: Cannot read %s: %r\n", Path.Get(), Status);
+    PrintLong(u"\nError: Cannot read %s: %r\n", Path.Get(), Status);
     return Status;
   }
 
@@ -336,11 +335,12 @@ EFI_STATUS FlashBiosImage(CONST CHAR16 *FileName, UINT8 RetainMask, BOOLEAN Rebo
   WriteProgress Progress = {0};
   FlashOutcome Outcome;
   Status = FlashPlanRun(&Plan, OnWriteStep, &Progress, &Outcome);
-  // A flash that is not the image is never a success.
+  // A flash that is not the image is never a success, nor drawn as 100 percent.
   if (EFI_ERROR(Status)) {
     TellWriteFailure(&Outcome);
     return Status;
   }
+  PrintProgressLine(100, TRUE);
   if (Reboot) {
     Print(u"\r\nFirmware update completed, Automatic Reboot !\n");
     gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
@@ -370,7 +370,7 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
     return Status;
   }
   if (EFI_ERROR(Status)) {
-    Print(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
+    PrintLong(u"Error: The backup %s could not be written to a removable, writable medium: %r\n", Path.Get(), Status);
     return Status;
   }
   for (UINTN Index = 0; Index < FLASH_MAP_CAPACITY && Plan.Map[Index].Type != FLASH_REGION_END; ++Index) {
@@ -407,7 +407,7 @@ EFI_STATUS BackupBiosImage(CONST CHAR16 *FileName) {
   }
   Print(u"\b\b\b\b\b\b\b\b%02d%%\nread BIOS Success !\n", 100);
   BackupFileCommit(&Backup, Image.Get(), Size, &Saved);
-  if (Saved.Kind == BackupSaved && Saved.OldLeft) Print(u"The older file stays as %s.\n", Backup.OldPath);
+  if (Saved.Kind == BackupSaved && Saved.OldLeft) PrintLong(u"The older file stays as %s.\n", Backup.OldPath);
   if (Saved.Kind == BackupSaved) return EFI_SUCCESS;
   // The read succeeded; a backup that never reached its place must not pass for one.
   if (Saved.Status == EFI_OUT_OF_RESOURCES && Saved.Kind == BackupNotWritten) return OutOfMemory(kNoBackup);
@@ -468,11 +468,11 @@ EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv) {
       if (CompareNoCase(Word, u"-reboot") == 0) {
         Reboot = TRUE;
       } else if (Word[0] == u'-') {
-        Print(u"\nError: Unknown option %s; the flash was not touched.\n", Word);
+        PrintLong(u"\nError: Unknown option %s; the flash was not touched.\n", Word);
         mCommandStatus = EFI_INVALID_PARAMETER;
         return EFI_SUCCESS;
       } else if (FileName != nullptr) {
-        Print(u"\nError: More than one image file named (%s, %s); the flash was not touched.\n", FileName, Word);
+        PrintLong(u"\nError: More than one image file named (%s, %s); the flash was not touched.\n", FileName, Word);
         mCommandStatus = EFI_INVALID_PARAMETER;
         return EFI_SUCCESS;
       } else {
@@ -486,12 +486,12 @@ EFI_STATUS FlashCommandHandler(UINTN Argc, CHAR16 **Argv) {
   if (Argc > 2 && CompareNoCase(Argv[1], u"-r") == 0) {
     PrintFlashBanner();
     if (Argv[2][0] == u'-') {
-      Print(u"\nError: Unknown option %s; no backup was written.\n", Argv[2]);
+      PrintLong(u"\nError: Unknown option %s; no backup was written.\n", Argv[2]);
       mCommandStatus = EFI_INVALID_PARAMETER;
       return EFI_SUCCESS;
     }
     if (Argc > 3) {
-      Print(u"\nError: More than one backup file named (%s, %s); no backup was written.\n", Argv[2], Argv[3]);
+      PrintLong(u"\nError: More than one backup file named (%s, %s); no backup was written.\n", Argv[2], Argv[3]);
       mCommandStatus = EFI_INVALID_PARAMETER;
       return EFI_SUCCESS;
     }

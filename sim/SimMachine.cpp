@@ -635,7 +635,7 @@ Machine::Machine() {
 
 Machine::~Machine() {
   mVolumes.clear();
-  for (auto &Entry : mPool) std::free(static_cast<uint8_t *>(Entry.first) - kPoolHead);
+  mPool.ForEach([](VOID *Block, size_t) { std::free(static_cast<uint8_t *>(Block) - kPoolHead); });
   if (gCurrent == this) gCurrent = nullptr;
   gDebugSink = nullptr;
 }
@@ -760,16 +760,60 @@ VOID *Machine::PoolAllocate(size_t Size) {
   VOID *Buffer = Head + kPoolHead;
   // Fresh pool memory is not zero on real firmware either.
   std::memset(Buffer, 0xAF, Size);
-  mPool[Buffer] = Size;
+  mPool.Add(Buffer, Size);
   return Buffer;
 }
 
 bool Machine::PoolFree(VOID *Buffer) {
-  auto It = mPool.find(Buffer);
-  if (It == mPool.end()) return false;
+  if (!mPool.Remove(Buffer)) return false;
   std::free(static_cast<uint8_t *>(Buffer) - kPoolHead);
-  mPool.erase(It);
   return true;
+}
+
+size_t PoolTable::Find(const VOID *Block) const {
+  size_t Mask = mSlots.size() - 1, Index = Home(Block);
+  while (mSlots[Index].Block != nullptr && mSlots[Index].Block != Block) Index = (Index + 1) & Mask;
+  return Index;
+}
+
+void PoolTable::Add(VOID *Block, size_t Size) {
+  // At most half full, so a probe ends soon at an empty slot.
+  if ((mCount + 1) * 2 > mSlots.size()) {
+    std::vector<Slot> Old;
+    Old.swap(mSlots);
+    mSlots.assign(Old.empty() ? 1024 : Old.size() * 2, Slot{nullptr, 0});
+    mShift = Old.empty() ? 64 - 10 : mShift - 1;
+    for (const Slot &Entry : Old)
+      if (Entry.Block != nullptr) mSlots[Find(Entry.Block)] = Entry;
+  }
+  mSlots[Find(Block)] = {Block, Size};
+  mCount++;
+  mBytes += Size;
+}
+
+bool PoolTable::Remove(VOID *Block) {
+  if (mCount == 0 || Block == nullptr) return false;
+  size_t Mask = mSlots.size() - 1, Hole = Find(Block);
+  if (mSlots[Hole].Block == nullptr) return false;
+  mBytes -= mSlots[Hole].Size;
+  mCount--;
+  // Linear probing without tombstones: later entries of the run move up into the hole unless
+  // their home lies cyclically in (Hole, Next].
+  for (size_t Next = (Hole + 1) & Mask; mSlots[Next].Block != nullptr; Next = (Next + 1) & Mask) {
+    size_t Wanted = Home(mSlots[Next].Block);
+    bool Stays = Hole <= Next ? (Hole < Wanted && Wanted <= Next) : (Hole < Wanted || Wanted <= Next);
+    if (Stays) continue;
+    mSlots[Hole] = mSlots[Next];
+    Hole = Next;
+  }
+  mSlots[Hole] = {nullptr, 0};
+  return true;
+}
+
+size_t PoolTable::SizeOf(const VOID *Block) const {
+  if (mCount == 0 || Block == nullptr) return 0;
+  const Slot &Entry = mSlots[Find(Block)];
+  return Entry.Block == nullptr ? 0 : Entry.Size;
 }
 
 std::string Machine::Console() const {
@@ -783,8 +827,7 @@ std::string Machine::Console() const {
 }
 
 size_t Machine::AllocationSize(const VOID *Buffer) const {
-  auto It = mPool.find(const_cast<VOID *>(Buffer));
-  return It == mPool.end() ? 0 : It->second;
+  return mPool.SizeOf(Buffer);
 }
 
 void Machine::SetVariable(const std::string &Name, const EFI_GUID &Guid, const std::vector<uint8_t> &Data,

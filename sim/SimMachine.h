@@ -36,6 +36,37 @@ struct TimeLimitUnwind {
   uint64_t Microseconds;
 };
 
+// The live pool blocks and their sizes: open addressing on the address, so finding, adding and
+// dropping a block costs the same however many are live, and a free of anything that is not a
+// live block is found exactly, without reading the memory it points to.
+class PoolTable {
+ public:
+  void Add(VOID *Block, size_t Size);      // Block is not live
+  bool Remove(VOID *Block);                // false when Block is not live
+  size_t SizeOf(const VOID *Block) const;  // 0 when Block is not live
+  size_t Count() const { return mCount; }
+  size_t Bytes() const { return mBytes; }
+  template <typename Fn>
+  void ForEach(Fn Visit) const {
+    for (const Slot &Entry : mSlots)
+      if (Entry.Block != nullptr) Visit(Entry.Block, Entry.Size);
+  }
+
+ private:
+  struct Slot {
+    VOID *Block;
+    size_t Size;
+  };
+  size_t Home(const VOID *Block) const {
+    return static_cast<size_t>((uint64_t(reinterpret_cast<uintptr_t>(Block)) * 0x9E3779B97F4A7C15ull) >> mShift);
+  }
+  size_t Find(const VOID *Block) const;  // its slot, or the empty one where it would go
+  std::vector<Slot> mSlots;
+  unsigned mShift = 64;  // 64 less the log2 of the slot count
+  size_t mCount = 0;
+  size_t mBytes = 0;
+};
+
 struct IoAccess {
   bool Write;
   uint16_t Port;
@@ -125,12 +156,8 @@ class Machine {
   std::string Debug;  // the DEBUG channel
 
   // ---- Pool ----------------------------------------------------------------------
-  size_t LiveAllocations() const { return mPool.size(); }
-  size_t LiveBytes() const {
-    size_t Bytes = 0;
-    for (auto &Entry : mPool) Bytes += Entry.second;
-    return Bytes;
-  }
+  size_t LiveAllocations() const { return mPool.Count(); }
+  size_t LiveBytes() const { return mPool.Bytes(); }
   size_t AllocationSize(const VOID *Buffer) const;  // 0 when Buffer starts no allocation
   size_t FailAllocationsAbove = SIZE_MAX;           // larger requests fail
   int FailAllocationAfter = -1;                     // this many more succeed, then all fail
@@ -293,7 +320,7 @@ class Machine {
   EFI_GRAPHICS_OUTPUT_MODE_INFORMATION mGopInfo = {};
   EFI_HANDLE mGopHandle = nullptr;
   std::vector<std::vector<uint8_t>> mDevicePaths;
-  std::map<VOID *, size_t> mPool;
+  PoolTable mPool;
 };
 
 }  // namespace sim

@@ -24,6 +24,10 @@ VOID *FindConfigurationTable(CONST EFI_GUID *Guid);
 // %d %i %u %x %X %p %%, flags '-' '+' ' ' '0' ',' 'l'/'L', width and precision (or '*').
 
 UINTN Print(CONST CHAR16 *Format, ...);
+// Print for texts that may run past MAX_PRINT_CHARS (names typed or found on a volume): the
+// whole text, up to PRINT_LONG_MAX_CHARS, in as many console calls as it takes.
+#define PRINT_LONG_MAX_CHARS 65536
+VOID PrintLong(CONST CHAR16 *Format, ...);
 UINTN UnicodeSPrint(CHAR16 *Buffer, UINTN BufferSize, CONST CHAR16 *Format, ...);
 UINTN UnicodeVSPrint(CHAR16 *Buffer, UINTN BufferSize, CONST CHAR16 *Format, va_list Marker);
 UINTN AsciiSPrint(CHAR8 *Buffer, UINTN BufferSize, CONST CHAR8 *Format, ...);

@@ -301,3 +301,50 @@ UINTN Print(CONST CHAR16 *Format, ...) {
   if (gST != nullptr && gST->ConOut != nullptr && Count > 0) gST->ConOut->OutputString(gST->ConOut, Buffer);
   return Count;
 }
+
+namespace {
+
+// Each piece one console call, as Print makes it.
+VOID OutputInPieces(CONST CHAR16 *Text, UINTN Count) {
+  if (gST == nullptr || gST->ConOut == nullptr) return;
+  CHAR16 Piece[MAX_PRINT_CHARS + 1];
+  for (UINTN Done = 0; Done < Count;) {
+    UINTN Length = Count - Done < MAX_PRINT_CHARS ? Count - Done : MAX_PRINT_CHARS;
+    CopyMem(Piece, Text + Done, Length * sizeof(CHAR16));
+    Piece[Length] = 0;
+    gST->ConOut->OutputString(gST->ConOut, Piece);
+    Done += Length;
+  }
+}
+
+}  // namespace
+
+VOID PrintLong(CONST CHAR16 *Format, ...) {
+  va_list Marker;
+  va_start(Marker, Format);
+  // Most texts fit one call and need no pool. A text that fills its buffer may have been cut:
+  // it is formatted again into one twice as large.
+  CHAR16 Buffer[MAX_PRINT_CHARS + 1];
+  va_list First;
+  va_copy(First, Marker);
+  UINTN Fits = UnicodeVSPrint(Buffer, sizeof(Buffer), Format, First);
+  va_end(First);
+  for (UINTN Chars = 4 * MAX_PRINT_CHARS; Fits == MAX_PRINT_CHARS; Chars *= 2) {
+    auto *Text = static_cast<CHAR16 *>(AllocatePool(Chars * sizeof(CHAR16)));
+    // Without pool the console still gets what one print call holds.
+    if (Text == nullptr) break;
+    va_list Copy;
+    va_copy(Copy, Marker);
+    UINTN Count = UnicodeVSPrint(Text, Chars * sizeof(CHAR16), Format, Copy);
+    va_end(Copy);
+    if (Count + 1 < Chars || Chars >= PRINT_LONG_MAX_CHARS) {
+      OutputInPieces(Text, Count);
+      FreePool(Text);
+      va_end(Marker);
+      return;
+    }
+    FreePool(Text);
+  }
+  OutputInPieces(Buffer, Fits);
+  va_end(Marker);
+}

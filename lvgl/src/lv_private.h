@@ -213,10 +213,49 @@ typedef struct {
   uint8_t cov[LV_DRAW_SW_CIRCLE_MAX * LV_DRAW_SW_CIRCLE_MAX];
 } lv_draw_sw_circle_t;
 
+// A box shadow's rounded corner measured once per radius and width: the coverage at distances
+// px = 16 jx - 8 and py = 16 jy - 8 (1/16 px) outside the core's straight edges, jx and jy from 1
+// to n, at (jy - 1) * n + jx - 1.
+#define LV_DRAW_SW_SHADOW_CORNER_MAX 40
+#define LV_DRAW_SW_SHADOW_CORNER_CNT 4
+typedef struct {
+  int32_t r16, sw16;  // sw16 0: not measured
+  int32_t n;
+  uint8_t cov[LV_DRAW_SW_SHADOW_CORNER_MAX * LV_DRAW_SW_SHADOW_CORNER_MAX];
+} lv_draw_sw_shadow_corner_t;
+
+// A rounded rectangle less an inner one, its corner rows recorded relative to its box as the
+// runs they are drawn in, so that many boxes of one shape (a grid of cells) are measured once.
+// Rows 0..top - 1 and h - bottom..h - 1 are recorded; the runs of recorded row j are
+// runs[row_first[j]] up to runs[row_first[j + 1]].
+#define LV_DRAW_SW_SHAPE_ROWS 64
+#define LV_DRAW_SW_SHAPE_RUNS 384
+#define LV_DRAW_SW_SHAPE_WEIGHTS 1536
+#define LV_DRAW_SW_SHAPE_CNT 4
+typedef struct {
+  int16_t x1, x2;  // from the box's left edge
+  uint16_t w;      // solid: the weight; otherwise the first of its weights
+  uint8_t solid;
+} lv_draw_sw_shape_run_t;
+typedef struct {
+  bool valid;
+  int32_t w, h, r, rin;
+  bool has_in;
+  lv_area_t in;  // from the box's top left corner
+  uint32_t opa;
+  int32_t top, bottom;
+  uint16_t row_first[LV_DRAW_SW_SHAPE_ROWS + 1];
+  lv_draw_sw_shape_run_t runs[LV_DRAW_SW_SHAPE_RUNS];
+  uint8_t weights[LV_DRAW_SW_SHAPE_WEIGHTS];
+} lv_draw_sw_shape_t;
+
 // All mutable library state lives in one zero-initialised aggregate (no global constructors).
 typedef struct {
   bool inited;
   lv_display_t *disp_head;
+  // Deleted displays whose screens or layers were still being deleted further up the stack:
+  // freed once those are gone.
+  lv_display_t *disp_dying;
   lv_display_t *disp_default;
   lv_indev_t *indev_head;
   lv_indev_t *indev_active;
@@ -243,13 +282,17 @@ typedef struct {
   bool layout_incomplete;  // a layout ran out of memory: the screen is laid out again next time
   uint32_t obj_delete_depth;  // deletions running, one inside another
   bool obj_delete_deferred;   // a deletion was put off until the running ones are done
-  uint32_t style_gen;  // counts styles gaining a property and objects gaining a style
+  uint32_t style_gen;  // counts shared styles gaining a property; never 0, which stale objects hold
   lv_obj_t *obj_initialising;  // its theme and constructors run: its styles grow in steps
   // Counts every change that can alter a looked-up style value anywhere: a style's values, an
   // object's styles, state or parent. Never 0, which new objects hold.
   uint32_t style_val_gen;
   lv_draw_sw_circle_t circles[LV_DRAW_SW_CIRCLE_CNT];  // the radii drawn last
   uint32_t circle_next;
+  lv_draw_sw_shadow_corner_t shadow_corners[LV_DRAW_SW_SHADOW_CORNER_CNT];  // the shadows drawn last
+  uint32_t shadow_corner_next;
+  lv_draw_sw_shape_t shapes[LV_DRAW_SW_SHAPE_CNT];  // the rounded shapes drawn last
+  uint32_t shape_next;
 } lv_global_t;
 
 extern lv_global_t lv_global;
@@ -257,6 +300,13 @@ extern lv_global_t lv_global;
 // Every resolved style value kept by objects is stale from now on.
 static inline void lv_style_values_changed(void) {
   if (++lv_global.style_val_gen == 0) lv_global.style_val_gen = 1;
+}
+// obj's own styles changed: what it kept of them is stale, and so is what its descendants
+// kept, as they may inherit from it. Other objects do not read its styles.
+static inline void lv_obj_styles_changed(lv_obj_t *obj) {
+  obj->style_has_gen = 0;
+  obj->style_val_gen = 0;
+  if (obj->child_cnt) lv_style_values_changed();
 }
 // Sets obj's state for a moment, to read another state's look. The object's own kept values
 // follow its state; its children inherit from the state of the moment, so theirs go both ways.
@@ -312,6 +362,7 @@ void lv_obj_list_free(lv_obj_list_t l);
 bool lv_obj_tree_add_child(lv_obj_t *parent, lv_obj_t *obj, int32_t index);
 bool lv_obj_tree_add_screen(lv_display_t *disp, lv_obj_t *scr);
 void lv_obj_tree_unlist_screen(lv_display_t *disp, lv_obj_t *scr);  // from the screen list only
+void lv_display_free_dying(void);  // the deleted displays whose last screen and layer are gone
 void lv_obj_tree_free_children(lv_obj_t *obj);
 
 #ifdef __cplusplus

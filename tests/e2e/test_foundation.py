@@ -99,7 +99,8 @@ class FoundationTest(unittest.TestCase):
     def common_commands(self):
         return (["Varnolt.efi -v", "Varnolt.efi -H"]
                 + [f"CheckSum.efi {name}" for name in CHECKSUM_CASES]
-                + ["CheckSum.efi ?x", "SioActivate.efi", f"echo after-sio-{self.token}"])
+                + ["CheckSum.efi ?x", "mm 6F -IO -w 1 -n", "SioActivate.efi",
+                   f"echo after-sio-{self.token} %lasterror%"])
 
     def check_common(self, transcript):
         self.assertEqual(output_of(transcript, "Varnolt.efi -v"), [" Varnolt tool  v1.01"])
@@ -114,10 +115,14 @@ class FoundationTest(unittest.TestCase):
                                          f"File name            : {name}"] + expected)
         self.assertEqual(output_of(transcript, "CheckSum.efi ?x"),
                          ["CheckSum Version: 1.0", "Usage is: CHKSUM <filename.ext>"])
-        # SioActivate prints nothing, and the shell carries on with the next command.
-        self.assertEqual(output_of(transcript, "SioActivate.efi"), [])
-        self.assertEqual(output_of(transcript, f"echo after-sio-{self.token}"),
-                         [f"after-sio-{self.token}"])
+        # No Super I/O answers at 0x6E/0x6F on q35 (the shell's own "mm 6F -IO" reads 0xFF
+        # there): SioActivate says so, activates nothing and fails with EFI_NOT_FOUND.
+        self.assertEqual(output_of(transcript, "SioActivate.efi"),
+                         ["Error: No Super I/O at ports 0x6E/0x6F took logical device 6 (register 0x07 reads "
+                          "0xFF); nothing was activated."])
+        self.assertEqual(output_of(transcript, "mm 6F -IO -w 1 -n"), ["0xFF"])
+        self.assertEqual(output_of(transcript, f"echo after-sio-{self.token} %lasterror%"),
+                         [f"after-sio-{self.token} 0xE"])
 
     def test_on_the_board(self):
         code, transcript = run_in_qemu(*self.common_commands(), files=self.files)

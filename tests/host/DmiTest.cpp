@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include "BoardFixture.h"
@@ -101,6 +102,14 @@ TEST_F(DmiStore, DumpFormats) {
             "Type = 0x01, Offset = 0x04, Length = 0x04, Data = {41 43 4D 45 } String = \"ACME\"\n"
             "Type = 0x0B, Offset = 0x0E, Length = 0x03, Data = {41 42 00 } \n"
             "Type = 0x02, Offset = 0x04, Length = 0x00, Data = {} String = \"\"\n");
+  // A record longer than one print call holds shows its whole string.
+  Machine.ClearConsole();
+  const std::string Long(400, 'L');
+  auto LongImage = WithRecords(1024, {RecordBytes(0x7F, 11, 5, Long)});
+  EXPECT_EQ(DmiDumpRecords(LongImage.data(), 1024), EFI_SUCCESS);
+  const std::string Tail = "} String = \"" + Long + "\"\n";
+  ASSERT_GE(Machine.Console().size(), Tail.size());
+  EXPECT_EQ(Machine.Console().substr(Machine.Console().size() - Tail.size()), Tail);
   Machine.ClearConsole();
   auto BlankImage = Blank(256);
   EXPECT_EQ(DmiDumpRecords(BlankImage.data(), 256), EFI_SUCCESS);
@@ -725,6 +734,43 @@ TEST_F(DmiFaults, NoFailureIsReportedAsDoneAndTheRegionStaysAsItWas) {
     }
   }
   EXPECT_EQ(Tried, 7 * 7 - 7);  // all but a clear and a dump where nothing fails, and the non-text options
+}
+
+// A write the board answers as done is read back: a cell that did not take its byte, or a
+// read-back that fails, is no success for any option that writes.
+TEST_F(DmiFaults, AWriteThatDoesNotReadBackAsWrittenIsNoSuccess) {
+  const uint32_t DmiStart = Region(board::REGION_DMI).first;
+  struct {
+    const char *Name;
+    std::function<void(board::Faults &)> Arrange;
+    std::string Said;  // before and after what is not stored
+    std::string Tail;
+  } Rows[] = {
+      {"a cell that keeps a wrong bit", [&](board::Faults &F) { F.BadCellOffset = DmiStart + 32; },
+       "[qzdmi] The DMI region does not read back as written; ", " not stored.\n"},
+      {"a read-back that fails", [](board::Faults &F) { F.FailReadsFrom = 1; },
+       "[qzdmi] Reading back the DMI region failed (flash status 0x05); ", " not known to be stored.\n"},
+  };
+  for (auto &Row : Rows) {
+    for (const DmiOption &Option : kOptions) {
+      if (Option.Args[0] == "-dmpdmi") continue;
+      Machine.Flash = Baseline;
+      Machine.Board.Fault = {};
+      Row.Arrange(Machine.Board.Fault);
+      const bool Clear = Option.Args[0] == "-clrdmi";
+      const std::string What = Clear ? "the cleared region is" : Option.Args.size() > 1 ? "the new values are"
+                                                                                     : Option.Field + " is";
+      const std::string Want = Row.Said + What + Row.Tail;
+      std::string Out = Run(Option.Args, EFI_DEVICE_ERROR);
+      std::string Context = Option.Args[0] + ", " + Row.Name;
+      ASSERT_GE(Out.size(), Want.size()) << Context << "\n" << Out;
+      EXPECT_EQ(Out.substr(Out.size() - Want.size()), Want) << Context;
+      EXPECT_EQ(Out.find("OK."), std::string::npos) << Context;
+      EXPECT_EQ(Out.find("Mission accomplished"), std::string::npos) << Context;
+      EXPECT_EQ(Out.find("Updating"), std::string::npos) << Context;
+      EXPECT_EQ(Machine.Board.Count.Writes, 1u) << Context;
+    }
+  }
 }
 
 TEST_F(DmiFaults, ClearIsTheWayOutOfADamagedList) {

@@ -178,6 +178,9 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
        "\nError: Writing the flash failed at offset 0x00000000 (firmware status 0x05): " + std::string(kIncomplete), 1, 0},
       {"write refused at block 5", [](board::Faults &F) { F.FailWritesFrom = 5; },
        "\nError: Writing the flash failed at offset 0x00005000 (firmware status 0x05): " + std::string(kIncomplete), 6, 5},
+      {"the last block's write refused", [](board::Faults &F) { F.FailWritesFrom = kFlashSize / 4096 - 1; },
+       "\nError: Writing the flash failed at offset 0x000FF000 (firmware status 0x05): " + std::string(kIncomplete),
+       kFlashSize / 4096, kFlashSize / 4096 - 1},
       {"every read failing", [](board::Faults &F) { F.ReadStatus = 0x81; },
        "\nError: Reading the flash failed at offset 0x00000000 (firmware status 0x81); nothing was written.\n", 0, 0},
       {"reads failing from block 3", [](board::Faults &F) { F.FailReadsFrom = 6; },
@@ -198,6 +201,8 @@ TEST_F(FlashCommand, AFailingWritePassStopsAtTheBlockAndSaysTheFlashIsIncomplete
       EXPECT_EQ(Result.Status, EFI_DEVICE_ERROR) << Row.What;
       EXPECT_NE(Result.Out.find(Row.Message), std::string::npos) << Row.What << "\n" << Result.Out;
       EXPECT_EQ(Result.Out.find("completed"), std::string::npos) << Row.What;
+      // The bar reaches 100 only once every block is done.
+      EXPECT_EQ(Result.Out.find(" 100%]"), std::string::npos) << Row.What;
       EXPECT_FALSE(Machine.WasReset) << Row.What;
       EXPECT_EQ(Machine.Board.Count.Writes, Row.Writes) << Row.What;
       // Block 4's bad cell is the one byte that differs from the image there.
@@ -440,6 +445,57 @@ TEST_F(FlashCommand, AFailingMediumEndsInItsOwnStatusAndLeavesNoBackup) {
     EXPECT_NE(Result.Out.find("could not be written to a removable, writable medium"), std::string::npos)
         << Row.What << "\n" << Result.Out;
     EXPECT_FALSE(std::filesystem::exists(Usb.File("backup.bin"))) << Row.What;
+  }
+}
+
+// Messages that name long paths or long words reach the console whole, however far past one
+// print call's 320 characters they run.
+TEST_F(FlashCommand, MessagesWithLongNamesAreNotCut) {
+  using Call = sim::Volume::FileCall;
+  const std::string Name = std::string(111, 'b') + ".bin";
+  const std::string Path = "\\" + Name;
+  const std::string Word = "-" + std::string(400, 'x');
+  const std::string First = std::string(200, 'f') + ".bin", Second = std::string(200, 's') + ".bin";
+  struct {
+    const char *What;
+    std::vector<std::string> Args;
+    std::function<void(sim::Volume &)> Arrange;
+    std::string Message;
+  } Rows[] = {
+      {"a rename refused and an older file that cannot come back", {"-r", Name},
+       [&](sim::Volume &V) {
+         V.Fail(Call::SetInfo, Name + ".partial", EFI_DEVICE_ERROR);
+         V.Fail(Call::SetInfo, Name + ".old", EFI_DEVICE_ERROR);
+       },
+       "Error: The backup is complete in " + Path + ".partial but could not be renamed to " + Path +
+           ": Device Error. The older file is now " + Path + ".old.\n"},
+      {"a partial file that cannot be removed", {"-r", Name},
+       [&](sim::Volume &V) {
+         V.Fail(Call::Write, Name + ".partial", EFI_DEVICE_ERROR);
+         V.Fail(Call::Delete, Name + ".partial", EFI_DEVICE_ERROR);
+       },
+       "Error: The backup " + Path + " could not be written: Device Error. The incomplete file " + Path +
+           ".partial could not be removed; it is not a backup.\n"},
+      {"an older file's .old name taken", {"-r", Name}, [&](sim::Volume &) { Usb.Write(Name + ".old", "taken"); },
+       "Error: " + Path + ".old already exists; remove or rename it, so that the older " + Path +
+           " can be set aside. No backup was written.\n"},
+      {"a long unknown option", {"-w", Word, "image.bin"}, [](sim::Volume &) {},
+       "\nError: Unknown option " + Word + "; the flash was not touched.\n"},
+      {"two long image names", {"-w", First, Second}, [](sim::Volume &) {},
+       "\nError: More than one image file named (" + First + ", " + Second + "); the flash was not touched.\n"},
+  };
+  for (auto &Row : Rows) {
+    ResetBoard();
+    sim::Volume &Stick = *Machine.VolumeAt(1);
+    Stick.Faults.clear();
+    for (const char *Leaf : {"", ".partial", ".old"}) std::filesystem::remove(Usb.File(Name + Leaf));
+    Usb.Write(Name, "old backup");
+    Row.Arrange(Stick);
+    auto Result = RunCommand(Row.Args);
+    Stick.Faults.clear();
+    EXPECT_TRUE(EFI_ERROR(Result.Status)) << Row.What;
+    ASSERT_GE(Result.Out.size(), Row.Message.size()) << Row.What;
+    EXPECT_EQ(Result.Out.substr(Result.Out.size() - Row.Message.size()), Row.Message) << Row.What;
   }
 }
 

@@ -66,6 +66,23 @@ TEST(Print, OneConsoleCallCarriesAtMost320Characters) {
   EXPECT_EQ(Machine.OutputCalls[0], std::string(320, 'x'));
 }
 
+// The whole text, in pieces that each fit one call; without pool, what one call holds.
+TEST(Print, PrintLongCarriesTheWholeTextInPieces) {
+  std::u16string Name(5000, u'n');
+  std::string Want = "<" + std::string(5000, 'n') + ">\r\n";
+  for (bool NoPool : {false, true}) {
+    sim::Machine Machine;
+    gST = Machine.SystemTable();
+    gBS = gST->BootServices;
+    if (NoPool) Machine.FailAllocationAfter = 0;
+    PrintLong(u"<%s>\n", Name.c_str());
+    std::string Raw = Machine.RawConsole();
+    EXPECT_EQ(Raw, NoPool ? Want.substr(0, 320) : Want);
+    for (auto &Call : Machine.OutputCalls) EXPECT_LE(Call.size(), 320u);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  }
+}
+
 TEST(Strings, GuidTextRules) {
   EFI_GUID Guid;
   ASSERT_EQ(StrToGuid(u"4b4b36d4-4C16-4737-938e-FC335D11FFF4", &Guid), EFI_SUCCESS);

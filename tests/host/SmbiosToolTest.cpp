@@ -389,6 +389,34 @@ TEST_P(SmbiosForms, RefusedAppliesSaySoAndWriteNothing) {
   }
 }
 
+// The one write is read back: a cell that does not take its byte, or a read after the write
+// that fails, is no success.
+TEST_P(SmbiosForms, AnApplyThatDoesNotReadBackIsNoSuccess) {
+  struct {
+    const char *Name;
+    void (*Setup)(Board &);
+    std::string Message;
+  } Rows[] = {
+      {"a cell that keeps a wrong bit",
+       [](Board &Sim) {
+         uint32_t Offset = 0, Size = 0;
+         ASSERT_TRUE(Sim.Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
+         Sim.Machine->Board.Fault.BadCellOffset = Offset + 40;
+       },
+       "The DMI region does not read back as written; the values are not stored."},
+      {"a read-back that fails", [](Board &Sim) { Sim.Machine->Board.Fault.FailReadsFrom = 1; },
+       "Reading back the DMI region failed (flash status 0x05); the values are not known to be stored."},
+  };
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    Board Sim(sim::SmbiosFixtureBoard(), GetParam());
+    Row.Setup(Sim);
+    FormOutcome Form = ApplyForm(Sim, 1, {"", "", "", "SN-1", ""});
+    EXPECT_EQ(Form.Message, Row.Message);
+    EXPECT_EQ(Form.Writes, 1u);
+  }
+}
+
 TEST_P(SmbiosForms, ModifyNeedsATypeWithAForm) {
   Board Sim(sim::SmbiosFixtureBoard(), GetParam());
   Sim.InShell([&] {

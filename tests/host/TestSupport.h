@@ -73,7 +73,9 @@ inline std::vector<uint8_t> DmiRecordBytes(uint8_t Marker, uint8_t Type, uint8_t
   Bytes[1] = Type;
   Bytes[2] = Offset;
   Bytes[4] = static_cast<uint8_t>(Data.size());
+  Bytes[5] = static_cast<uint8_t>(Data.size() >> 8);
   Bytes[6] = static_cast<uint8_t>(Data.size() + 8);
+  Bytes[7] = static_cast<uint8_t>((Data.size() + 8) >> 8);
   std::copy(Data.begin(), Data.end(), Bytes.begin() + 8);
   return Bytes;
 }

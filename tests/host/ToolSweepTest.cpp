@@ -81,9 +81,13 @@ TEST(ToolSweep, SmbiosFormApplyWithEachFirmwareCallClassFailingInTurn) {
         ++Runs;
         ASSERT_TRUE(Got.Faults.Failed);
         if (Got.Flash == Clean.Flash) {
-          // Got over the fault: the one write, said as done.
+          // Got over the fault: the one write, said as done; or the write went through and the
+          // read after it failed, which is said as not known.
           EXPECT_EQ(Got.Writes, Clean.Writes);
-          EXPECT_EQ(Got.Message, Clean.Message);
+          if (Got.Message != Clean.Message) {
+            EXPECT_EQ(Got.Message.rfind("Reading back the DMI region failed", 0), 0u) << Got.Message;
+            EXPECT_EQ(Got.Faults.FlashWritesAtFailure, Got.Writes) << "a failure before the write";
+          }
         } else {
           EXPECT_TRUE(Got.Flash == Before) << "a partial change";
           EXPECT_EQ(Got.Faults.FlashWritesAtFailure, Got.Writes) << "flash written after the failure";

@@ -370,8 +370,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, Backup,
                                            BackupCase{"AnExtensionAnywhereKeepsTheName", "x.bin.txt", "x.bin.txt", 0},
                                            BackupCase{"LettersPastAsciiAreTheLettersTyped", "Caf\xC3\xA9-\xE4\xB8\xAD.bin",
                                                       "Caf\xC3\xA9-\xE4\xB8\xAD.bin", 0},
+                                           // As many letters as the field holds, most of them two bytes long.
+                                           BackupCase{"TwentyLettersPastAsciiAreWrittenWhole",
+                                                      "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9"
+                                                      "\xC3\xA8\xC3\xAA\xC3\xA0\xC3\xA7\xC3\xB1\xC3\xB8\xC3\xA5\xC3\xA6.bin",
+                                                      "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9"
+                                                      "\xC3\xA8\xC3\xAA\xC3\xA0\xC3\xA7\xC3\xB1\xC3\xB8\xC3\xA5\xC3\xA6.bin",
+                                                      0},
                                            BackupCase{"OverALongerFile", "Bios.bin", "Bios.bin", 3u << 20}),
                          [](const ::testing::TestParamInfo<BackupCase> &Info) { return std::string(Info.param.Name); });
+
+// A name the file system would not keep as typed is refused with a box that says why: no file
+// is made on the volume and the flash is not read.
+TEST_F(UpdateTool, ABackupNameTheFileSystemCannotKeepIsRefused) {
+  const char kBadLetter[] =
+      "Incorrect file name! A file name cannot hold \\ / : * ? \" < > |, control keys or letters past U+FFFF; "
+      "no backup was written.";
+  const char kBadEnd[] = "Incorrect file name! A file name cannot end in a dot or a space; no backup was written.";
+  struct {
+    const char *Typed;
+    bool Keys;  // typed on the keypad; else set as the field's text
+    const char *Text;
+  } Rows[] = {
+      {"sub\\x.bin", true, kBadLetter},
+      {"a/b.bin", true, kBadLetter},
+      {"a:b.bin", true, kBadLetter},
+      {"what?.bin", true, kBadLetter},
+      {"x.bin.", true, kBadEnd},
+      {"x.bin ", true, kBadEnd},
+      {"\xF0\x9F\x98\x80.bin", false, kBadLetter},
+      {"tab\t.bin", false, kBadLetter},
+      // Past the field's own limit, which only the field's setting keeps.
+      {"abcdefghijklmnop.bin1", false, "Incorrect file name! It has more than 20 letters; no backup was written."},
+  };
+  for (auto &Row : Rows) {
+    SCOPED_TRACE(Row.Typed);
+    ForgetScript();
+    OpenTool();
+    ClickLabel(LV_SYMBOL_SAVE " Save");
+    ClickLabel("FS1:\\");
+    if (Row.Keys) {
+      Type(Row.Typed);
+    } else {
+      Check([&Row] {
+        lv_textarea_set_max_length(update_tool::mFileNameInput, 0);
+        lv_textarea_set_text(update_tool::mFileNameInput, Row.Typed);
+      }, 3);
+    }
+    ClickLabel(LV_SYMBOL_OK);
+    Check([&Row] {
+      lv_obj_t *Text = LabelOnScreen(Row.Text);
+      ASSERT_NE(Text, nullptr);
+      lv_obj_t *Box = lv_obj_get_parent(lv_obj_get_parent(Text));
+      EXPECT_NE(FindIn(Box, [](lv_obj_t *Obj) {
+                  return lv_obj_check_type(Obj, &lv_label_class) && std::strcmp(lv_label_get_text(Obj), "Warning") == 0;
+                }),
+                nullptr);
+      EXPECT_EQ(StatusText().find("Read BIOS"), std::string::npos) << StatusText();
+    }, 20);
+    PressEsc();
+    RunShell();
+    EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+    std::vector<std::string> Files;
+    for (auto &Entry : std::filesystem::recursive_directory_iterator(Usb.Path())) {
+      if (Entry.is_regular_file()) Files.push_back(Entry.path().filename().string());
+    }
+    EXPECT_EQ(Files, std::vector<std::string>{}) << "a file was made";
+  }
+}
 
 // ---- Messages -----------------------------------------------------------------------------
 
@@ -1192,6 +1258,41 @@ TEST_F(UpdateTool, ABackupWhoseOlderFileCannotStepAsideNamesTheFileInTheWay) {
   PressEsc();
   RunShell();
   EXPECT_EQ(Machine.Board.Count.Reads, 0u);
+  auto Text = [this](const char *Name) {
+    std::ifstream In(Usb.File(Name));
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(Text("Bios.bin"), "old backup");
+  EXPECT_EQ(Text("Bios.bin.old"), "older still");
+  EXPECT_FALSE(std::filesystem::exists(Usb.File("Bios.bin.partial")));
+}
+
+// The same name taken while the part is read: the complete backup is dropped and the box names
+// the file in the way, as before the read.
+TEST_F(UpdateTool, AnOldNameTakenWhileTheBackupRunsIsNamedToo) {
+  Usb.Write("Bios.bin", std::string("old backup"));
+  auto Ticks = Machine.OnStall;
+  Machine.OnStall = [&] {
+    if (mPortInitialized && StatusText().find("Read BIOS") != std::string::npos &&
+        !std::filesystem::exists(Usb.File("Bios.bin.old"))) {
+      Usb.Write("Bios.bin.old", std::string("older still"));
+    }
+    Ticks();
+  };
+  OpenTool();
+  ClickLabel(LV_SYMBOL_SAVE " Save");
+  ClickLabel("FS1:\\");
+  Type("Bios.bin");
+  ClickLabel(LV_SYMBOL_OK);
+  Check([] {
+    EXPECT_NE(LabelOnScreen("Bios.bin.old already exists; remove or rename it, so that the older Bios.bin can be "
+                            "set aside. No backup was written."),
+              nullptr);
+    EXPECT_EQ(StatusText().find("Success !"), std::string::npos) << StatusText();
+  }, 20);
+  PressEsc();
+  RunShell();
+  EXPECT_GT(Machine.Board.Count.Reads, 0u) << "the name was taken after the read began";
   auto Text = [this](const char *Name) {
     std::ifstream In(Usb.File(Name));
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());

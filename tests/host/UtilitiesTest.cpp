@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "sim/SimFileSystem.h"
+#include "sim/SimIoBoard.h"
 #include "uefi/ShellLib.h"
 #include "utilities/checksum/ByteSum.h"
 
@@ -137,6 +138,27 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
   }
 }
 
+// A name longer than one print call holds is printed whole, and the lines after it stay lines.
+TEST_F(CheckSum, ALongNameIsPrintedWhole) {
+  const std::string Folder = std::string(200, 'd'), Leaf = std::string(150, 'f');
+  std::filesystem::create_directories(Dir.Path() + "/" + Folder + "/" + Leaf + "x");
+  Dir.Write(Folder + "/" + Leaf, "abc");
+  const std::string File = Folder + "\\" + Leaf;
+  struct {
+    std::string Arg;
+    std::string Want;
+  } Rows[] = {
+      {File, Report(File, "0x3", "0x00000126", "0126")},
+      {File + "x", "ERROR ! " + File + "x is a directory, not a file!\n"},
+  };
+  for (auto &Row : Rows) {
+    Machine.ClearConsole();
+    Run({"CheckSum.efi", Row.Arg});
+    EXPECT_EQ(Machine.Console(), Row.Want);
+    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  }
+}
+
 TEST_F(CheckSum, WithoutTheShellProtocolTheOpenFails) {
   Dir.Write("abc", "abc");
   Machine.UninstallShell();
@@ -224,14 +246,74 @@ TEST_F(CheckSum, PrintedSumsMatchTheBytesWhateverTheirLayout) {
   }
 }
 
-TEST(SioActivate, FourWritesWhateverTheArguments) {
-  const std::vector<sim::IoAccess> Want = {
-      {true, 0x6E, 1, 0x07}, {true, 0x6F, 1, 0x06}, {true, 0x6E, 1, 0x30}, {true, 0x6F, 1, 0x01}};
-  for (auto Args : std::vector<std::vector<std::string>>{{"SioActivate.efi"}, {"SioActivate.efi", "-x", "2e"}}) {
-    sim::Machine Machine;
-    EXPECT_EQ(Machine.Run(SioActivateMain, Args), EFI_SUCCESS);
-    EXPECT_EQ(Machine.IoLog, Want);
-    EXPECT_EQ(Machine.Console(), "");
+// A chip at 0x6E/0x6F whose logical device select and activate registers read back as given.
+struct AnsweringChip {
+  uint8_t Index = 0;
+  uint8_t SelectReads = 0x06;
+  uint8_t ActivateReads = 0x01;
+  void Attach(sim::Machine &Board) {
+    Board.OnIoWrite = [this](uint16_t Port, uint8_t, uint32_t Value) {
+      if (Port == 0x6E) Index = uint8_t(Value);
+    };
+    Board.OnIoRead = [this](uint16_t Port, uint8_t) -> uint32_t {
+      if (Port != 0x6F) return 0xFF;
+      return Index == 0x07 ? SelectReads : Index == 0x30 ? ActivateReads : 0xFF;
+    };
+  }
+};
+
+// The device is switched on only once the chip has taken logical device 6: with no chip, a
+// locked one or one that selects another device, the activate register is never written, and
+// an activation that does not hold is no success.
+TEST(SioActivate, ActivatesOnlyTheDeviceTheChipSelected) {
+  const sim::IoAccess Select[] = {{true, 0x6E, 1, 0x07}, {true, 0x6F, 1, 0x06}};
+  const sim::IoAccess Activate[] = {{true, 0x6E, 1, 0x30}, {true, 0x6F, 1, 0x01}};
+  auto Read = [](uint8_t Value) { return sim::IoAccess{false, 0x6F, 1, Value}; };
+  const std::string kNoChip = "Error: No Super I/O at ports 0x6E/0x6F took logical device 6 (register 0x07 reads ";
+  struct {
+    const char *Name;
+    std::function<void(sim::Machine &, sim::IoBoard &, AnsweringChip &)> Arrange;
+    bool Activated;
+    uint8_t SelectReads;
+    uint8_t ActivateReads;
+    std::string Console;
+    EFI_STATUS Status;
+  } Rows[] = {
+      {"unlocked chip", [](sim::Machine &M, sim::IoBoard &B, AnsweringChip &) { B.Attach(M); B.SioConfigMode = true; },
+       true, 0x06, 0x01, "", EFI_SUCCESS},
+      {"no chip", [](sim::Machine &, sim::IoBoard &, AnsweringChip &) {}, false, 0xFF, 0, kNoChip + "0xFF); nothing was activated.\n",
+       EFI_NOT_FOUND},
+      {"locked chip", [](sim::Machine &M, sim::IoBoard &B, AnsweringChip &) { B.Attach(M); }, false, 0xFF, 0,
+       kNoChip + "0xFF); nothing was activated.\n", EFI_NOT_FOUND},
+      {"chip without device 6", [](sim::Machine &M, sim::IoBoard &, AnsweringChip &C) { C.SelectReads = 0x05; C.Attach(M); },
+       false, 0x05, 0, kNoChip + "0x05); nothing was activated.\n", EFI_NOT_FOUND},
+      {"activation that does not hold", [](sim::Machine &M, sim::IoBoard &, AnsweringChip &C) { C.ActivateReads = 0x00; C.Attach(M); },
+       true, 0x06, 0x00,
+       "Error: Logical device 6 of the Super I/O at ports 0x6E/0x6F did not switch on (register 0x30 reads 0x00).\n",
+       EFI_DEVICE_ERROR},
+  };
+  for (auto &Row : Rows) {
+    for (auto Args : std::vector<std::vector<std::string>>{{"SioActivate.efi"}, {"SioActivate.efi", "-x", "2e"}}) {
+      sim::Machine Machine;
+      sim::IoBoard Board;
+      Board.SioIndexPort = 0x6E;
+      Board.SioDataPort = 0x6F;
+      AnsweringChip Chip;
+      Row.Arrange(Machine, Board, Chip);
+      auto Devices = Board.SioDevices;
+      EXPECT_EQ(Machine.Run(SioActivateMain, Args), Row.Status) << Row.Name;
+      std::vector<sim::IoAccess> Want(std::begin(Select), std::end(Select));
+      Want.push_back(Read(Row.SelectReads));
+      if (Row.Activated) {
+        Want.insert(Want.end(), std::begin(Activate), std::end(Activate));
+        Want.push_back(Read(Row.ActivateReads));
+      }
+      EXPECT_EQ(Machine.IoLog, Want) << Row.Name;
+      EXPECT_EQ(Machine.Console(), Row.Console) << Row.Name;
+      // What the simulated chip holds afterwards: device 6 on, or every device as it was.
+      if (Board.SioConfigMode) Devices[6][0x30] = 0x01;
+      EXPECT_EQ(Board.SioDevices, Devices) << Row.Name;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // timers and input devices, for every widget that can hold the focus.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/lvgl/LvglTestSupport.h"
@@ -548,3 +550,46 @@ TEST(LvglDropdown, ChoosingAnOptionCanDeleteTheDropDownsWindow) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a display deleted mid-deletion
+void DeleteDisplay(lv_event_t *E) { lv_display_delete(static_cast<lv_display_t *>(lv_event_get_user_data(E))); }
+
+// A display deleted from the DELETE handler of one of its screens, or of an object on one: that
+// screen's deletion is under way or put off, so the display cannot wait for it (it used to ask
+// again for ever). The screen goes when the running deletion is done, the display with it, and
+// everything either held is given back.
+TEST(LvglDeleteSafety, ADisplayDeletedWhileOneOfItsScreensIsBeingDeletedGoesWithIt) {
+  lvtest::Ui U(64, 48, 48);
+  enum class From { ItsActiveScreen, AnotherScreen, AnObjectOnAScreen, AnObjectOnALayer };
+  for (From F : {From::ItsActiveScreen, From::AnotherScreen, From::AnObjectOnAScreen, From::AnObjectOnALayer}) {
+    SCOPED_TRACE(static_cast<int>(F));
+    // A spin would never end: the alarm ends the run instead.
+    alarm(20);
+    size_t Blocks = lvtest::HeapState().LiveBlocks;
+    lv_display_t *D = lv_display_create(32, 24);
+    ASSERT_NE(D, nullptr);
+    lv_obj_t *Screen = lv_display_get_screen_active(D);
+    lv_display_set_default(D);
+    lv_obj_t *Other = lv_obj_create(NULL);
+    lv_obj_t *Child = lv_obj_create(Other);
+    lv_obj_create(Child);
+    lv_obj_t *OnLayer = lv_obj_create(lv_display_get_layer_top(D));
+    lv_display_set_default(U.Display);
+    lv_obj_t *Victim = F == From::ItsActiveScreen   ? Screen
+                       : F == From::AnotherScreen   ? Other
+                       : F == From::AnObjectOnAScreen ? Child
+                                                      : OnLayer;
+    lv_obj_add_event_cb(Victim, DeleteDisplay, LV_EVENT_DELETE, D);
+    lv_obj_delete(Victim);
+    alarm(0);
+    for (lv_display_t *Each = lv_display_get_next(NULL); Each; Each = lv_display_get_next(Each)) EXPECT_NE(Each, D);
+    EXPECT_EQ(lv_display_get_next(lv_display_get_next(NULL)), nullptr);
+    EXPECT_EQ(lv_display_get_default(), U.Display);
+    EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks) << "the display or its screens were not given back";
+  }
+  // The display still shown works on.
+  lv_obj_t *Box = lvtest::Filled(lv_screen_active(), 0, 0, 10, 10, 0xFF0000);
+  U.Refresh();
+  EXPECT_EQ(U.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+  lv_obj_delete(Box);
+}

@@ -187,9 +187,30 @@ TEST(LvglDrawSw, RowRunsLeaveWhatThePerPixelCoverageGives) {
       {"shadow under an opaque body", kShadow, {40, 30, 150, 100}, 10, 6, 0, 200, All, 2, 0, 4, true},
       {"round shadow, clipped", kShadow, {120, 60, 180, 120}, 1000, 16, 0, 255, {100, 50, 160, 159}, 0, -3, 0},
       {"narrow shadow with spread", kShadow, {100, 20, 104, 150}, 2, 10, 0, 150, All, 3, 1, 1},
+      // The corner measured for the first is kept for the second; the third's is too large to keep.
+      {"shadow whose corner is measured", kShadow, {20, 20, 110, 140}, 8, 24, 0, 230, All, 0, 2, 3, true},
+      {"shadow of the same corner, its sides cut by the clip", kShadow, {130, 30, 200, 120}, 8, 24, 0, 255,
+       {118, 10, 139, 150}, 0, 2, 3, true},
+      {"shadow of a corner too large to keep", kShadow, {40, 20, 200, 140}, 40, 14, 0, 255, All, 0, 0, 0, true},
+      {"faint wide shadow, translucent body", kShadow, {30, 40, 210, 120}, 4, 40, 0, 40, {0, 0, 239, 100}, 1},
       // Its left soft edge lies far outside the layer: the rows along the sides have no left part.
       {"shadow reaching far past the left", kShadow, {-400, 30, 200, 120}, 6, 20, 0, 255, All},
       {"shadow clipped to its middle", kShadow, {-300, 30, 500, 120}, 6, 20, 0, 255, {10, 0, 200, 159}},
+      // A cell's shape is recorded once and played for the next cells of the same shape, clipped
+      // or not; another opacity, width or inner box is another shape.
+      {"cell fill", kFill, {8, 8, 43, 37}, 10, 0, 0, 255, All},
+      {"cell border", kBorder, {8, 8, 43, 37}, 10, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"the next cell's fill", kFill, {44, 8, 79, 37}, 10, 0, 0, 255, All},
+      {"the next cell's border, clipped through its corners", kBorder, {44, 8, 79, 37}, 10, 2, LV_BORDER_SIDE_FULL,
+       255, {46, 9, 77, 20}},
+      {"the same border, translucent", kBorder, {80, 8, 115, 37}, 10, 2, LV_BORDER_SIDE_FULL, 120, All},
+      {"the same border, its left side only", kBorder, {116, 8, 151, 37}, 10, 2, LV_BORDER_SIDE_LEFT, 255, All},
+      {"the same border but for its left side", kBorder, {116, 40, 151, 69}, 10, 2,
+       LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 255, All},
+      {"the same border but for its top", kBorder, {152, 40, 187, 69}, 10, 2,
+       LV_BORDER_SIDE_LEFT | LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 255, All},
+      {"a wider cell", kBorder, {152, 8, 207, 37}, 10, 2, LV_BORDER_SIDE_FULL, 255, All},
+      {"a cell cut at its left and right", kFill, {200, 40, 239, 69}, 10, 0, 0, 255, {205, 40, 236, 69}},
       {"filled under a clip-corner mask", kFill, {0, 0, 239, 159}, 0, 0, 0, 200, All, 0, 0, 0, false, true},
       {"bordered under a clip-corner mask", kBorder, {20, 20, 200, 140}, 6, 3, LV_BORDER_SIDE_FULL, 255, All, 0, 0,
        0, false, true},
@@ -249,6 +270,25 @@ TEST(LvglDrawSw, WeightedRunsBlendEachPixelAsOnePixelDoes) {
     else if (W[I] > LV_OPA_MIN) Want[I] = lv_draw_sw_mix<uint32_t>(Want[I], Colour, W[I]);
     ASSERT_EQ(Got[I], Want[I]) << "weight " << (int)W[I];
   }
+  // The same weights down several rows at once, from a column that is not a multiple of four,
+  // for as many columns as make whole groups, groups and a few, and a few alone.
+  std::vector<uint32_t> Rows(kW * kH), Expect;
+  for (size_t I = 0; I < Rows.size(); I++) Rows[I] = 0xFF000000u | (uint32_t)(I * 2246822519u >> 7);
+  Expect = Rows;
+  lv_layer_t L = LayerOn(Rows);
+  const int32_t Widths[] = {3, 32, 37, 70};
+  int32_t X = 5;
+  for (int32_t N : Widths) {
+    lv_draw_sw_blend_weights_rows(&L, X, 10, 14, W.data() + N, N, Colour);
+    for (int32_t Y = 10; Y <= 14; Y++)
+      for (int32_t I = 0; I < N; I++) {
+        uint32_t &P = Expect[(size_t)Y * kW + X + I], Wt = W[(size_t)(N + I)];
+        if (Wt >= LV_OPA_MAX) P = Colour;
+        else if (Wt > LV_OPA_MIN) P = lv_draw_sw_mix<uint32_t>(P, Colour, Wt);
+      }
+    X += N + 3;
+  }
+  for (size_t I = 0; I < Rows.size(); I++) ASSERT_EQ(Rows[I], Expect[I]) << "at " << I % kW << "," << I / kW;
 }
 
 // Through the task entry points, which leave out the masks that cannot cut a task: every pixel

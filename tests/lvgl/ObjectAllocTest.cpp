@@ -1,6 +1,7 @@
 // What a new object holds on the heap: its theme styles in a block of their size, a style's
-// values and properties in one block, and a label's default text without a copy that is
-// dropped at once, while each still reads and edits as before.
+// values and properties in one block (a local style's with the style itself), children in a
+// list that starts small, and a label's default text without a copy that is dropped at once,
+// while each still reads and edits as before.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -75,6 +76,80 @@ TEST(LvglObjectAlloc, AStyleKeepsItsValuesAcrossGrowingAndRemoving) {
   }
   lv_style_reset(&S);
   EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
+}
+
+TEST(LvglObjectAlloc, ALocalStyleIsOneBlockThatGrowsWholeOrNotAtAll) {
+  lvtest::Ui U;
+  lv_obj_t *O = lv_obj_create(lv_screen_active());
+  lv_obj_remove_style_all(O);
+  size_t Blocks = lvtest::HeapState().LiveBlocks;
+  lv_style_prop_t Props[] = {LV_STYLE_PAD_TOP,    LV_STYLE_PAD_LEFT,  LV_STYLE_RADIUS,   LV_STYLE_BG_OPA,
+                             LV_STYLE_BORDER_WIDTH, LV_STYLE_TEXT_OPA, LV_STYLE_MAX_WIDTH, LV_STYLE_PAD_ROW,
+                             LV_STYLE_PAD_COLUMN, LV_STYLE_OUTLINE_WIDTH};
+  constexpr int kCount = sizeof(Props) / sizeof(Props[0]);
+  // Each new property is read at once, so a kept value that went stale would show.
+  for (int I = 0; I < kCount; I++) {
+    if (I == 4 || I == 8) {
+      // The block is full here (4, then 8): a refused growth keeps what it had.
+      lvtest::HeapState().FailAfter = 0;
+      lv_obj_set_local_style_prop(O, Props[I], lv_style_value_num(1), 0);
+      lvtest::HeapState().FailAfter = -1;
+      EXPECT_EQ(lv_obj_get_style_prop(O, LV_PART_MAIN, Props[I]).num, lv_style_prop_get_default(Props[I]).num) << I;
+      EXPECT_EQ(lv_obj_get_style_prop(O, LV_PART_MAIN, Props[0]).num, 100) << I;
+    }
+    lv_obj_set_local_style_prop(O, Props[I], lv_style_value_num(100 + I), 0);
+    for (int J = 0; J <= I; J++) ASSERT_EQ(lv_obj_get_style_prop(O, LV_PART_MAIN, Props[J]).num, 100 + J) << I << " " << J;
+    // Its style list and the one block of the style, its values and properties.
+    EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks + 2) << I;
+  }
+  lv_obj_remove_local_style_prop(O, Props[1], 0);
+  EXPECT_EQ(lv_obj_get_style_prop(O, LV_PART_MAIN, Props[1]).num, 0);
+  lv_obj_remove_style_all(O);
+  EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks);
+  EXPECT_EQ(lv_obj_get_style_prop(O, LV_PART_MAIN, Props[0]).num, 0);
+}
+
+// An object's own style changes reach what its children inherit, and a shared style's
+// reach every object that has it.
+TEST(LvglObjectAlloc, KeptValuesFollowOwnInheritedAndSharedStyles) {
+  lvtest::Ui U;
+  lv_obj_t *Parent = lv_obj_create(lv_screen_active());
+  lv_obj_t *Child = lv_label_create(Parent);
+  lv_obj_t *Other = lv_obj_create(lv_screen_active());
+  lv_style_t Shared;
+  lv_style_init(&Shared);
+  lv_obj_add_style(Other, &Shared, 0);
+  for (uint32_t Colour : {0x112233u, 0x445566u}) {
+    lv_obj_set_style_text_color(Parent, lv_color_hex(Colour), 0);
+    EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_text_color(Child, 0)) & 0xFFFFFF, Colour);
+  }
+  lv_obj_set_style_text_color(Child, lv_color_hex(0x778899), 0);
+  EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_text_color(Child, 0)) & 0xFFFFFF, 0x778899u);
+  EXPECT_EQ(lv_color_to_u32(lv_obj_get_style_text_color(Parent, 0)) & 0xFFFFFF, 0x445566u);
+  int32_t Before = lv_obj_get_style_pad_top(Other, 0);
+  lv_style_set_pad_top(&Shared, Before + 7);
+  EXPECT_EQ(lv_obj_get_style_pad_top(Other, 0), Before + 7);
+  lv_style_set_pad_top(&Shared, Before + 9);
+  EXPECT_EQ(lv_obj_get_style_pad_top(Other, 0), Before + 9);
+  lv_obj_remove_style(Other, &Shared, 0);
+  EXPECT_EQ(lv_obj_get_style_pad_top(Other, 0), Before);
+  lv_style_reset(&Shared);
+}
+
+TEST(LvglObjectAlloc, AChildListStartsWithTwoSlotsAndGrowsInOrder) {
+  lvtest::Ui U;
+  lv_obj_t *Parent = lv_obj_create(lv_screen_active());
+  size_t Blocks = lvtest::HeapState().LiveBlocks;
+  lv_obj_t *Kids[4];
+  Kids[0] = lvtest::Plain(Parent);
+  size_t PerChild = lvtest::HeapState().LiveBlocks - Blocks - 1;  // the child's own blocks
+  Kids[1] = lvtest::Plain(Parent);
+  EXPECT_EQ(Parent->child_cap, 2u);
+  EXPECT_EQ(lvtest::HeapState().LiveBlocks, Blocks + 1 + 2 * PerChild) << "two children, one list block";
+  Kids[2] = lvtest::Plain(Parent);
+  Kids[3] = lvtest::Plain(Parent);
+  EXPECT_GT(Parent->child_cap, 3u);
+  for (uint32_t I = 0; I < 4; I++) EXPECT_EQ(lv_obj_get_child(Parent, (int32_t)I), Kids[I]);
 }
 
 TEST(LvglObjectAlloc, ALabelsDefaultTextIsTextAndEditsLikeItsOwn) {

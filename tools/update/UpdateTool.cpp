@@ -388,25 +388,40 @@ VOID RefuseOldInTheWay(CONST BackupFile *Backup) {
   Refuse("Error", Text);
 }
 
+// The typed name as the file's, letter for letter (the field holds UTF-8, a file name UCS-2), or
+// why it cannot be one: a name is refused rather than cut or changed by the file system.
+const char *TakeBackupName(const char *Typed, CHAR16 Name[BACKUP_NAME_CHARS + 1]) {
+  static const char kTooLong[] = "Incorrect file name! It has more than 20 letters; no backup was written.";
+  static const char kBadLetter[] =
+      "Incorrect file name! A file name cannot hold \\ / : * ? \" < > |, control keys or letters past U+FFFF; "
+      "no backup was written.";
+  static const char kBadEnd[] = "Incorrect file name! A file name cannot end in a dot or a space; no backup was written.";
+  Name[0] = 0;
+  UINTN Count = 0;
+  for (uint32_t At = 0; Typed[At] != 0;) {
+    if (Count == BACKUP_NAME_CHARS) return kTooLong;
+    uint32_t Letter = lv_text_utf8_next(Typed, &At);
+    if (Letter < 0x20 || Letter == 0x7F || Letter > 0xFFFF || (Letter >= 0xD800 && Letter <= 0xDFFF)) return kBadLetter;
+    for (const char *Reserved = "\\/:*?\"<>|"; *Reserved != 0; ++Reserved) {
+      if (Letter == static_cast<uint32_t>(*Reserved)) return kBadLetter;
+    }
+    Name[Count++] = static_cast<CHAR16>(Letter);
+  }
+  Name[Count] = 0;
+  if (Count == 0) return "Incorrect file name!";
+  // FAT drops these, and the file would have another name than the one typed.
+  if (Name[Count - 1] == u'.' || Name[Count - 1] == u' ') return kBadEnd;
+  return nullptr;
+}
+
 void on_backup_ok_handler(lv_event_t *Event) {
   lv_obj_t *Window = static_cast<lv_obj_t *>(lv_event_get_user_data(Event));
   lv_obj_t *Explorer = FindExplorer(Window);
   ShowBar(TRUE);
-  CHAR16 Name[32] = {0};
-  const char *Typed = mFileNameInput != nullptr ? lv_textarea_get_text(mFileNameInput) : "";
-  // The field holds UTF-8; a file name is UCS-2, letter for letter. A letter UCS-2 has no room
-  // for makes no name.
-  uint32_t At = 0;
-  for (UINTN Index = 0; Typed[At] != 0 && Index < BACKUP_NAME_CHARS; ++Index) {
-    uint32_t Letter = lv_text_utf8_next(Typed, &At);
-    if (Letter == 0 || Letter > 0xFFFF) {
-      Name[0] = 0;
-      break;
-    }
-    Name[Index] = static_cast<CHAR16>(Letter);
-  }
-  if (Name[0] == 0) {
-    ShowMessageBox("Warning", "Incorrect file name!");
+  CHAR16 Name[BACKUP_NAME_CHARS + 1] = {0};
+  const char *Fault = TakeBackupName(mFileNameInput != nullptr ? lv_textarea_get_text(mFileNameInput) : "", Name);
+  if (Fault != nullptr) {
+    ShowMessageBox("Warning", Fault);
     return;
   }
   if (!HasBackupExtension(Name)) StrCpyS(Name, ARRAY_SIZE(Name), u"Bios.bin");

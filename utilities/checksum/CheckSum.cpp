@@ -40,7 +40,7 @@ EFI_STATUS ShellAppMain(UINTN Argc, CHAR16 **Argv) {
   }
   // A directory opens and reads as its entries; their sum is no file's.
   if (Info->Attribute & EFI_FILE_DIRECTORY) {
-    Print(u"ERROR ! %s is a directory, not a file!\n", Argv[1]);
+    PrintLong(u"ERROR ! %s is a directory, not a file!\n", Argv[1]);
     ShellCloseFile(&File);
     return EFI_INVALID_PARAMETER;
   }
@@ -82,7 +82,7 @@ EFI_STATUS ShellAppMain(UINTN Argc, CHAR16 **Argv) {
   }
 
   Print(u"======= File Info =======\n");
-  Print(u"File name            : %s\n", Argv[1]);
+  PrintLong(u"File name            : %s\n", Argv[1]);
   Print(u"File size            : 0x%lX\n", Done);
   Print(u"Checksum(File Size)  : 0x%08X\n", Sum);
   Print(u"Checksum(OXA History): %04X\n", Sum & 0xFFFF);

@@ -29,7 +29,7 @@ void lv_obj_style_deinit_obj(lv_obj_t *obj) {
   obj->styles = NULL;
   obj->style_cnt = 0;
   obj->style_cap = 0;
-  lv_style_values_changed();
+  lv_obj_styles_changed(obj);
 }
 
 static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style, lv_style_selector_t sel,
@@ -52,8 +52,7 @@ static bool insert_style(lv_obj_t *obj, uint32_t index, const lv_style_t *style,
   n[index].is_local = local;
   n[index].is_theme = 0;
   obj->style_cnt++;
-  lv_global.style_gen++;
-  lv_style_values_changed();
+  lv_obj_styles_changed(obj);
   return true;
 }
 
@@ -87,7 +86,7 @@ bool lv_obj_remove_style(lv_obj_t *obj, const lv_style_t *style, lv_style_select
       for (uint32_t j = i; j + 1 < obj->style_cnt; j++) obj->styles[j] = obj->styles[j + 1];
       obj->style_cnt--;
       removed = true;
-      lv_style_values_changed();
+      lv_obj_styles_changed(obj);
     } else {
       i++;
     }
@@ -120,26 +119,60 @@ void lv_obj_report_style_change(lv_style_t *style) {
   }
 }
 
+// A local style and its values in one block: [style][values][properties], cap of each.
+static lv_style_t *local_style_block(uint16_t cap) {
+  lv_style_t *style =
+      (lv_style_t *)lv_malloc(sizeof(lv_style_t) + cap * (sizeof(lv_style_value_t) + sizeof(lv_style_prop_t)));
+  if (!style) return NULL;
+  lv_memset(style, 0, sizeof(lv_style_t));
+  style->values = (lv_style_value_t *)(style + 1);
+  style->props = (lv_style_prop_t *)(style->values + cap);
+  style->prop_cap = cap;
+  style->values_inline = 1;
+  style->local = 1;
+  return style;
+}
+
+static_assert(sizeof(lv_style_t) % sizeof(lv_style_value_t) == 0, "values after a style stay aligned");
+
 void lv_obj_set_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_style_value_t value,
                                  lv_style_selector_t selector) {
   // Every lv_obj_set_style_* and size or position setter comes here: a NULL object is ignored.
   if (!obj) return;
   lv_style_t *style = NULL;
-  for (uint32_t i = 0; i < obj->style_cnt && obj->styles[i].is_local; i++) {
-    if (obj->styles[i].selector == selector) {
-      style = (lv_style_t *)obj->styles[i].style;
+  uint32_t at = 0;
+  for (; at < obj->style_cnt && obj->styles[at].is_local; at++) {
+    if (obj->styles[at].selector == selector) {
+      style = (lv_style_t *)obj->styles[at].style;
       break;
     }
   }
   if (!style) {
-    style = (lv_style_t *)lv_malloc_zeroed(sizeof(lv_style_t));
+    // A constructor sets several at once; later ones come one by one.
+    style = local_style_block(obj == lv_global.obj_initialising ? 8 : 4);
     if (!style) return;
     if (!insert_style(obj, 0, style, selector, true)) {
       lv_free(style);
       return;
     }
+  } else if (style->values_inline && style->prop_cnt == style->prop_cap) {
+    lv_style_value_t old;
+    if (lv_style_get_prop(style, prop, &old) != LV_STYLE_RES_FOUND) {
+      // A new property in a full block: the whole block grows, or the old value stays.
+      if (style->prop_cap > UINT16_MAX / 2) return;
+      lv_style_t *grown = local_style_block((uint16_t)(style->prop_cap * 2));
+      if (!grown) return;
+      lv_memcpy(grown->values, style->values, style->prop_cnt * sizeof(lv_style_value_t));
+      lv_memcpy(grown->props, style->props, style->prop_cnt * sizeof(lv_style_prop_t));
+      grown->prop_cnt = style->prop_cnt;
+      lv_memcpy(grown->has, style->has, sizeof(style->has));
+      obj->styles[at].style = grown;
+      lv_free(style);
+      style = grown;
+    }
   }
   lv_style_set_prop(style, prop, value);
+  lv_obj_styles_changed(obj);
   lv_obj_refresh_style(obj, lv_obj_style_get_selector_part(selector), prop);
 }
 
@@ -147,6 +180,7 @@ bool lv_obj_remove_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_styl
   for (uint32_t i = 0; i < obj->style_cnt && obj->styles[i].is_local; i++) {
     if (obj->styles[i].selector == selector) {
       bool r = lv_style_remove_prop((lv_style_t *)obj->styles[i].style, prop);
+      if (r) lv_obj_styles_changed(obj);
       if (r) lv_obj_refresh_style(obj, lv_obj_style_get_selector_part(selector), prop);
       return r;
     }

@@ -30,7 +30,8 @@ static bool obj_list_move(lv_obj_list_t l, uint32_t cap) {
 
 bool lv_obj_list_insert(lv_obj_list_t l, lv_obj_t *obj, int32_t index) {
   uint32_t cnt = *l.cnt;
-  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt * 2 + 1)) return false;
+  // Two to start: a button's icon and text need no second block.
+  if (*l.front + cnt == *l.cap && !obj_list_move(l, cnt ? cnt * 2 + 1 : 2)) return false;
   lv_obj_t **n = *l.items;
   if (index < 0 || (uint32_t)index > cnt) index = (int32_t)cnt;
   for (uint32_t i = cnt; i > (uint32_t)index; i--) n[i] = n[i - 1];
@@ -134,6 +135,7 @@ static void obj_delete_core(lv_obj_t *obj) {
     remove_child(obj->parent, obj);
   } else {
     for (lv_display_t *d = lv_global.disp_head; d; d = d->next) display_remove_screen(d, obj);
+    for (lv_display_t *d = lv_global.disp_dying; d; d = d->next) display_remove_screen(d, obj);
   }
   lv_free(obj);
 }
@@ -169,12 +171,15 @@ static bool delete_one_deferred(lv_obj_t *root) {
 }
 
 static bool delete_one_deferred_anywhere(void) {
-  for (lv_display_t *d = lv_global.disp_head; d; d = d->next) {
-    lv_obj_t *layers[] = {d->sys_layer, d->top_layer, d->bottom_layer};
-    for (lv_obj_t *l : layers)
-      if (delete_one_deferred(l)) return true;
-    for (uint32_t i = 0; i < d->screen_cnt; i++)
-      if (delete_one_deferred(d->screens[i])) return true;
+  lv_display_t *lists[] = {lv_global.disp_head, lv_global.disp_dying};
+  for (lv_display_t *list : lists) {
+    for (lv_display_t *d = list; d; d = d->next) {
+      lv_obj_t *layers[] = {d->sys_layer, d->top_layer, d->bottom_layer};
+      for (lv_obj_t *l : layers)
+        if (delete_one_deferred(l)) return true;
+      for (uint32_t i = 0; i < d->screen_cnt; i++)
+        if (delete_one_deferred(d->screens[i])) return true;
+    }
   }
   return false;
 }
@@ -187,6 +192,7 @@ static void delete_deferred(void) {
     while (delete_one_deferred_anywhere()) {
     }
   }
+  lv_display_free_dying();
 }
 
 void lv_obj_delete(lv_obj_t *obj) {

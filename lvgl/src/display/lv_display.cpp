@@ -42,22 +42,56 @@ static void delete_screen_tree(lv_obj_t *scr) {
   if (scr) lv_obj_delete(scr);
 }
 
+static bool display_emptied(const lv_display_t *d) {
+  return d->screen_cnt == 0 && !d->sys_layer && !d->top_layer && !d->bottom_layer;
+}
+
 void lv_display_delete(lv_display_t *d) {
   lv_display_send_event(d, LV_EVENT_DELETE, NULL);
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next)
     if (i->disp == d) i->disp = NULL;
   delete_screen_tree(d->sys_layer);
   delete_screen_tree(d->top_layer);
-  while (d->screen_cnt) lv_obj_delete(d->screens[d->screen_cnt - 1]);
+  // A screen whose deletion is under way further up the stack, or put off until it is done,
+  // stays in the list: it is passed over, and the display outlives it (see below).
+  for (;;) {
+    lv_obj_t *scr = NULL;
+    for (uint32_t i = d->screen_cnt; i > 0 && !scr; i--)
+      if (!d->screens[i - 1]->is_deleting) scr = d->screens[i - 1];
+    if (!scr) break;
+    lv_obj_delete(scr);
+  }
   delete_screen_tree(d->bottom_layer);
-  // The screen list went with its last screen.
   lv_free(d->events);
+  d->events = NULL;
+  d->event_cnt = 0;
   if (d->refr_timer) lv_timer_delete(d->refr_timer);
+  d->refr_timer = NULL;
   lv_display_t **pp = &lv_global.disp_head;
   while (*pp && *pp != d) pp = &(*pp)->next;
   if (*pp) *pp = d->next;
   if (lv_global.disp_default == d) lv_global.disp_default = lv_global.disp_head;
-  lv_free(d);
+  // The screen list went with its last screen. Until then the deletions still running find
+  // their screens in it; the last of them frees it.
+  if (display_emptied(d)) {
+    lv_free(d);
+    return;
+  }
+  d->next = lv_global.disp_dying;
+  lv_global.disp_dying = d;
+}
+
+void lv_display_free_dying(void) {
+  lv_display_t **pp = &lv_global.disp_dying;
+  while (*pp) {
+    lv_display_t *d = *pp;
+    if (!display_emptied(d)) {
+      pp = &d->next;
+      continue;
+    }
+    *pp = d->next;
+    lv_free(d);
+  }
 }
 
 void lv_display_set_default(lv_display_t *disp) { lv_global.disp_default = disp; }

@@ -19,9 +19,10 @@ void lv_style_init(lv_style_t *style) {
 }
 
 void lv_style_reset(lv_style_t *style) {
-  lv_free(style->values);  // the properties are in the same block
+  bool shared = !style->local;
+  if (!style->values_inline) lv_free(style->values);  // the properties are in the same block
   lv_memset(style, 0, sizeof(*style));
-  lv_style_values_changed();
+  if (shared) lv_style_values_changed();
 }
 
 static_assert(LV_STYLE_LAST_BUILT_IN_PROP <= 128, "the presence bits cover the built-in properties");
@@ -31,7 +32,8 @@ static inline bool style_has(const lv_style_t *style, lv_style_prop_t prop) {
 }
 
 void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t value) {
-  lv_style_values_changed();
+  bool shared = !style->local;
+  if (shared) lv_style_values_changed();
   for (uint16_t i = 0; style_has(style, prop) && i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       style->values[i] = value;
@@ -50,16 +52,17 @@ void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t
       lv_memcpy(v, style->values, style->prop_cnt * sizeof(lv_style_value_t));
       lv_memcpy(p, style->props, style->prop_cnt * sizeof(lv_style_prop_t));
     }
-    lv_free(style->values);
+    if (!style->values_inline) lv_free(style->values);
     style->values = v;
     style->props = p;
     style->prop_cap = cap;
+    style->values_inline = 0;
   }
   style->props[style->prop_cnt] = prop;
   style->values[style->prop_cnt] = value;
   style->prop_cnt++;
   if (prop < 128) style->has[prop >> 5] |= 1u << (prop & 31);
-  lv_global.style_gen++;
+  if (shared && ++lv_global.style_gen == 0) lv_global.style_gen = 1;
 }
 
 lv_style_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value) {
@@ -74,7 +77,7 @@ lv_style_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, 
 }
 
 bool lv_style_remove_prop(lv_style_t *style, lv_style_prop_t prop) {
-  lv_style_values_changed();
+  if (!style->local) lv_style_values_changed();
   for (uint16_t i = 0; i < style->prop_cnt; i++) {
     if (style->props[i] == prop) {
       for (uint16_t j = i; j + 1 < style->prop_cnt; j++) {

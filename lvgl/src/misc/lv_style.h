@@ -207,6 +207,8 @@ typedef struct {
   lv_style_value_t *values;
   uint16_t prop_cnt;
   uint16_t prop_cap;
+  uint8_t values_inline;  // the values follow the style in its own block
+  uint8_t local;          // an object's local style: the object reports its changes
   uint32_t has[4];  // one bit per built-in property: most lookups miss, and a miss is one test
 } lv_style_t;
 

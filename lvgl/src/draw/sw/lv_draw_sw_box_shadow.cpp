@@ -8,8 +8,17 @@ namespace {
 struct shadow_ramp {
   int32_t r16, sw16;
   uint32_t inv_sw;  // a multiply per pixel instead of a divide
+  const lv_draw_sw_shadow_corner_t *corner;  // NULL: every corner pixel is measured
 
   uint32_t cov(int32_t px, int32_t py) const {
+    // A pixel's centre is 16 j - 8 from the core's edges: in the corner its coverage was measured.
+    if (corner && px > 0 && py > 0 && (px & 15) == 8 && (py & 15) == 8 && px < 16 * corner->n &&
+        py < 16 * corner->n)
+      return corner->cov[(py >> 4) * corner->n + (px >> 4)];
+    return measure(px, py);
+  }
+
+  uint32_t measure(int32_t px, int32_t py) const {
     int32_t qx = LV_MAX(px, 0), qy = LV_MAX(py, 0);
     // A square root only in the rounded corners; along the sides the distance is linear.
     int32_t outside = (qx && qy) ? (int32_t)lv_isqrt<uint32_t>((uint32_t)(qx * qx + qy * qy)) : LV_MAX(qx, qy);
@@ -25,6 +34,60 @@ struct shadow_ramp {
 // Longest soft edge whose profile is kept for the rows along the sides.
 constexpr int32_t kMaxEdge = 256;
 
+// The corner of ramp's shadow whose box reaches n pixels beyond the core's straight part, from
+// the last ones measured or measured now; NULL when it is too large to keep.
+const lv_draw_sw_shadow_corner_t *shadow_corner(const shadow_ramp &ramp, int32_t n) {
+  if (n <= 0 || n > LV_DRAW_SW_SHADOW_CORNER_MAX) return NULL;
+  for (uint32_t i = 0; i < LV_DRAW_SW_SHADOW_CORNER_CNT; i++) {
+    const lv_draw_sw_shadow_corner_t *c = &lv_global.shadow_corners[i];
+    if (c->sw16 == ramp.sw16 && c->r16 == ramp.r16 && c->n == n) return c;
+  }
+  lv_draw_sw_shadow_corner_t *c =
+      &lv_global.shadow_corners[lv_global.shadow_corner_next++ % LV_DRAW_SW_SHADOW_CORNER_CNT];
+  c->r16 = ramp.r16;
+  c->sw16 = ramp.sw16;
+  c->n = n;
+  for (int32_t jy = 1; jy <= n; jy++)
+    for (int32_t jx = 1; jx <= n; jx++) c->cov[(jy - 1) * n + jx - 1] = (uint8_t)ramp.measure(16 * jx - 8, 16 * jy - 8);
+  return c;
+}
+
+// What a row along the sides draws: the two profiles and the solid part between, cut around the
+// run the body covers.
+struct side_plan {
+  int32_t skip1, skip2;
+  int32_t w_cnt, s_cnt;
+  int32_t w_x[4], w_n[4];
+  const uint8_t *w[4];
+  int32_t s_x1[2], s_x2[2];
+};
+
+// The weights for x1..x2, w[i] at x1 (i is not looked at when the run is empty: a clip that
+// leaves the side out would put it past the profile), less the skipped run.
+void plan_weights(side_plan *p, int32_t x1, int32_t x2, const uint8_t *w_all, int32_t i) {
+  if (x1 > x2) return;
+  const uint8_t *w = &w_all[i];
+  int32_t s1 = p->skip1, s2 = p->skip2;
+  if (s1 > s2 || s2 < x1 || s1 > x2) {
+    p->w_x[p->w_cnt] = x1, p->w_n[p->w_cnt] = x2 - x1 + 1, p->w[p->w_cnt++] = w;
+    return;
+  }
+  if (x1 < s1) p->w_x[p->w_cnt] = x1, p->w_n[p->w_cnt] = s1 - x1, p->w[p->w_cnt++] = w;
+  if (s2 < x2) p->w_x[p->w_cnt] = s2 + 1, p->w_n[p->w_cnt] = x2 - s2, p->w[p->w_cnt++] = w + (s2 + 1 - x1);
+}
+
+// The solid run x1..x2, less the skipped run.
+void plan_solid(side_plan *p, int32_t x1, int32_t x2) {
+  if (x1 > x2) return;
+  int32_t s1 = p->skip1, s2 = p->skip2;
+  if (s1 > s2 || s2 < x1 || s1 > x2) {
+    p->s_x1[p->s_cnt] = x1, p->s_x2[p->s_cnt++] = x2;
+    return;
+  }
+  if (x1 < s1) p->s_x1[p->s_cnt] = x1, p->s_x2[p->s_cnt++] = s1 - 1;
+  if (s2 < x2) p->s_x1[p->s_cnt] = s2 + 1, p->s_x2[p->s_cnt++] = x2;
+}
+
 }  // namespace
 
 // Blends x1..x2 of row y at a constant coverage, leaving out the skipped run.
@@ -39,17 +102,16 @@ static void span_outside(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, i
   if (skip2 < x2) lv_draw_sw_blend_span(layer, y, skip2 + 1, x2, c, opa);
 }
 
-// Blends x1..x2 of row y at the weights w (w[0] at x1), leaving out the skipped run.
-static void weights_outside(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x2, int32_t skip1, int32_t skip2,
-                            const uint8_t *w, uint32_t c32) {
-  if (x1 > x2) return;
-  uint32_t *row = px_ptr(layer, 0, y);
-  if (skip1 > skip2 || skip2 < x1 || skip1 > x2) {
-    lv_draw_sw_blend_weights(row + x1, w, x2 - x1 + 1, c32);
-    return;
-  }
-  if (x1 < skip1) lv_draw_sw_blend_weights(row + x1, w, skip1 - x1, c32);
-  if (skip2 < x2) lv_draw_sw_blend_weights(row + skip2 + 1, w + (skip2 + 1 - x1), x2 - skip2, c32);
+// The run of row y that the body covers (skip1 > skip2: none); whether the row passes through
+// the corners of a masked-out body, which body_corner_row draws.
+static bool body_skip(const lv_area_t *body, int32_t obj_r, bool skip_body, bool mask_body, int32_t y, int32_t *skip1,
+                      int32_t *skip2) {
+  *skip1 = 1, *skip2 = 0;
+  if (!skip_body || y < body->y1 || y > body->y2) return false;
+  bool mid = y >= body->y1 + obj_r && y <= body->y2 - obj_r;
+  *skip1 = mid || mask_body ? body->x1 : body->x1 + obj_r;
+  *skip2 = mid || mask_body ? body->x2 : body->x2 - obj_r;
+  return !mid && mask_body;
 }
 
 // The part of the shadow left in the rounded corners of a masked-out body, on row y: the
@@ -88,6 +150,8 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
   ramp.r16 = r * 16;
   ramp.sw16 = d->width * 16;
   ramp.inv_sw = (256u << 16) / (uint32_t)ramp.sw16;
+  ramp.corner = NULL;
+  ramp.corner = shadow_corner(ramp, half + r);
   // The shadow is cast around the object, never onto it: under an opaque background the body
   // paints over it anyway and is simply skipped; under any other the body, one pixel in from its
   // edge so that the edge stays covered, is masked out with antialiased corners, as LVGL does.
@@ -115,13 +179,9 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
 
   for (int32_t y = a.y1; y <= a.y2; y++) {
     int32_t py = LV_ABS((y * 2 + 1) * 8 - cy2 * 8) - by;
-    int32_t skip1 = 1, skip2 = 0;
-    if (skip_body && y >= body.y1 && y <= body.y2) {
-      bool mid = y >= body.y1 + obj_r && y <= body.y2 - obj_r;
-      skip1 = mid || mask_body ? body.x1 : body.x1 + obj_r;
-      skip2 = mid || mask_body ? body.x2 : body.x2 - obj_r;
-      if (!mid && mask_body) body_corner_row(layer, &a, &body, obj_r, y, ramp, cx2, bx, py, c, opa);
-    }
+    int32_t skip1, skip2;
+    bool corner_row = body_skip(&body, obj_r, skip_body, mask_body, y, &skip1, &skip2);
+    if (corner_row) body_corner_row(layer, &a, &body, obj_r, y, ramp, cx2, bx, py, c, opa);
     if (profile && py <= 0 && py < py_side) {
       int32_t l2 = LV_MIN(a.x2, sh.x1 + edge - 1), r1 = LV_MAX(a.x1, sh.x2 - edge + 1);
       if (!layer->mask_cnt) {
@@ -130,10 +190,26 @@ void lv_draw_sw_box_shadow(lv_layer_t *layer, const lv_draw_box_shadow_dsc_t *d,
           for (int32_t k = 0; k < edge; k++) edge_rev[k] = edge_opa[edge - 1 - k];
           rev_ready = true;
         }
-        // A clip that leaves a side out would put its profile pointer past the array.
-        if (a.x1 <= l2) weights_outside(layer, y, a.x1, l2, skip1, skip2, &edge_opa[a.x1 - sh.x1], c32);
-        span_outside(layer, y, LV_MAX(a.x1, sh.x1 + edge), LV_MIN(a.x2, sh.x2 - edge), skip1, skip2, c, opa);
-        if (r1 <= a.x2) weights_outside(layer, y, r1, a.x2, skip1, skip2, &edge_rev[r1 - (sh.x2 - edge + 1)], c32);
+        side_plan plan;
+        plan.skip1 = skip1, plan.skip2 = skip2;
+        plan.w_cnt = plan.s_cnt = 0;
+        plan_weights(&plan, a.x1, l2, edge_opa, a.x1 - sh.x1);
+        if (opa > LV_OPA_MIN) plan_solid(&plan, LV_MAX(a.x1, sh.x1 + edge), LV_MIN(a.x2, sh.x2 - edge));
+        plan_weights(&plan, r1, a.x2, edge_rev, r1 - (sh.x2 - edge + 1));
+        // The rows below that take the profile too, around the same skipped run, draw the same
+        // runs: each run goes down all of them at once.
+        int32_t y2 = y;
+        while (!corner_row && y2 < a.y2) {
+          int32_t ny = y2 + 1, npy = LV_ABS((ny * 2 + 1) * 8 - cy2 * 8) - by, n1, n2;
+          if (npy > 0 || npy >= py_side) break;
+          if (body_skip(&body, obj_r, skip_body, mask_body, ny, &n1, &n2) || n1 != skip1 || n2 != skip2) break;
+          y2 = ny;
+        }
+        for (int32_t i = 0; i < plan.w_cnt; i++)
+          lv_draw_sw_blend_weights_rows(layer, plan.w_x[i], y, y2, plan.w[i], plan.w_n[i], c32);
+        for (int32_t i = 0; i < plan.s_cnt; i++)
+          for (int32_t yy = y; yy <= y2; yy++) lv_draw_sw_blend_span(layer, yy, plan.s_x1[i], plan.s_x2[i], c, opa);
+        y = y2;
         continue;
       }
       for (int32_t x = a.x1; x <= l2; x++) {

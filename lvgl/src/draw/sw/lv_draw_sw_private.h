@@ -100,6 +100,9 @@ void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t
 
 // Blends c32 over p[0..n) at the weights w[0..n), each as one pixel (put_px without masks).
 void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32);
+// The same on rows y1..y2 of the layer from column x (inside the clip area, no masks).
+void lv_draw_sw_blend_weights_rows(lv_layer_t *layer, int32_t x, int32_t y1, int32_t y2, const uint8_t *w, int32_t n,
+                                   uint32_t c32);
 
 void lv_draw_sw_fill(lv_layer_t *layer, const lv_draw_fill_dsc_t *d, const lv_area_t *coords);
 void lv_draw_sw_border(lv_layer_t *layer, const lv_draw_border_dsc_t *d, const lv_area_t *coords);

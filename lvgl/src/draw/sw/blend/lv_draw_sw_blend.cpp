@@ -22,6 +22,15 @@ static void fill_run(uint32_t *p, int32_t n, uint32_t c32) {
 // pixel sit in two lanes, green (beside the alpha byte) in two more, and no sum of a product
 // with the colour's constant share passes 255 * 255, so each lane stays exact.
 typedef uint16_t lv_draw_sw_u16x8_t __attribute__((vector_size(16)));
+static inline void mix4(uint32_t *p, lv_draw_sw_u16x8_t inv16, lv_draw_sw_u16x8_t krb, lv_draw_sw_u16x8_t kg) {
+  lv_draw_sw_px4_t d;
+  __builtin_memcpy(&d, p, 16);
+  lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + krb) >> 8;
+  lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + kg) & 0xFF00;
+  d = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+  __builtin_memcpy(p, &d, 16);
+}
+
 static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
   uint32_t o2 = opa * 0x10001u, inv2 = (255 - opa) * 0x10001u;
@@ -30,40 +39,86 @@ static void mix_run(uint32_t *p, int32_t n, uint32_t c32, uint32_t opa) {
   lv_draw_sw_u16x8_t krb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu) * o16;
   lv_draw_sw_u16x8_t kg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu) * o16;
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    lv_draw_sw_px4_t d;
-    __builtin_memcpy(&d, p + i, 16);
-    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + krb) >> 8;
-    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + kg) & 0xFF00;
-    d = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
-    __builtin_memcpy(p + i, &d, 16);
+  // Eight pixels a turn while there are: a full-screen translucent layer is a million of them.
+  for (; i + 8 <= n; i += 8) {
+    mix4(p + i, inv16, krb, kg);
+    mix4(p + i + 4, inv16, krb, kg);
   }
+  if (i + 4 <= n) mix4(p + i, inv16, krb, kg), i += 4;
   for (; i < n; i++) p[i] = lv_draw_sw_mix(p[i], c32, opa);
 }
 
-// n pixels, pixel i at its own weight w[i]: as one pixel blends, the colour itself from
-// LV_OPA_MAX on and nothing up to LV_OPA_MIN; four at a time in the lanes of mix_run.
-void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
+// Four pixels' weights w[0..3] in the lanes of mix_run, with the colour's share at each: the
+// colour itself from LV_OPA_MAX on and nothing up to LV_OPA_MIN, as one pixel blends.
+typedef struct {
+  lv_draw_sw_u16x8_t inv16, krb, kg;
+  lv_draw_sw_px4_t full, none;
+} weights4_t;
+
+static inline weights4_t weights4(const uint8_t *w, lv_draw_sw_px4_t c4) {
   typedef int32_t i4_t __attribute__((vector_size(16)));
-  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
-  lv_draw_sw_u16x8_t crb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu), cg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu);
+  typedef uint8_t u8x16_t __attribute__((vector_size(16)));
+  uint32_t b;
+  __builtin_memcpy(&b, w, 4);
+  u8x16_t v = (u8x16_t)(lv_draw_sw_px4_t){b, 0, 0, 0}, z = {};
+  lv_draw_sw_px4_t o =
+      (lv_draw_sw_px4_t)__builtin_shufflevector(v, z, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16);
+  lv_draw_sw_px4_t o2 = o | (o << 16);
+  lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2;
+  weights4_t k;
+  k.inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
+  k.krb = (lv_draw_sw_u16x8_t)(c4 & 0xFF00FFu) * o16;
+  k.kg = (lv_draw_sw_u16x8_t)((c4 >> 8) & 0xFF00FFu) * o16;
+  k.full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX);
+  k.none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
+  return k;
+}
+
+static inline void blend4(uint32_t *p, const weights4_t *k, lv_draw_sw_px4_t c4) {
+  lv_draw_sw_px4_t d;
+  __builtin_memcpy(&d, p, 16);
+  lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * k->inv16 + k->krb) >> 8;
+  lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * k->inv16 + k->kg) & 0xFF00;
+  lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
+  m = (m & ~k->full) | (c4 & k->full);
+  m = (m & ~k->none) | (d & k->none);
+  __builtin_memcpy(p, &m, 16);
+}
+
+static inline void blend1(uint32_t *p, uint32_t w, uint32_t c32) {
+  if (w >= LV_OPA_MAX) *p = c32;
+  else if (w > LV_OPA_MIN) *p = lv_draw_sw_mix(*p, c32, w);
+}
+
+// n pixels, pixel i at its own weight w[i], as one pixel blends; four at a time.
+static inline void blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) {
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    lv_draw_sw_px4_t o = {w[i], w[i + 1], w[i + 2], w[i + 3]}, d;
-    __builtin_memcpy(&d, p + i, 16);
-    lv_draw_sw_px4_t o2 = o | (o << 16);
-    lv_draw_sw_u16x8_t o16 = (lv_draw_sw_u16x8_t)o2, inv16 = (lv_draw_sw_u16x8_t)(0xFF00FFu - o2);
-    lv_draw_sw_u16x8_t rb = ((lv_draw_sw_u16x8_t)(d & 0xFF00FFu) * inv16 + crb * o16) >> 8;
-    lv_draw_sw_u16x8_t g = ((lv_draw_sw_u16x8_t)((d >> 8) & 0xFF00FFu) * inv16 + cg * o16) & 0xFF00;
-    lv_draw_sw_px4_t m = (lv_draw_sw_px4_t)rb | (lv_draw_sw_px4_t)g | 0xFF000000u;
-    lv_draw_sw_px4_t full = (lv_draw_sw_px4_t)((i4_t)o >= LV_OPA_MAX), none = (lv_draw_sw_px4_t)((i4_t)o <= LV_OPA_MIN);
-    m = (m & ~full) | (c4 & full);
-    m = (m & ~none) | (d & none);
-    __builtin_memcpy(p + i, &m, 16);
+  if (n >= 4) {
+    lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+    for (; i + 4 <= n; i += 4) {
+      weights4_t k = weights4(w + i, c4);
+      blend4(p + i, &k, c4);
+    }
   }
-  for (; i < n; i++) {
-    if (w[i] >= LV_OPA_MAX) p[i] = c32;
-    else if (w[i] > LV_OPA_MIN) p[i] = lv_draw_sw_mix(p[i], c32, w[i]);
+  for (; i < n; i++) blend1(p + i, w[i], c32);
+}
+
+void lv_draw_sw_blend_weights(uint32_t *p, const uint8_t *w, int32_t n, uint32_t c32) { blend_weights(p, w, n, c32); }
+
+// The same n weights on rows y1..y2 from column x: their lanes are formed once for all the rows.
+void lv_draw_sw_blend_weights_rows(lv_layer_t *layer, int32_t x, int32_t y1, int32_t y2, const uint8_t *w, int32_t n,
+                                   uint32_t c32) {
+  enum { kGroups = 8 };  // 32 columns at a time
+  lv_draw_sw_px4_t c4 = {c32, c32, c32, c32};
+  for (int32_t i0 = 0; i0 < n; i0 += 4 * kGroups) {
+    int32_t cols = LV_MIN(n - i0, 4 * kGroups), groups = cols / 4;
+    weights4_t k[kGroups];
+    for (int32_t g = 0; g < groups; g++) k[g] = weights4(w + i0 + 4 * g, c4);
+    for (int32_t y = y1; y <= y2; y++) {
+      uint32_t *p = px_ptr(layer, x + i0, y);
+      for (int32_t g = 0; g < groups; g++) blend4(p + 4 * g, &k[g], c4);
+      for (int32_t i = 4 * groups; i < cols; i++) blend1(p + i, w[i0 + i], c32);
+    }
   }
 }
 
@@ -333,8 +388,158 @@ void lv_draw_sw_blend_rr_row(lv_layer_t *layer, int32_t y, int32_t x1, int32_t x
   }
 }
 
+// The shape's corner rows: row j of the box (y = out->area.y1 + j) as its runs, with each pixel's
+// weight as the per-pixel path forms it (0 where nothing is drawn). A run of one weight shorter
+// than kShapeRunMin between weighted pixels joins them, so a corner row is few calls.
+enum { kShapeRunMin = 16 };
+typedef struct {
+  lv_draw_sw_shape_t *s;
+  uint32_t run_cnt, w_cnt;
+  bool open;  // the last run is a weighted one that may grow
+  bool full;
+} shape_rec_t;
+
+static lv_draw_sw_shape_run_t *rec_run(shape_rec_t *rec, int32_t x1, int32_t x2, bool solid) {
+  if (rec->run_cnt >= LV_DRAW_SW_SHAPE_RUNS) {
+    rec->full = true;
+    return NULL;
+  }
+  lv_draw_sw_shape_run_t *run = &rec->s->runs[rec->run_cnt++];
+  run->x1 = (int16_t)x1;
+  run->x2 = (int16_t)x2;
+  run->solid = solid;
+  run->w = solid ? (uint16_t)rec->s->opa : (uint16_t)rec->w_cnt;
+  rec->open = !solid;
+  return run;
+}
+
+// Weighted pixels x1..x2 (from the box's left edge), at weight w_const or, with w_const < 0, as
+// measured.
+static void rec_weights(shape_rec_t *rec, int32_t x1, int32_t x2, int32_t w_const, const lv_draw_sw_rr_t *out,
+                        const lv_draw_sw_rr_t *in, int co, int ci, int32_t y) {
+  if (rec->w_cnt + (uint32_t)(x2 - x1 + 1) > LV_DRAW_SW_SHAPE_WEIGHTS) {
+    rec->full = true;
+    return;
+  }
+  lv_draw_sw_shape_run_t *run = rec->open ? &rec->s->runs[rec->run_cnt - 1] : rec_run(rec, x1, x2, false);
+  if (!run) return;
+  run->x2 = (int16_t)x2;
+  int32_t ox = out->area.x1;
+  for (int32_t x = x1; x <= x2; x++) {
+    uint32_t w = (uint32_t)w_const;
+    if (w_const < 0) {
+      uint32_t cov = co == 2 ? 255 : lv_draw_sw_rr_cov(out, ox + x, y);
+      if (ci) cov = cov * (255 - lv_draw_sw_rr_cov(in, ox + x, y)) / 255;
+      w = rec->s->opa * cov / 255;
+    }
+    rec->s->weights[rec->w_cnt++] = (uint8_t)w;
+  }
+}
+
+static void record_row(shape_rec_t *rec, const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, int32_t y) {
+  lv_draw_sw_rr_row_t o, i;
+  rr_row_of(out, y, &o);
+  if (in) rr_row_of(in, y, &i);
+  else i.a = i.b = LV_COORD_MAX, i.c = i.d = LV_COORD_MIN;
+  int32_t ox = out->area.x1;
+  rec->open = false;
+  for (int32_t x = o.a; x <= o.d && !rec->full;) {
+    int32_t no, ni;
+    int co = rr_class(&o, x, &no), ci = rr_class(&i, x, &ni);
+    int32_t end = LV_MIN(LV_MIN(no, ni) - 1, o.d);
+    bool none = co == 0 || ci == 2, solid = co == 2 && ci == 0;
+    if (none || solid) {
+      // A short one inside a weighted run goes on with it; a long one ends it.
+      if (rec->open && end - x + 1 < kShapeRunMin) rec_weights(rec, x - ox, end - ox, none ? 0 : (int32_t)rec->s->opa, out, in, co, ci, y);
+      else if (solid) rec_run(rec, x - ox, end - ox, true);
+      else rec->open = false;
+    } else {
+      rec_weights(rec, x - ox, end - ox, -1, out, in, co, ci, y);
+    }
+    x = end + 1;
+  }
+}
+
+// The kept shape of out less in at opacity opa, recorded now if it is not kept; NULL when it
+// has no corner rows or does not fit.
+static const lv_draw_sw_shape_t *shape_of(const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, uint32_t opa) {
+  const lv_area_t *oa = &out->area;
+  int32_t w = lv_area_get_width(oa), h = lv_area_get_height(oa);
+  int32_t s1 = oa->y1 + LV_MAX(out->r, 0), s2 = oa->y2 - LV_MAX(out->r, 0);
+  if (in) {
+    s1 = LV_MAX(s1, in->area.y1 + LV_MAX(in->r, 0));
+    s2 = LV_MIN(s2, in->area.y2 - LV_MAX(in->r, 0));
+  }
+  // Rows from s1 to s2 lie in neither outline's corners; with none such, every row is recorded.
+  int32_t top = s1 <= s2 ? s1 - oa->y1 : h, bottom = s1 <= s2 ? oa->y2 - s2 : 0;
+  if (top + bottom == 0 || top + bottom > LV_DRAW_SW_SHAPE_ROWS || w > INT16_MAX) return NULL;
+  lv_area_t in_rel = {0, 0, 0, 0};
+  int32_t rin = 0;
+  if (in) {
+    in_rel = in->area;
+    lv_area_move(&in_rel, -oa->x1, -oa->y1);
+    rin = in->r;
+  }
+  for (uint32_t k = 0; k < LV_DRAW_SW_SHAPE_CNT; k++) {
+    const lv_draw_sw_shape_t *s = &lv_global.shapes[k];
+    if (s->valid && s->w == w && s->h == h && s->r == out->r && s->opa == opa && s->has_in == (in != NULL) &&
+        s->rin == rin && s->in.x1 == in_rel.x1 && s->in.y1 == in_rel.y1 && s->in.x2 == in_rel.x2 &&
+        s->in.y2 == in_rel.y2)
+      return s;
+  }
+  lv_draw_sw_shape_t *s = &lv_global.shapes[lv_global.shape_next++ % LV_DRAW_SW_SHAPE_CNT];
+  s->valid = false;
+  s->w = w, s->h = h, s->r = out->r, s->opa = opa, s->has_in = in != NULL, s->rin = rin, s->in = in_rel;
+  s->top = top, s->bottom = bottom;
+  shape_rec_t rec = {s, 0, 0, false, false};
+  for (int32_t j = 0; j < top + bottom && !rec.full; j++) {
+    s->row_first[j] = (uint16_t)rec.run_cnt;
+    record_row(&rec, out, in, oa->y1 + (j < top ? j : h - bottom + (j - top)));
+  }
+  if (rec.full) return NULL;
+  s->row_first[top + bottom] = (uint16_t)rec.run_cnt;
+  s->valid = true;
+  return s;
+}
+
+// Recorded row j of shape s, its box's left edge at ox, between x1 and x2.
+static void play_row(uint32_t *row, const lv_draw_sw_shape_t *s, int32_t j, int32_t ox, int32_t x1, int32_t x2,
+                     uint32_t c32) {
+  for (uint32_t k = s->row_first[j]; k < s->row_first[j + 1]; k++) {
+    const lv_draw_sw_shape_run_t *run = &s->runs[k];
+    int32_t a = ox + run->x1, b = ox + run->x2;
+    int32_t f1 = LV_MAX(a, x1), f2 = LV_MIN(b, x2);
+    if (f1 > f2) continue;
+    if (run->solid) solid_run(row, f1, f2, c32, run->w);
+    else blend_weights(row + f1, &s->weights[run->w + (f1 - a)], f2 - f1 + 1, c32);
+  }
+}
+
 void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t x1, int32_t x2,
                               const lv_draw_sw_rr_t *out, const lv_draw_sw_rr_t *in, lv_color_t c, uint32_t opa) {
+  bool in_inside = !in || (in->area.x1 >= out->area.x1 && in->area.x2 <= out->area.x2 && in->area.x1 <= in->area.x2);
+  int32_t l = LV_MAX(x1, out->area.x1), r = LV_MIN(x2, out->area.x2);
+  int32_t l2 = in ? LV_MIN(r, in->area.x1 - 1) : r, r1 = in ? LV_MAX(l, in->area.x2 + 1) : r + 1;
+  uint32_t c32 = lv_color_to_u32(c);
+  // Without masks the corner rows are played from the kept shape; the rows between are the same
+  // one or two solid runs each time.
+  const lv_draw_sw_shape_t *s = !layer->mask_cnt && in_inside ? shape_of(out, in, opa) : NULL;
+  if (s) {
+    int32_t bottom_j = s->h - s->bottom;
+    for (int32_t y = y1; y <= y2; y++) {
+      uint32_t *row = px_ptr(layer, 0, y);
+      int32_t j = y - out->area.y1;
+      if (j < s->top) {
+        play_row(row, s, j, out->area.x1, x1, x2, c32);
+      } else if (j >= bottom_j) {
+        play_row(row, s, s->top + (j - bottom_j), out->area.x1, x1, x2, c32);
+      } else {
+        solid_run(row, l, l2, c32, opa);
+        solid_run(row, r1, r, c32, opa);
+      }
+    }
+    return;
+  }
   // Rows in neither outline's corners are the same one or two solid runs each time: their
   // columns are found once.
   int32_t s1 = LV_MAX(y1, out->area.y1 + LV_MAX(out->r, 0)), s2 = LV_MIN(y2, out->area.y2 - LV_MAX(out->r, 0));
@@ -342,16 +547,12 @@ void lv_draw_sw_blend_rr_rows(lv_layer_t *layer, int32_t y1, int32_t y2, int32_t
     s1 = LV_MAX(s1, in->area.y1 + LV_MAX(in->r, 0));
     s2 = LV_MIN(s2, in->area.y2 - LV_MAX(in->r, 0));
   }
-  bool band = !layer->mask_cnt && s1 <= s2 &&
-              (!in || (in->area.x1 >= out->area.x1 && in->area.x2 <= out->area.x2 && in->area.x1 <= in->area.x2));
+  bool band = !layer->mask_cnt && s1 <= s2 && in_inside;
   if (!band) {
     for (int32_t y = y1; y <= y2; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
     return;
   }
   for (int32_t y = y1; y < s1; y++) lv_draw_sw_blend_rr_row(layer, y, x1, x2, out, in, c, opa);
-  int32_t l = LV_MAX(x1, out->area.x1), r = LV_MIN(x2, out->area.x2);
-  int32_t l2 = in ? LV_MIN(r, in->area.x1 - 1) : r, r1 = in ? LV_MAX(l, in->area.x2 + 1) : r + 1;
-  uint32_t c32 = lv_color_to_u32(c);
   for (int32_t y = s1; y <= s2; y++) {
     uint32_t *row = px_ptr(layer, 0, y);
     solid_run(row, l, l2, c32, opa);
