@@ -978,6 +978,26 @@ TEST_P(Hdd, AMediumSwappedMidTestIsNotTested) {
   }
 }
 
+// Blocks larger than the pool can give: the test cannot go on, and says so rather than waiting
+// at the same block for ever.
+TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
+  for (int Action = 0; Action < 2; Action++) {
+    SCOPED_TRACE(Action ? "write" : "read");
+    sim::SimDisk &Disk = Disks.AddAhci("BIG", "BLOCKS", 1999, 65536);
+    Open();
+    Choose(Dropdown(0), Action);  // the disk just added
+    Start(Run{Action, 0, "1", 25, 50});
+    Machine.FailAllocationsAbove = 32768;
+    Seconds(10);
+    Machine.FailAllocationsAbove = SIZE_MAX;
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(SuccessText(), "Out of memory for the blocks: the test stopped after 0 blocks.");
+    EXPECT_TRUE(Disk.ReadLog.empty());
+    EXPECT_TRUE(Disk.WriteLog.empty());
+    Close();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

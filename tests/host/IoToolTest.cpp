@@ -1204,3 +1204,26 @@ TEST_P(IoTool, MemoryCellsPastFFFFFFFFAreNotReachedByTheTool) {
   EXPECT_EQ(Accesses(), std::vector<std::string>{});
   EXPECT_EQ(RowLabels(IO_TOOL_MMIO), Labels(0x100));
 }
+
+namespace {
+
+// Each tool's tab opened with the pool running dry from each of the allocations that lay out its
+// inputs: what could be made is laid out without what could not, and closing the window gives
+// every byte back (TearDown).
+TEST_P(IoTool, ATabBuiltOutOfMemoryClosesCleanly) {
+  if (!(GetParam() == gui_support::kFrameDisplay)) return;
+  for (int Kind = 0; Kind < 5; Kind++) {
+    for (int Fail = 0; Fail < 120; Fail++) {
+      SCOPED_TRACE(std::to_string(Kind) + " failing from allocation " + std::to_string(Fail));
+      Machine.FailAllocationAfter = Fail;
+      Open(IoToolKind(Kind));
+      Machine.FailAllocationAfter = -1;
+      CloseWarnings();
+      lv_obj_delete(mIoWindow);
+      lv_timer_handler();
+      ASSERT_EQ(io_tool_open(nullptr), EFI_SUCCESS);
+    }
+  }
+}
+
+}  // namespace

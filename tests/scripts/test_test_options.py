@@ -31,6 +31,9 @@ REFUSED = [
     (["Dmi"], "unexpected word Dmi (a ctest option's value follows its option)"),
     (["-R"], "-R needs a value"),
     (["-j"], "-j needs a value"),
+    # An empty word is no option, whatever follows it.
+    ([""], "unexpected word '' (a ctest option's value follows its option)"),
+    (["", "-V"], "unexpected word '' (a ctest option's value follows its option)"),
 ]
 
 
@@ -48,7 +51,9 @@ class TestOptions(unittest.TestCase):
     def test_an_unknown_word_is_refused_with_the_usage_and_status_2(self):
         for args, message in REFUSED:
             with self.subTest(args=args):
-                got = run(*args)
+                # --dry-run first: a word taken by mistake must not start the whole suite (and
+                # this test inside it) over again.
+                got = run("--dry-run", *args)
                 self.assertEqual(got.returncode, 2, got.stdout + got.stderr)
                 self.assertIn(f"scripts/test: {message}\n", got.stderr)
                 self.assertIn("scripts/test [--dry-run] [CTEST OPTION]...", got.stderr)

@@ -20,6 +20,9 @@ namespace {
 constexpr UINT32 kHeaderBlue = 0x0068B5;
 constexpr UINT32 kListGrey = 0x767676;
 constexpr UINT32 kTickMilliseconds = 1000;
+// Ticks in a row without memory for the block buffers before a test gives up: a pool that
+// recovers is waited for, one that cannot serve the blocks at all is said.
+constexpr UINT32 kSkipsBeforeStop = 3;
 
 lv_obj_t *mStartButton = nullptr;
 lv_obj_t *mStopButton = nullptr;
@@ -38,6 +41,7 @@ lv_obj_t *mRestoreLabel = nullptr;
 HDD_DEVICE *mTestDevice = nullptr;
 // The medium it started on: a swapped removable medium is another disk.
 UINT32 mTestMediaId = 0;
+UINT32 mSkippedInARow = 0;
 
 // A handler that clears a static must be in place before the static is trusted: without it
 // (out of memory) the object is deleted again and counts as never made.
@@ -138,7 +142,15 @@ VOID HddTick(BOOLEAN Write) {
 
   UINT64 Lost = mHddTestLba;
   HddBlockOutcome Outcome = HddTestBlock(BlockIo, Write, mHddTestLba, &Lost);
-  if (Outcome == HDD_BLOCK_SKIPPED) return;  // out of memory: this block again at the next tick
+  if (Outcome == HDD_BLOCK_SKIPPED) {
+    // Out of memory: this block again at the next tick, a few times.
+    if (++mSkippedInARow < kSkipsBeforeStop) return;
+    StopTest();
+    SetCountText(mSuccessLabel, "Out of memory for the blocks: the test stopped after %ld blocks.",
+                 mHddTestSucceeded + mHddTestFailed);
+    return;
+  }
+  mSkippedInARow = 0;
   if (Outcome == HDD_BLOCK_GOOD) {
     mHddTestSucceeded++;
     SetCountText(mSuccessLabel, Write ? "%ld Blocks Write Success" : "%ld Blocks Read Success", mHddTestSucceeded);
@@ -360,6 +372,7 @@ void OnDiagnosticStart(lv_event_t *Event) {
   mHddMode = Mode;
   mTestDevice = mCurrentHddDevice;
   mTestMediaId = Media->MediaId;
+  mSkippedInARow = 0;
   lv_timer_t *Timer = lv_timer_create(Write ? HddWriteTick : HddReadTick, kTickMilliseconds, nullptr);
   if (Timer == nullptr) {
     mTestDevice = nullptr;

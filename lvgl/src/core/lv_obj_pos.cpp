@@ -441,7 +441,9 @@ void lv_obj_layout_all(lv_display_t *d) {
   lv_obj_layout_screen(d->sys_layer);
 }
 
+// Like the setters, a missing object (one that could not be made) is left alone.
 void lv_obj_align_to(lv_obj_t *obj, const lv_obj_t *base, lv_align_t align, int32_t x_ofs, int32_t y_ofs) {
+  if (obj == NULL) return;
   lv_obj_update_layout(obj);
   if (base == NULL) base = obj->parent;
   if (!base || !obj->parent) return;
