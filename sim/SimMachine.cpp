@@ -782,7 +782,6 @@ void PoolTable::Add(VOID *Block, size_t Size) {
     std::vector<Slot> Old;
     Old.swap(mSlots);
     mSlots.assign(Old.empty() ? 1024 : Old.size() * 2, Slot{nullptr, 0});
-    mShift = Old.empty() ? 64 - 10 : mShift - 1;
     for (const Slot &Entry : Old)
       if (Entry.Block != nullptr) mSlots[Find(Entry.Block)] = Entry;
   }

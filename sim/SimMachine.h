@@ -58,11 +58,12 @@ class PoolTable {
     size_t Size;
   };
   size_t Home(const VOID *Block) const {
-    return static_cast<size_t>((uint64_t(reinterpret_cast<uintptr_t>(Block)) * 0x9E3779B97F4A7C15ull) >> mShift);
+    // The address itself, past the 16-byte alignment of malloc: blocks made one after another
+    // sit in nearby slots, as they sit in nearby memory.
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(Block) >> 4) & (mSlots.size() - 1);
   }
   size_t Find(const VOID *Block) const;  // its slot, or the empty one where it would go
   std::vector<Slot> mSlots;
-  unsigned mShift = 64;  // 64 less the log2 of the slot count
   size_t mCount = 0;
   size_t mBytes = 0;
 };

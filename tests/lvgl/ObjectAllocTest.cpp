@@ -152,6 +152,58 @@ TEST(LvglObjectAlloc, AChildListStartsWithTwoSlotsAndGrowsInOrder) {
   for (uint32_t I = 0; I < 4; I++) EXPECT_EQ(lv_obj_get_child(Parent, (int32_t)I), Kids[I]);
 }
 
+// A label keeps its text's measured size; every change of what it is measured with measures
+// it again, so it is as wide and high as a new label of the same text and look.
+TEST(LvglObjectAlloc, ALabelMeasuresAgainAfterAnyChangeOfItsTextOrLook) {
+  lvtest::Ui U;
+  auto Fresh = [](const char *Text, int32_t LetterSpace, lv_label_long_mode_t Mode, int32_t Width) {
+    lv_obj_t *L = lv_label_create(lv_screen_active());
+    lv_label_set_long_mode(L, Mode);
+    if (Width > 0) lv_obj_set_width(L, Width);
+    lv_label_set_text(L, Text);
+    lv_obj_set_style_text_letter_space(L, LetterSpace, 0);
+    lv_obj_update_layout(L);
+    lv_point_t Size = {lv_obj_get_width(L), lv_obj_get_height(L)};
+    lv_obj_delete(L);
+    return Size;
+  };
+  lv_obj_t *L = lv_label_create(lv_screen_active());
+  char Static[] = "static text";
+  struct {
+    const char *Step;
+    std::function<void()> Change;
+    const char *Text;
+    int32_t LetterSpace;
+    lv_label_long_mode_t Mode;
+    int32_t Width;
+  } Steps[] = {
+      {"set", [&] { lv_label_set_text(L, "ab"); }, "ab", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"longer", [&] { lv_label_set_text(L, "abcdef"); }, "abcdef", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"insert", [&] { lv_label_ins_text(L, 1, "XYZ"); }, "aXYZbcdef", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"cut", [&] { lv_label_cut_text(L, 0, 4); }, "bcdef", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"format", [&] { lv_label_set_text_fmt(L, "%d\n%d", 12, 3456); }, "12\n3456", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"static", [&] { lv_label_set_text_static(L, Static); }, "static text", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"static edited",
+       [&] {
+         Static[0] = 'W';
+         lv_label_set_text_static(L, Static);
+       },
+       "Wtatic text", 0, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"letter space", [&] { lv_obj_set_style_text_letter_space(L, 5, 0); }, "Wtatic text", 5, LV_LABEL_LONG_MODE_WRAP, 0},
+      {"width", [&] { lv_obj_set_width(L, 40); }, "Wtatic text", 5, LV_LABEL_LONG_MODE_WRAP, 40},
+      {"long mode", [&] { lv_label_set_long_mode(L, LV_LABEL_LONG_MODE_SCROLL); }, "Wtatic text", 5,
+       LV_LABEL_LONG_MODE_SCROLL, 40},
+  };
+  for (const auto &Step : Steps) {
+    SCOPED_TRACE(Step.Step);
+    Step.Change();
+    lv_obj_update_layout(L);
+    lv_point_t Want = Fresh(Step.Text, Step.LetterSpace, Step.Mode, Step.Width);
+    EXPECT_EQ(lv_obj_get_width(L), Want.x);
+    EXPECT_EQ(lv_obj_get_height(L), Want.y);
+  }
+}
+
 TEST(LvglObjectAlloc, ALabelsDefaultTextIsTextAndEditsLikeItsOwn) {
   lvtest::Ui U;
   struct {

@@ -20,7 +20,15 @@
 typedef struct {
   lv_obj_t obj;
   char *text;
+  // The text's size as last measured, and what it was measured with: layout asks twice, before
+  // and after a flex track gives the label its width.
   lv_point_t size_cache;
+  const lv_font_t *size_font;
+  int32_t size_letter_space;
+  int32_t size_line_space;
+  int32_t size_max_w;
+  uint8_t size_flags;  // lv_text_flag_t
+  uint8_t size_valid : 1;  // cleared by every change of the text
   uint8_t static_txt : 1;
   uint8_t recolor : 1;
   uint8_t long_mode : 3;

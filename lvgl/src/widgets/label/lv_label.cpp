@@ -13,6 +13,7 @@ lv_obj_t *lv_label_create(lv_obj_t *parent) {
 }
 
 static void label_refresh(lv_obj_t *obj) {
+  ((lv_label_t *)obj)->size_valid = 0;
   lv_obj_mark_layout_as_dirty(obj);
   lv_obj_invalidate(obj);
 }
@@ -140,14 +141,17 @@ static bool mode_expands(const lv_label_t *l) {
          l->long_mode == LV_LABEL_LONG_MODE_CLIP;
 }
 
-static lv_text_flag_t label_flags(const lv_label_t *l) {
+// style_w: the label's width style, which the caller may need as well.
+static lv_text_flag_t label_flags_with(const lv_label_t *l, int32_t style_w) {
   uint32_t f = LV_TEXT_FLAG_NONE;
   if (l->recolor) f |= LV_TEXT_FLAG_RECOLOR;
   if (mode_expands(l)) f |= LV_TEXT_FLAG_EXPAND;
-  if (lv_obj_get_style_width(&l->obj, 0) == LV_SIZE_CONTENT && l->obj.layout_w < 0 &&
-      !LV_COORD_IS_PX(lv_obj_get_style_max_width(&l->obj, 0)))
+  if (style_w == LV_SIZE_CONTENT && l->obj.layout_w < 0 && !LV_COORD_IS_PX(lv_obj_get_style_max_width(&l->obj, 0)))
     f |= LV_TEXT_FLAG_EXPAND;
   return (lv_text_flag_t)f;
+}
+static lv_text_flag_t label_flags(const lv_label_t *l) {
+  return label_flags_with(l, lv_obj_get_style_width(&l->obj, 0));
 }
 
 // Where a dots label cuts its text: the bytes drawn before "..." on its last visible line, or
@@ -197,18 +201,29 @@ static void label_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     lv_point_t *p = (lv_point_t *)lv_event_get_param(e);
     const lv_font_t *font = lv_obj_get_style_text_font(obj, 0);
     int32_t max_w;
-    lv_text_flag_t flags = label_flags(l);
+    int32_t style_w = lv_obj_get_style_width(obj, 0);
+    lv_text_flag_t flags = label_flags_with(l, style_w);
     if (flags & LV_TEXT_FLAG_EXPAND) {
       max_w = LV_COORD_MAX;
-    } else if (lv_obj_get_style_width(obj, 0) == LV_SIZE_CONTENT && l->obj.layout_w < 0) {
+    } else if (style_w == LV_SIZE_CONTENT && l->obj.layout_w < 0) {
       int32_t mw = lv_obj_get_style_max_width(obj, 0);
       max_w = mw - lv_obj_get_style_space_left(obj, 0) - lv_obj_get_style_space_right(obj, 0);
     } else {
       max_w = lv_obj_get_content_width(obj);
     }
-    lv_point_t size;
-    lv_text_get_size(&size, l->text, font, lv_obj_get_style_text_letter_space(obj, 0),
-                     lv_obj_get_style_text_line_space(obj, 0), max_w, flags);
+    int32_t letter_space = lv_obj_get_style_text_letter_space(obj, 0);
+    int32_t line_space = lv_obj_get_style_text_line_space(obj, 0);
+    if (!l->size_valid || l->size_font != font || l->size_letter_space != letter_space ||
+        l->size_line_space != line_space || l->size_max_w != max_w || l->size_flags != (uint8_t)flags) {
+      lv_text_get_size(&l->size_cache, l->text, font, letter_space, line_space, max_w, flags);
+      l->size_font = font;
+      l->size_letter_space = letter_space;
+      l->size_line_space = line_space;
+      l->size_max_w = max_w;
+      l->size_flags = (uint8_t)flags;
+      l->size_valid = 1;
+    }
+    lv_point_t size = l->size_cache;
     p->x = LV_MAX(p->x, size.x);
     p->y = LV_MAX(p->y, size.y);
   } else if (code == LV_EVENT_DRAW_MAIN) {
