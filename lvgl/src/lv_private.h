@@ -117,6 +117,7 @@ struct _lv_display_t {
   bool inv_near_valid;
   uint8_t inv_last;  // the slot written last: the next area is most often inside it
   int32_t inv_en_cnt;
+  bool deleting;  // lv_display_delete has begun: asked again, from a handler it set off, it is not begun twice
   lv_obj_t **screens;  // as an object's children are kept
   uint32_t screen_cnt;
   uint32_t screen_cap;

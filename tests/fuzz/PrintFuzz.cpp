@@ -181,7 +181,8 @@ void Formats(sim::Machine &Machine, FuzzedDataProvider &Data) {
   Call(P, 0);
 }
 
-// Long text goes out whole, each line end with its CR, in pieces that fit the print buffer.
+// Long text goes out whole, each line end with its CR, in pieces that fit the print buffer;
+// through PrintLong as typed.
 void LongText(sim::Machine &Machine, FuzzedDataProvider &Data) {
   std::u16string Text;
   for (char Char : Data.ConsumeRemainingBytesAsString()) {
@@ -198,6 +199,13 @@ void LongText(sim::Machine &Machine, FuzzedDataProvider &Data) {
   FUZZ_CHECK(Machine.RawConsole() == sim::ToUtf8(Expected), "PrintLongText changed the text");
   for (const std::string &Call : Machine.OutputCalls) {
     FUZZ_CHECK(sim::ToUtf16(Call).size() <= MAX_PRINT_CHARS, "a piece longer than the print buffer");
+  }
+  // PrintLong: the format's line end gets its CR, the argument goes out as it is, whole.
+  Machine.ClearConsole();
+  PrintLong(u"[%s]\n", Text16.Get());
+  FUZZ_CHECK(Machine.RawConsole() == sim::ToUtf8(u"[" + Text + u"]\r\n"), "PrintLong changed or cut the text");
+  for (const std::string &Call : Machine.OutputCalls) {
+    FUZZ_CHECK(sim::ToUtf16(Call).size() <= MAX_PRINT_CHARS, "a PrintLong piece longer than the print buffer");
   }
 }
 

@@ -557,11 +557,13 @@ void DeleteDisplay(lv_event_t *E) { lv_display_delete(static_cast<lv_display_t *
 // A display deleted from the DELETE handler of one of its screens, or of an object on one: that
 // screen's deletion is under way or put off, so the display cannot wait for it (it used to ask
 // again for ever). The screen goes when the running deletion is done, the display with it, and
-// everything either held is given back.
+// everything either held is given back. Asked again while it goes (by a second screen's handler,
+// or by its own), the display is deleted once.
 TEST(LvglDeleteSafety, ADisplayDeletedWhileOneOfItsScreensIsBeingDeletedGoesWithIt) {
   lvtest::Ui U(64, 48, 48);
-  enum class From { ItsActiveScreen, AnotherScreen, AnObjectOnAScreen, AnObjectOnALayer };
-  for (From F : {From::ItsActiveScreen, From::AnotherScreen, From::AnObjectOnAScreen, From::AnObjectOnALayer}) {
+  enum class From { ItsActiveScreen, AnotherScreen, AnObjectOnAScreen, AnObjectOnALayer, BothScreens, ItsOwnHandler };
+  for (From F : {From::ItsActiveScreen, From::AnotherScreen, From::AnObjectOnAScreen, From::AnObjectOnALayer,
+                 From::BothScreens, From::ItsOwnHandler}) {
     SCOPED_TRACE(static_cast<int>(F));
     // A spin would never end: the alarm ends the run instead.
     alarm(20);
@@ -575,12 +577,18 @@ TEST(LvglDeleteSafety, ADisplayDeletedWhileOneOfItsScreensIsBeingDeletedGoesWith
     lv_obj_create(Child);
     lv_obj_t *OnLayer = lv_obj_create(lv_display_get_layer_top(D));
     lv_display_set_default(U.Display);
-    lv_obj_t *Victim = F == From::ItsActiveScreen   ? Screen
-                       : F == From::AnotherScreen   ? Other
-                       : F == From::AnObjectOnAScreen ? Child
-                                                      : OnLayer;
-    lv_obj_add_event_cb(Victim, DeleteDisplay, LV_EVENT_DELETE, D);
-    lv_obj_delete(Victim);
+    lv_obj_t *Victim = F == From::ItsActiveScreen || F == From::BothScreens ? Screen
+                       : F == From::AnotherScreen                             ? Other
+                       : F == From::AnObjectOnAScreen                         ? Child
+                                                                              : OnLayer;
+    if (F == From::ItsOwnHandler) {
+      lv_display_add_event_cb(D, DeleteDisplay, LV_EVENT_DELETE, D);
+      lv_display_delete(D);
+    } else {
+      if (F == From::BothScreens) lv_obj_add_event_cb(Other, DeleteDisplay, LV_EVENT_DELETE, D);
+      lv_obj_add_event_cb(Victim, DeleteDisplay, LV_EVENT_DELETE, D);
+      lv_obj_delete(Victim);
+    }
     alarm(0);
     for (lv_display_t *Each = lv_display_get_next(NULL); Each; Each = lv_display_get_next(Each)) EXPECT_NE(Each, D);
     EXPECT_EQ(lv_display_get_next(lv_display_get_next(NULL)), nullptr);
@@ -593,3 +601,4 @@ TEST(LvglDeleteSafety, ADisplayDeletedWhileOneOfItsScreensIsBeingDeletedGoesWith
   EXPECT_EQ(U.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
   lv_obj_delete(Box);
 }
+

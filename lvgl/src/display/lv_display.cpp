@@ -47,6 +47,8 @@ static bool display_emptied(const lv_display_t *d) {
 }
 
 void lv_display_delete(lv_display_t *d) {
+  if (!d || d->deleting) return;
+  d->deleting = true;
   lv_display_send_event(d, LV_EVENT_DELETE, NULL);
   for (lv_indev_t *i = lv_global.indev_head; i; i = i->next)
     if (i->disp == d) i->disp = NULL;
