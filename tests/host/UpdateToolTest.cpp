@@ -565,6 +565,21 @@ INSTANTIATE_TEST_SUITE_P(
                       M.Program();
                     },
                     "Error", "no BIOS region", true},
+        MessageCase{"ARetainedRegionTheMapLacks",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, UpdateTool::kFlashSize);
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Retain({"Retain DMI"});
+                      M.Program();
+                    },
+                    "Error", "The flash region map has no DMI region to keep; the flash was not touched.", true},
         MessageCase{"ABackupWithoutABiosRegion",
                     [](UpdateTool &T) {
                       board::FlashBoard &Board = T.Machine.Board;
