@@ -205,6 +205,7 @@ EFI_STATUS EFIAPI FileSetPosition(EFI_FILE_PROTOCOL *This, UINT64 Position) {
 EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
   Volume *Owner = File->Owner;
+  if (EFI_STATUS Fault = Owner->FaultFor(Volume::FileCall::GetInfo, File->Path)) return Fault;
   if (CompareGuid(Type, &gEfiFileInfoGuid)) {
     std::string Name = File->Path == Owner->HostDir ? "" : BaseName(File->Path);
     std::vector<uint8_t> Bytes = MakeInfo(File->Path, Name, Owner->ReadOnly);

@@ -35,7 +35,7 @@ class Volume {
   // Any file call on a named file or folder answering a status of the test's choice. An
   // injected failure leaves the caller's buffer size as it was, as a firmware that reports
   // nothing would; a failed Close still closes the handle.
-  enum class FileCall { Open, Read, Write, GetPosition, SetPosition, Close, Flush, SetInfo, Delete };
+  enum class FileCall { Open, Read, Write, GetPosition, SetPosition, GetInfo, Close, Flush, SetInfo, Delete };
   void Fail(FileCall Call, const std::string &Name, EFI_STATUS Status);
   EFI_STATUS FaultFor(FileCall Call, const std::string &HostPath) const;
   std::map<std::pair<FileCall, std::string>, EFI_STATUS> Faults;
