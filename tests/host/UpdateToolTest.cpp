@@ -981,6 +981,26 @@ TEST_P(UpdateWindow, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheReta
   EXPECT_TRUE(Machine.Flash == Original);
 }
 
+TEST_F(UpdateTool, PickingAnotherImageTakesAnOpenConfirmationAway) {
+  std::vector<uint8_t> Other = MakeImage();
+  Other[3 * kBlock + 9] ^= 0x33;
+  Usb.Write("images/bios/new.bin", MakeImage());
+  Usb.Write("images/bios/other.bin", Other);
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([] { EXPECT_NE(LabelOnScreen("Do you want to update firmware ?"), nullptr); });
+  ChooseImage("FS1:\\", {"images", "bios", "other.bin"});
+  Check([] { EXPECT_EQ(LabelOnScreen("Do you want to update firmware ?"), nullptr); });
+  ClickIfThere("Yes");
+  Check([this] { EXPECT_FALSE(Down) << "a Yes was still there"; });
+  PressEsc();
+  RunShell();
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_FALSE(Machine.WasReset);
+}
+
 struct SizeCase {
   uint32_t Bytes;
   const char *Shown;

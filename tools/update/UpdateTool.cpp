@@ -82,7 +82,9 @@ VOID Refuse(const char *Title, const char *Text) {
   ShowMessageBox(Title, Text);
 }
 
+// An open confirmation goes with the file it was asked for: its Yes would flash another one.
 VOID CloseSelectedFile() {
+  if (mConfirmBox != nullptr) lv_msgbox_close(mConfirmBox);
   if (mSelectedFile != nullptr) mSelectedFile->Close(mSelectedFile);
   mSelectedFile = nullptr;
 }
