@@ -117,6 +117,8 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
   if (File->Owner->FailRead.count(Lower(BaseName(File->Path)))) return EFI_DEVICE_ERROR;
   if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Read, File->Path)) return Fault;
   if (File->Directory) {
+    auto FailAt = File->Owner->FailReadAt.find(Lower(BaseName(File->Path)));
+    if (FailAt != File->Owner->FailReadAt.end() && File->Position >= FailAt->second) return EFI_DEVICE_ERROR;
     if (File->Position >= File->Entries.size()) {
       *BufferSize = 0;
       return EFI_SUCCESS;

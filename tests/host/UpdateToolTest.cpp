@@ -845,6 +845,49 @@ TEST_P(Explorer, AFolderTooDeepIsNotOpenedAndNoOtherFolderIsListedInItsPlace) {
   Leave();
 }
 
+TEST_P(Explorer, AFolderThatCannotBeReadSaysSoAndOneThatCannotBeOpenedLeavesTheListShown) {
+  std::filesystem::create_directories(Usb.File("locked"));
+  Usb.Write("locked/in.bin", "x");
+  std::filesystem::create_directories(Usb.File("part"));
+  for (const char *Name : {"part/a.bin", "part/b.bin", "part/c.bin"}) Usb.Write(Name, "x");
+  testing_support::TempDir Third;
+  Third.Write("third.txt", "x");
+  Machine.AddVolume(Third.Path(), "THIRD");
+  sim::Volume &Stick = *Machine.VolumeAt(1);
+  Stick.Fail(sim::Volume::FileCall::Open, "locked", EFI_ACCESS_DENIED);
+  Stick.FailReadAt["part"] = 3;
+  const std::vector<std::string> Root = {"images", "locked", "part"};
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("locked");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Access Denied. \\locked\\ cannot be opened; the explorer still "
+                            "shows the folder it showed."),
+              nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+    EXPECT_EQ(EntryNames(Found), Root);
+  });
+  CloseMessageBox();
+  Check([this] { Machine.VolumeAt(2)->FailOpenVolume = true; });
+  ClickLabel("FS2:\\");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Device Error. \\ cannot be opened; the explorer still shows the "
+                            "folder it showed."),
+              nullptr);
+    EXPECT_EQ(EntryNames(Found), Root);
+  });
+  CloseMessageBox();
+  ClickLabel("part");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Device Error. \\part\\ could not be read to its end; only the "
+                            "entries read before are listed."),
+              nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\part\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "a.bin"}));
+  });
+  Leave();
+}
+
 TEST_P(Explorer, AFolderNamedPastAsciiListsItsOwnFilesAndTheChoiceNamesItExactly) {
   std::filesystem::create_directories(Usb.File("Caf\u00E9"));
   Usb.Write("Caf\u00E9/in.bin", "x");
