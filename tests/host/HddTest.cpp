@@ -997,6 +997,55 @@ TEST_P(Hdd, AMediumSwappedMidTestIsNotTested) {
   }
 }
 
+// The medium goes while a test runs, in ways a reader only notices during a call: removed, swapped
+// at the next block, or another card under the same MediaId. The test stops and says so; no
+// block is named as failed for it, and nothing is written once the medium went.
+TEST_P(Hdd, AMediumThatGoesMidTestFailsNoBlock) {
+  struct {
+    const char *What;
+    std::function<void(sim::SimDisk &)> Go;
+    bool DuringCall;
+    const char *Said;
+  } Cases[] = {
+      {"removed", [](sim::SimDisk &D) { D.Media.MediaPresent = FALSE; }, true,
+       "The medium was removed: the test stopped after 3 blocks."},
+      {"swapped", [](sim::SimDisk &D) { D.Media.MediaId++; }, true,
+       "The medium was changed: the test stopped after 3 blocks."},
+      {"same id, other size", [](sim::SimDisk &D) { D.Media.LastBlock = 999; }, false,
+       "The medium was changed: the test stopped after 3 blocks."},
+  };
+  int Added = 0;
+  for (auto &Case : Cases) {
+    for (int Action = 0; Action < 2; Action++) {
+      SCOPED_TRACE(std::string(Case.What) + (Action ? " write" : " read"));
+      sim::SimDisk &Disk = Disks.AddScsi("CARD", "READER");
+      Disk.Media.RemovableMedia = TRUE;
+      Open();
+      Choose(Dropdown(0), Added++);  // the disk just added
+      Start(Run{Action, 0, "1", 25, 50});
+      Seconds(3);
+      ASSERT_TRUE(Running());
+      if (Case.DuringCall) {
+        // Noticed by the driver in the next call it gets.
+        Disk.OnIo = [&Disk, &Case]() {
+          Disk.OnIo = nullptr;
+          Case.Go(Disk);
+        };
+      } else {
+        Case.Go(Disk);
+      }
+      Disk.WriteLog.clear();
+      Seconds(3);
+      EXPECT_FALSE(Running());
+      EXPECT_EQ(SuccessText(), Case.Said);
+      EXPECT_EQ(FailedText(), Action ? "0 Blocks Write Failed" : "0 Blocks Read Failed");
+      EXPECT_TRUE(Disk.WriteLog.empty());
+      for (uint64_t Block = 0; Block <= 1999; Block++) ASSERT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512));
+      Close();
+    }
+  }
+}
+
 // Blocks larger than the pool can give: the test cannot go on, and says so rather than waiting
 // at the same block for ever.
 TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
