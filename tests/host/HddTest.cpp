@@ -1066,6 +1066,22 @@ TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
   }
 }
 
+// A shortage of a tick or two is waited out, and costs the random test none of its cycles.
+TEST_P(Hdd, ABriefShortageCostsNoCycle) {
+  sim::SimDisk &Disk = Disks.AddAhci("BIG", "BLOCKS", 99, 65536);
+  Open();
+  Choose(Dropdown(0), 0);
+  Start(Run{0, 1, "5", 0, 100});
+  Seconds(2);
+  Machine.FailAllocationsAbove = 32768;
+  Seconds(2);
+  Machine.FailAllocationsAbove = SIZE_MAX;
+  RunToEnd();
+  EXPECT_EQ(SuccessText(), "All 5 Blocks Read Diagnostic Success!");
+  EXPECT_EQ(Disk.ReadLog.size(), 5u);
+  Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);
 
 }  // namespace

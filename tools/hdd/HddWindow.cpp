@@ -160,7 +160,9 @@ VOID HddTick(BOOLEAN Write) {
   UINT64 Lost = mHddTestLba;
   HddBlockOutcome Outcome = HddTestBlock(BlockIo, Write, mHddTestLba, &Lost);
   if (Outcome == HDD_BLOCK_SKIPPED) {
-    // Out of memory: this block again at the next tick, a few times.
+    // Out of memory: this block again at the next tick, a few times; a random draw not
+    // tested is no cycle.
+    if (mHddMode == 1) mHddRandDrawn--;
     if (++mSkippedInARow < kSkipsBeforeStop) return;
     StopTest();
     SetCountText(mSuccessLabel, "Out of memory for the blocks: the test stopped after %ld blocks.",
