@@ -25,8 +25,7 @@ VOID *FindConfigurationTable(CONST EFI_GUID *Guid);
 
 UINTN Print(CONST CHAR16 *Format, ...);
 // Print for texts that may run past MAX_PRINT_CHARS (names typed or found on a volume): the
-// whole text, up to PRINT_LONG_MAX_CHARS, in as many console calls as it takes.
-#define PRINT_LONG_MAX_CHARS 65536
+// whole text, in as many console calls as it takes.
 VOID PrintLong(CONST CHAR16 *Format, ...);
 UINTN UnicodeSPrint(CHAR16 *Buffer, UINTN BufferSize, CONST CHAR16 *Format, ...);
 UINTN UnicodeVSPrint(CHAR16 *Buffer, UINTN BufferSize, CONST CHAR16 *Format, va_list Marker);

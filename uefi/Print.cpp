@@ -60,8 +60,15 @@ enum : UINT32 {
 template <typename CharT>
 class Sink {
  public:
-  Sink(CharT *Buffer, UINTN Capacity) : mBuffer(Buffer), mCapacity(Capacity), mCount(0) {}
+  // With Flush, a full buffer is handed on and refilled rather than cut.
+  Sink(CharT *Buffer, UINTN Capacity, void (*Flush)(CONST CharT *) = nullptr)
+      : mBuffer(Buffer), mCapacity(Capacity), mCount(0), mFlush(Flush) {}
   void Put(UINT32 Char) {
+    if (mCount + 1 >= mCapacity && mFlush != nullptr && mCount > 0) {
+      mBuffer[mCount] = 0;
+      mFlush(mBuffer);
+      mCount = 0;
+    }
     if (mCount + 1 < mCapacity) mBuffer[mCount++] = static_cast<CharT>(Char);
   }
   void Repeat(UINT32 Char, INTN Count) {
@@ -76,6 +83,7 @@ class Sink {
   CharT *mBuffer;
   UINTN mCapacity;
   UINTN mCount;
+  void (*mFlush)(CONST CharT *);
 };
 
 // Emits a run of characters of type SrcT, padded to Width.
@@ -158,8 +166,9 @@ void EmitStatus(Sink<CharT> &Out, EFI_STATUS Status, UINTN Flags, INTN Width) {
 }
 
 template <typename CharT, typename FormatT>
-UINTN FormatInto(CharT *Buffer, UINTN Capacity, const FormatT *Format, va_list Marker) {
-  Sink<CharT> Out(Buffer, Capacity);
+UINTN FormatInto(CharT *Buffer, UINTN Capacity, const FormatT *Format, va_list Marker,
+                 void (*Flush)(CONST CharT *) = nullptr) {
+  Sink<CharT> Out(Buffer, Capacity, Flush);
   if (Buffer == nullptr || Capacity == 0) return 0;
   if (Format == nullptr) return Out.Finish();
   while (*Format != 0) {
@@ -304,47 +313,21 @@ UINTN Print(CONST CHAR16 *Format, ...) {
 
 namespace {
 
-// Each piece one console call, as Print makes it.
-VOID OutputInPieces(CONST CHAR16 *Text, UINTN Count) {
-  if (gST == nullptr || gST->ConOut == nullptr) return;
-  CHAR16 Piece[MAX_PRINT_CHARS + 1];
-  for (UINTN Done = 0; Done < Count;) {
-    UINTN Length = Count - Done < MAX_PRINT_CHARS ? Count - Done : MAX_PRINT_CHARS;
-    CopyMem(Piece, Text + Done, Length * sizeof(CHAR16));
-    Piece[Length] = 0;
-    gST->ConOut->OutputString(gST->ConOut, Piece);
-    Done += Length;
+VOID OutputPiece(CONST CHAR16 *Piece) {
+  if (gST != nullptr && gST->ConOut != nullptr && Piece[0] != 0) {
+    gST->ConOut->OutputString(gST->ConOut, const_cast<CHAR16 *>(Piece));
   }
 }
 
 }  // namespace
 
 VOID PrintLong(CONST CHAR16 *Format, ...) {
+  // Formatted straight into console calls of one print buffer each: no pool, so nothing is cut
+  // when the pool is short.
+  CHAR16 Buffer[MAX_PRINT_CHARS + 1];
   va_list Marker;
   va_start(Marker, Format);
-  // Most texts fit one call and need no pool. A text that fills its buffer may have been cut:
-  // it is formatted again into one twice as large.
-  CHAR16 Buffer[MAX_PRINT_CHARS + 1];
-  va_list First;
-  va_copy(First, Marker);
-  UINTN Fits = UnicodeVSPrint(Buffer, sizeof(Buffer), Format, First);
-  va_end(First);
-  for (UINTN Chars = 4 * MAX_PRINT_CHARS; Fits == MAX_PRINT_CHARS; Chars *= 2) {
-    auto *Text = static_cast<CHAR16 *>(AllocatePool(Chars * sizeof(CHAR16)));
-    // Without pool the console still gets what one print call holds.
-    if (Text == nullptr) break;
-    va_list Copy;
-    va_copy(Copy, Marker);
-    UINTN Count = UnicodeVSPrint(Text, Chars * sizeof(CHAR16), Format, Copy);
-    va_end(Copy);
-    if (Count + 1 < Chars || Chars >= PRINT_LONG_MAX_CHARS) {
-      OutputInPieces(Text, Count);
-      FreePool(Text);
-      va_end(Marker);
-      return;
-    }
-    FreePool(Text);
-  }
-  OutputInPieces(Buffer, Fits);
+  FormatInto(Buffer, MAX_PRINT_CHARS + 1, Format, Marker, OutputPiece);
   va_end(Marker);
+  OutputPiece(Buffer);
 }

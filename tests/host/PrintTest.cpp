@@ -66,21 +66,30 @@ TEST(Print, OneConsoleCallCarriesAtMost320Characters) {
   EXPECT_EQ(Machine.OutputCalls[0], std::string(320, 'x'));
 }
 
-// The whole text, in pieces that each fit one call; without pool, what one call holds.
+// The whole text, in pieces that each fit one call, with or without pool; a typed "%" is no
+// directive.
 TEST(Print, PrintLongCarriesTheWholeTextInPieces) {
-  std::u16string Name(5000, u'n');
-  std::string Want = "<" + std::string(5000, 'n') + ">\r\n";
-  for (bool NoPool : {false, true}) {
-    sim::Machine Machine;
-    gST = Machine.SystemTable();
-    gBS = gST->BootServices;
-    if (NoPool) Machine.FailAllocationAfter = 0;
-    PrintLong(u"<%s>\n", Name.c_str());
-    std::string Raw = Machine.RawConsole();
-    EXPECT_EQ(Raw, NoPool ? Want.substr(0, 320) : Want);
-    for (auto &Call : Machine.OutputCalls) EXPECT_LE(Call.size(), 320u);
-    EXPECT_EQ(Machine.LiveAllocations(), 0u);
+  for (size_t Length : {0, 317, 318, 319, 320, 321, 640, 5000}) {
+    std::u16string Name(Length, u'n');
+    if (Length > 2) Name[Length / 2] = u'%', Name[Length / 2 + 1] = u's';
+    std::string Want = "<" + sim::ToUtf8(Name) + ">\r\n";
+    for (bool NoPool : {false, true}) {
+      sim::Machine Machine;
+      gST = Machine.SystemTable();
+      gBS = gST->BootServices;
+      if (NoPool) Machine.FailAllocationAfter = 0;
+      PrintLong(u"<%s>\n", Name.c_str());
+      EXPECT_EQ(Machine.RawConsole(), Want) << Length << (NoPool ? " without pool" : "");
+      for (auto &Call : Machine.OutputCalls) EXPECT_LE(Call.size(), 320u);
+      EXPECT_EQ(Machine.LiveAllocations(), 0u);
+    }
   }
+  // An 8-bit argument too.
+  sim::Machine Machine;
+  gST = Machine.SystemTable();
+  std::string Ascii(700, 'a');
+  PrintLong(u"%a", Ascii.c_str());
+  EXPECT_EQ(Machine.RawConsole(), Ascii);
 }
 
 TEST(Strings, GuidTextRules) {
