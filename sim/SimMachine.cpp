@@ -14,7 +14,7 @@ namespace sim {
 
 namespace {
 
-constexpr size_t kPoolHead = 32;
+constexpr size_t kPoolHead = PoolTable::kHead;
 // SMI_CMD: the byte offset of the SMI command port in the ACPI FADT.
 constexpr size_t kFadtSmiCommandOffset = 48;
 
@@ -635,7 +635,7 @@ Machine::Machine() {
 
 Machine::~Machine() {
   mVolumes.clear();
-  mPool.ForEach([](VOID *Block, size_t) { std::free(static_cast<uint8_t *>(Block) - kPoolHead); });
+  mPool.ForEach([](VOID *Block) { std::free(static_cast<uint8_t *>(Block) - kPoolHead); });
   if (gCurrent == this) gCurrent = nullptr;
   gDebugSink = nullptr;
 }
@@ -753,7 +753,8 @@ VOID *Machine::PoolAllocate(size_t Size) {
     return nullptr;
   }
   // Real pool blocks follow the firmware's own pool header, so the bytes just before a block
-  // are always readable; keep that, filled with a pattern that is no caller's magic.
+  // are always readable; keep that, filled with a pattern that is no caller's magic (the pool
+  // table keeps the size in the head's first 8 bytes, far from the block).
   auto *Head = static_cast<uint8_t *>(std::malloc(kPoolHead + (Size == 0 ? 1 : Size)));
   if (Head == nullptr) return nullptr;
   std::memset(Head, 0x5A, kPoolHead);
@@ -772,20 +773,21 @@ bool Machine::PoolFree(VOID *Buffer) {
 
 size_t PoolTable::Find(const VOID *Block) const {
   size_t Mask = mSlots.size() - 1, Index = Home(Block);
-  while (mSlots[Index].Block != nullptr && mSlots[Index].Block != Block) Index = (Index + 1) & Mask;
+  while (mSlots[Index] != nullptr && mSlots[Index] != Block) Index = (Index + 1) & Mask;
   return Index;
 }
 
 void PoolTable::Add(VOID *Block, size_t Size) {
   // At most half full, so a probe ends soon at an empty slot.
   if ((mCount + 1) * 2 > mSlots.size()) {
-    std::vector<Slot> Old;
+    std::vector<VOID *> Old;
     Old.swap(mSlots);
-    mSlots.assign(Old.empty() ? 1024 : Old.size() * 2, Slot{nullptr, 0});
-    for (const Slot &Entry : Old)
-      if (Entry.Block != nullptr) mSlots[Find(Entry.Block)] = Entry;
+    mSlots.assign(Old.empty() ? 1024 : Old.size() * 2, nullptr);
+    for (VOID *Entry : Old)
+      if (Entry != nullptr) mSlots[Find(Entry)] = Entry;
   }
-  mSlots[Find(Block)] = {Block, Size};
+  mSlots[Find(Block)] = Block;
+  SizeField(Block) = Size;
   mCount++;
   mBytes += Size;
 }
@@ -793,26 +795,25 @@ void PoolTable::Add(VOID *Block, size_t Size) {
 bool PoolTable::Remove(VOID *Block) {
   if (mCount == 0 || Block == nullptr) return false;
   size_t Mask = mSlots.size() - 1, Hole = Find(Block);
-  if (mSlots[Hole].Block == nullptr) return false;
-  mBytes -= mSlots[Hole].Size;
+  if (mSlots[Hole] == nullptr) return false;
+  mBytes -= SizeField(Block);
   mCount--;
   // Linear probing without tombstones: later entries of the run move up into the hole unless
   // their home lies cyclically in (Hole, Next].
-  for (size_t Next = (Hole + 1) & Mask; mSlots[Next].Block != nullptr; Next = (Next + 1) & Mask) {
-    size_t Wanted = Home(mSlots[Next].Block);
+  for (size_t Next = (Hole + 1) & Mask; mSlots[Next] != nullptr; Next = (Next + 1) & Mask) {
+    size_t Wanted = Home(mSlots[Next]);
     bool Stays = Hole <= Next ? (Hole < Wanted && Wanted <= Next) : (Hole < Wanted || Wanted <= Next);
     if (Stays) continue;
     mSlots[Hole] = mSlots[Next];
     Hole = Next;
   }
-  mSlots[Hole] = {nullptr, 0};
+  mSlots[Hole] = nullptr;
   return true;
 }
 
 size_t PoolTable::SizeOf(const VOID *Block) const {
   if (mCount == 0 || Block == nullptr) return 0;
-  const Slot &Entry = mSlots[Find(Block)];
-  return Entry.Block == nullptr ? 0 : Entry.Size;
+  return mSlots[Find(Block)] == nullptr ? 0 : SizeField(Block);
 }
 
 std::string Machine::Console() const {

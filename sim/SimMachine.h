@@ -36,11 +36,15 @@ struct TimeLimitUnwind {
   uint64_t Microseconds;
 };
 
-// The live pool blocks and their sizes: open addressing on the address, so finding, adding and
-// dropping a block costs the same however many are live, and a free of anything that is not a
-// live block is found exactly, without reading the memory it points to.
+// The live pool blocks: open addressing on the address, so finding, adding and dropping a block
+// costs the same however many are live, and a free of anything that is not a live block is
+// found exactly, without reading the memory it points to. A block's size is kept in the first
+// bytes of the head before it, which the table reads only once it has found the block live: a
+// slot is one pointer, and the slots follow the blocks' order in memory, so the table adds
+// little to what the program's own use of the blocks brings into the cache.
 class PoolTable {
  public:
+  static constexpr size_t kHead = 32;      // bytes before each block, the size in the first 8
   void Add(VOID *Block, size_t Size);      // Block is not live
   bool Remove(VOID *Block);                // false when Block is not live
   size_t SizeOf(const VOID *Block) const;  // 0 when Block is not live
@@ -48,22 +52,21 @@ class PoolTable {
   size_t Bytes() const { return mBytes; }
   template <typename Fn>
   void ForEach(Fn Visit) const {
-    for (const Slot &Entry : mSlots)
-      if (Entry.Block != nullptr) Visit(Entry.Block, Entry.Size);
+    for (VOID *Block : mSlots)
+      if (Block != nullptr) Visit(Block);
   }
 
  private:
-  struct Slot {
-    VOID *Block;
-    size_t Size;
-  };
+  static size_t &SizeField(const VOID *Block) {
+    return *reinterpret_cast<size_t *>(static_cast<uint8_t *>(const_cast<VOID *>(Block)) - kHead);
+  }
   size_t Home(const VOID *Block) const {
     // The address itself, past the 16-byte alignment of malloc: blocks made one after another
-    // sit in nearby slots, as they sit in nearby memory.
+    // sit in nearby slots, as they sit in nearby memory, and no closer than every third slot.
     return static_cast<size_t>(reinterpret_cast<uintptr_t>(Block) >> 4) & (mSlots.size() - 1);
   }
   size_t Find(const VOID *Block) const;  // its slot, or the empty one where it would go
-  std::vector<Slot> mSlots;
+  std::vector<VOID *> mSlots;
   size_t mCount = 0;
   size_t mBytes = 0;
 };
