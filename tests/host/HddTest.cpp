@@ -603,11 +603,30 @@ TEST_P(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   EXPECT_EQ(SuccessText(), "0 Blocks Read Success");
   Seconds(2);
   EXPECT_EQ(std::vector<uint64_t>(Disk.ReadLog.begin() + 10, Disk.ReadLog.end()), Range(500, 502));
-  // Cycles is read at every tick: 0 ends a Manual run at the next one.
+  // Cycles is read at every tick: 0 ends a Manual run at the next one, short of its range.
   lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
   Seconds(1);
   EXPECT_FALSE(Running());
-  EXPECT_EQ(SuccessText(), "All 2 Blocks Read Diagnostic Success!");
+  EXPECT_EQ(SuccessText(), "Stopped after 2 blocks: Cycles was set to 0.");
+  EXPECT_EQ(Disk.ReadLog.size(), 12u);
+}
+
+TEST_P(Hdd, CyclesZeroClaimsARangeOnlyWhenItWasCovered) {
+  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 49);
+  Open();
+  Start(Run{0, 0, "1", 50, 52});
+  lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
+  Seconds(2);
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(Disk.ReadLog.empty());
+  EXPECT_EQ(SuccessText(), "Stopped after 0 blocks: Cycles was set to 0.");
+  Start(Run{0, 0, "1", 50, 52});
+  Seconds(1);
+  lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
+  Seconds(1);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Disk.ReadLog, Range(25, 26));
+  EXPECT_EQ(SuccessText(), "All 1 Blocks Read Diagnostic Success!");
 }
 
 TEST_P(Hdd, ASecondStartWhileOneRunsIsIgnored) {
@@ -978,6 +997,55 @@ TEST_P(Hdd, AMediumSwappedMidTestIsNotTested) {
   }
 }
 
+// The medium goes while a test runs, in ways a reader only notices during a call: removed, swapped
+// at the next block, or another card under the same MediaId. The test stops and says so; no
+// block is named as failed for it, and nothing is written once the medium went.
+TEST_P(Hdd, AMediumThatGoesMidTestFailsNoBlock) {
+  struct {
+    const char *What;
+    std::function<void(sim::SimDisk &)> Go;
+    bool DuringCall;
+    const char *Said;
+  } Cases[] = {
+      {"removed", [](sim::SimDisk &D) { D.Media.MediaPresent = FALSE; }, true,
+       "The medium was removed: the test stopped after 3 blocks."},
+      {"swapped", [](sim::SimDisk &D) { D.Media.MediaId++; }, true,
+       "The medium was changed: the test stopped after 3 blocks."},
+      {"same id, other size", [](sim::SimDisk &D) { D.Media.LastBlock = 999; }, false,
+       "The medium was changed: the test stopped after 3 blocks."},
+  };
+  int Added = 0;
+  for (auto &Case : Cases) {
+    for (int Action = 0; Action < 2; Action++) {
+      SCOPED_TRACE(std::string(Case.What) + (Action ? " write" : " read"));
+      sim::SimDisk &Disk = Disks.AddScsi("CARD", "READER");
+      Disk.Media.RemovableMedia = TRUE;
+      Open();
+      Choose(Dropdown(0), Added++);  // the disk just added
+      Start(Run{Action, 0, "1", 25, 50});
+      Seconds(3);
+      ASSERT_TRUE(Running());
+      if (Case.DuringCall) {
+        // Noticed by the driver in the next call it gets.
+        Disk.OnIo = [&Disk, &Case]() {
+          Disk.OnIo = nullptr;
+          Case.Go(Disk);
+        };
+      } else {
+        Case.Go(Disk);
+      }
+      Disk.WriteLog.clear();
+      Seconds(3);
+      EXPECT_FALSE(Running());
+      EXPECT_EQ(SuccessText(), Case.Said);
+      EXPECT_EQ(FailedText(), Action ? "0 Blocks Write Failed" : "0 Blocks Read Failed");
+      EXPECT_TRUE(Disk.WriteLog.empty());
+      for (uint64_t Block = 0; Block <= 1999; Block++) ASSERT_EQ(Disk.Block(Block), sim::SimDisk::Initial(Block, 512));
+      Close();
+    }
+  }
+}
+
 // Blocks larger than the pool can give: the test cannot go on, and says so rather than waiting
 // at the same block for ever.
 TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
@@ -996,6 +1064,22 @@ TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
     EXPECT_TRUE(Disk.WriteLog.empty());
     Close();
   }
+}
+
+// A shortage of a tick or two is waited out, and costs the random test none of its cycles.
+TEST_P(Hdd, ABriefShortageCostsNoCycle) {
+  sim::SimDisk &Disk = Disks.AddAhci("BIG", "BLOCKS", 99, 65536);
+  Open();
+  Choose(Dropdown(0), 0);
+  Start(Run{0, 1, "5", 0, 100});
+  Seconds(2);
+  Machine.FailAllocationsAbove = 32768;
+  Seconds(2);
+  Machine.FailAllocationsAbove = SIZE_MAX;
+  RunToEnd();
+  EXPECT_EQ(SuccessText(), "All 5 Blocks Read Diagnostic Success!");
+  EXPECT_EQ(Disk.ReadLog.size(), 5u);
+  Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);

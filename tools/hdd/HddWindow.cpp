@@ -39,8 +39,11 @@ lv_obj_t *mFailedLabel = nullptr;
 lv_obj_t *mRestoreLabel = nullptr;
 // The device a running test works on: the one current when it started.
 HDD_DEVICE *mTestDevice = nullptr;
-// The medium it started on: a swapped removable medium is another disk.
+// The medium it started on: a swapped removable medium is another disk, and so is another
+// size under the same MediaId.
 UINT32 mTestMediaId = 0;
+UINT64 mTestLastBlock = 0;
+UINT32 mTestBlockSize = 0;
 UINT32 mSkippedInARow = 0;
 
 // A handler that clears a static must be in place before the static is trusted: without it
@@ -107,6 +110,20 @@ VOID FinishTest(BOOLEAN Write) {
   lv_label_set_text(mSuccessLabel, Text);
 }
 
+// A medium removed or swapped is not the disk under test: the test stops and says so.
+BOOLEAN StoppedForMedium(CONST EFI_BLOCK_IO_MEDIA *Media) {
+  CONST CHAR8 *Text = nullptr;
+  if (!Media->MediaPresent) {
+    Text = "The medium was removed: the test stopped after %ld blocks.";
+  } else if (Media->MediaId != mTestMediaId || Media->LastBlock != mTestLastBlock || Media->BlockSize != mTestBlockSize) {
+    Text = "The medium was changed: the test stopped after %ld blocks.";
+  }
+  if (Text == nullptr) return FALSE;
+  StopTest();
+  SetCountText(mSuccessLabel, Text, mHddTestSucceeded + mHddTestFailed);
+  return TRUE;
+}
+
 VOID HddTick(BOOLEAN Write) {
   HDD_DEVICE *Device = mTestDevice;
   if (Device == nullptr || mSuccessLabel == nullptr || mFailedLabel == nullptr) {
@@ -120,12 +137,7 @@ VOID HddTick(BOOLEAN Write) {
     return;
   }
   EFI_BLOCK_IO_PROTOCOL *BlockIo = Device->BlockIo;
-  if (BlockIo->Media->MediaId != mTestMediaId) {
-    StopTest();
-    SetCountText(mSuccessLabel, "The medium was changed: the test stopped after %ld blocks.",
-                 mHddTestSucceeded + mHddTestFailed);
-    return;
-  }
+  if (StoppedForMedium(BlockIo->Media)) return;
   UINT32 Cycles = CyclesValue();
   if (mHddMode == 1) {
     mHddTestLba = HddRandomBlock(BlockIo->Media->LastBlock);
@@ -135,15 +147,22 @@ VOID HddTick(BOOLEAN Write) {
       return;
     }
     mHddRandDrawn++;
-  } else if (Cycles == 0 || mHddTestLba >= mHddTestEndLba) {
+  } else if (mHddTestLba >= mHddTestEndLba) {
     FinishTest(Write);
+    return;
+  } else if (Cycles == 0) {
+    // The range was not covered: no closing text may claim it.
+    StopTest();
+    SetCountText(mSuccessLabel, "Stopped after %ld blocks: Cycles was set to 0.", mHddTestSucceeded + mHddTestFailed);
     return;
   }
 
   UINT64 Lost = mHddTestLba;
   HddBlockOutcome Outcome = HddTestBlock(BlockIo, Write, mHddTestLba, &Lost);
   if (Outcome == HDD_BLOCK_SKIPPED) {
-    // Out of memory: this block again at the next tick, a few times.
+    // Out of memory: this block again at the next tick, a few times; a random draw not
+    // tested is no cycle.
+    if (mHddMode == 1) mHddRandDrawn--;
     if (++mSkippedInARow < kSkipsBeforeStop) return;
     StopTest();
     SetCountText(mSuccessLabel, "Out of memory for the blocks: the test stopped after %ld blocks.",
@@ -151,6 +170,9 @@ VOID HddTick(BOOLEAN Write) {
     return;
   }
   mSkippedInARow = 0;
+  // A block that failed as its medium went was never tested (one that may have lost its data
+  // is still said).
+  if (Outcome == HDD_BLOCK_FAILED && StoppedForMedium(BlockIo->Media)) return;
   if (Outcome == HDD_BLOCK_GOOD) {
     mHddTestSucceeded++;
     SetCountText(mSuccessLabel, Write ? "%ld Blocks Write Success" : "%ld Blocks Read Success", mHddTestSucceeded);
@@ -372,6 +394,8 @@ void OnDiagnosticStart(lv_event_t *Event) {
   mHddMode = Mode;
   mTestDevice = mCurrentHddDevice;
   mTestMediaId = Media->MediaId;
+  mTestLastBlock = Media->LastBlock;
+  mTestBlockSize = Media->BlockSize;
   mSkippedInARow = 0;
   lv_timer_t *Timer = lv_timer_create(Write ? HddWriteTick : HddReadTick, kTickMilliseconds, nullptr);
   if (Timer == nullptr) {
