@@ -273,10 +273,15 @@ BOOLEAN ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
     for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
          Link = GetNextNode(&Explorer->entries, Link)) {
       FileEntry *Entry = EntryOf(Link);
-      PoolBuffer<CHAR8> Name(ExplorerAsciiCopy(Entry->FileName));
-      if (!Name) break;
+      // The label copies the name: a short one passes through the stack, a long one the pool.
+      CHAR8 Short[64];
+      UINTN Size = StrLen(Entry->FileName) + 1;
+      PoolBuffer<CHAR8> Long(Size > sizeof(Short) ? static_cast<CHAR8 *>(AllocatePool(Size)) : nullptr);
+      CHAR8 *Name = Size > sizeof(Short) ? Long.Get() : Short;
+      if (Name == nullptr) break;
+      ExplorerToAscii(Entry->FileName, Name, Size);
       lv_obj_t *Button =
-          lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
+          lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name);
       if (Button == nullptr) break;
       lv_obj_set_user_data(Button, Entry);
       lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
