@@ -147,8 +147,13 @@ VOID HddTick(BOOLEAN Write) {
       return;
     }
     mHddRandDrawn++;
-  } else if (Cycles == 0 || mHddTestLba >= mHddTestEndLba) {
+  } else if (mHddTestLba >= mHddTestEndLba) {
     FinishTest(Write);
+    return;
+  } else if (Cycles == 0) {
+    // The range was not covered: no closing text may claim it.
+    StopTest();
+    SetCountText(mSuccessLabel, "Stopped after %ld blocks: Cycles was set to 0.", mHddTestSucceeded + mHddTestFailed);
     return;
   }
 
