@@ -450,7 +450,7 @@ EFI_STATUS update_type_fields(CONST FormKind *Kind) {
       break;
     default:
       if (Image.Bytes != nullptr && Image.WriteFault == DmiReadBackDiffers) {
-        AsciiSPrint(Message, sizeof(Message), "The DMI region does not read back as written; the values are not stored.");
+        AsciiSPrint(Message, sizeof(Message), "The DMI region does not read back as written; the values are not stored, and the region may be damaged.");
       } else if (Image.Bytes != nullptr && Image.WriteFault == DmiReadBackFailed) {
         AsciiSPrint(Message, sizeof(Message),
                     "Reading back the DMI region failed (flash status 0x%02X); the values are not known to be stored.",

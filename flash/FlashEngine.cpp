@@ -59,6 +59,7 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
   Plan->Fault = FlashPlanReady;
   Plan->Retain = Retain & RETAIN_ALL;
   Plan->KeptCount = 0;
+  Plan->Missing = 0;
   Plan->Opened = FALSE;
   Plan->Verified = FALSE;
   // The flash must not be touched when the service cannot be reached.
@@ -79,7 +80,17 @@ EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain) {
                        {RETAIN_NVRAM, &Plan->Layout.Nvram},
                        {RETAIN_PASSWORD, &Plan->Layout.Password}};
   for (auto &Region : Regions) {
-    if ((Plan->Retain & Region.Bit) != 0 && Region.Window->Size != 0) Plan->Kept[Plan->KeptCount++] = *Region.Window;
+    if ((Plan->Retain & Region.Bit) == 0) continue;
+    if (Region.Window->Size == 0) {
+      Plan->Missing |= Region.Bit;
+    } else {
+      Plan->Kept[Plan->KeptCount++] = *Region.Window;
+    }
+  }
+  // A region the user asked to keep but the board cannot place would be overwritten.
+  if (Plan->Missing != 0) {
+    Plan->KeptCount = 0;
+    return Refuse(Plan, FlashPlanKeptRegionMissing, EFI_NOT_FOUND);
   }
   Plan->Opened = TRUE;
   return EFI_SUCCESS;

@@ -31,6 +31,7 @@ enum FlashPlanFault {
   FlashPlanNoService,           // no FlashParamBuffer record
   FlashPlanNoSmiPort,           // GetSmiCommandPort found no usable port
   FlashPlanBadMap,              // MapFault and BadEntry say what is wrong
+  FlashPlanKeptRegionMissing,   // Missing names the regions to keep that the map does not place
   FlashPlanImageEmpty,
   FlashPlanImageNotWholeBlocks,
   FlashPlanImageTooLarge,       // larger than the BIOS region
@@ -46,6 +47,7 @@ struct FlashPlan {
   UINT8 Retain = 0;
   FlashRegionWindow Kept[3] = {};   // the present regions Retain names
   UINTN KeptCount = 0;
+  UINT8 Missing = 0;                // the RETAIN_* bits of Retain whose region is absent
   FlashImageRule Rule = FlashImageRuleCommandLine;
   CONST UINT8 *Image = nullptr;     // the caller's; it outlives the plan's use of it
   UINT32 ImageSize = 0;
@@ -66,9 +68,9 @@ struct FlashPlan {
 // Called once per block (or verify chunk) that has been read: Block of Blocks.
 typedef VOID (*FLASH_PROGRESS)(VOID *Context, UINT32 Block, UINT32 Blocks);
 
-// The flash service is there and the map can be trusted; Retain is a set of RETAIN_* bits.
-// EFI_NOT_READY (no service), EFI_OUT_OF_RESOURCES, or the map check's status, with
-// Plan->Fault set. Nothing is read or written but the map and the part size.
+// The flash service is there, the map can be trusted and places every region Retain (a set of
+// RETAIN_* bits) names. EFI_NOT_READY (no service), EFI_OUT_OF_RESOURCES, the map check's
+// status, or EFI_NOT_FOUND when a region to keep is absent, with Plan->Fault set. Nothing is read or written but the map and the part size.
 EFI_STATUS FlashPlanOpen(FlashPlan *Plan, UINT8 Retain);
 
 // Judges an image of Size bytes by Rule against the opened plan: EFI_BAD_BUFFER_SIZE with

@@ -64,7 +64,7 @@ VOID ReportStoreFailure(EFI_STATUS Status, CONST DmiImage *Image, CONST CHAR16 *
       break;
     default:
       if (Image->WriteFault == DmiReadBackDiffers) {
-        Print(u"[qzdmi] The DMI region does not read back as written; %s %s not stored.\n", What,
+        Print(u"[qzdmi] The DMI region does not read back as written; %s %s not stored, and the region may be damaged.\n", What,
               Plural ? u"are" : u"is");
       } else if (Image->WriteFault == DmiReadBackFailed) {
         Print(u"[qzdmi] Reading back the DMI region failed (flash status 0x%02X); %s %s not known to be stored.\n",

@@ -115,6 +115,17 @@ EFI_STATUS TellPlanFault(CONST FlashPlan *Plan, EFI_STATUS Status, CONST CHAR16 
     case FlashPlanBadMap:
       PrintMapFault(Plan->Map, FLASH_MAP_CAPACITY, Plan->MapFault, Plan->BadEntry, Plan->PartSize, Outcome);
       break;
+    case FlashPlanKeptRegionMissing: {
+      CONST CHAR16 *Names[3] = {};
+      UINTN Count = 0;
+      if ((Plan->Missing & RETAIN_DMI) != 0) Names[Count++] = u"DMI";
+      if ((Plan->Missing & RETAIN_NVRAM) != 0) Names[Count++] = u"NVRAM";
+      if ((Plan->Missing & RETAIN_PASSWORD) != 0) Names[Count++] = u"password";
+      Print(u"\nError: The flash region map has no %s", Names[0]);
+      for (UINTN Index = 1; Index < Count; ++Index) Print(u" or %s", Names[Index]);
+      Print(u" region to keep; %s.\n", Outcome);
+      break;
+    }
     case FlashPlanImageEmpty:
       Print(u"\nError: The image file is empty; %s.\n", Outcome);
       break;

@@ -117,6 +117,8 @@ EFI_STATUS EFIAPI FileRead(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buf
   if (File->Owner->FailRead.count(Lower(BaseName(File->Path)))) return EFI_DEVICE_ERROR;
   if (EFI_STATUS Fault = File->Owner->FaultFor(Volume::FileCall::Read, File->Path)) return Fault;
   if (File->Directory) {
+    auto FailAt = File->Owner->FailReadAt.find(Lower(BaseName(File->Path)));
+    if (FailAt != File->Owner->FailReadAt.end() && File->Position >= FailAt->second) return EFI_DEVICE_ERROR;
     if (File->Position >= File->Entries.size()) {
       *BufferSize = 0;
       return EFI_SUCCESS;
@@ -205,6 +207,7 @@ EFI_STATUS EFIAPI FileSetPosition(EFI_FILE_PROTOCOL *This, UINT64 Position) {
 EFI_STATUS EFIAPI FileGetInfo(EFI_FILE_PROTOCOL *This, EFI_GUID *Type, UINTN *BufferSize, VOID *Buffer) {
   SimFile *File = FileOf(This);
   Volume *Owner = File->Owner;
+  if (EFI_STATUS Fault = Owner->FaultFor(Volume::FileCall::GetInfo, File->Path)) return Fault;
   if (CompareGuid(Type, &gEfiFileInfoGuid)) {
     std::string Name = File->Path == Owner->HostDir ? "" : BaseName(File->Path);
     std::vector<uint8_t> Bytes = MakeInfo(File->Path, Name, Owner->ReadOnly);

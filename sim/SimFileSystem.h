@@ -35,11 +35,13 @@ class Volume {
   // Any file call on a named file or folder answering a status of the test's choice. An
   // injected failure leaves the caller's buffer size as it was, as a firmware that reports
   // nothing would; a failed Close still closes the handle.
-  enum class FileCall { Open, Read, Write, GetPosition, SetPosition, Close, Flush, SetInfo, Delete };
+  enum class FileCall { Open, Read, Write, GetPosition, SetPosition, GetInfo, Close, Flush, SetInfo, Delete };
   void Fail(FileCall Call, const std::string &Name, EFI_STATUS Status);
   EFI_STATUS FaultFor(FileCall Call, const std::string &HostPath) const;
   std::map<std::pair<FileCall, std::string>, EFI_STATUS> Faults;
-  std::map<std::string, uint64_t> FailReadAt;    // a read that would reach past this offset fails
+  // A read that would reach past this offset fails; in a folder, the read of the entry at this
+  // index and those after it.
+  std::map<std::string, uint64_t> FailReadAt;
   std::map<std::string, uint64_t> ReportedSize;  // the file's information claims this size
   // The file reads on past its end as zeros up to this size, and says so (a sparse file).
   std::map<std::string, uint64_t> ZeroFilledTo;

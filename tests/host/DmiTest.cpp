@@ -747,7 +747,7 @@ TEST_F(DmiFaults, AWriteThatDoesNotReadBackAsWrittenIsNoSuccess) {
     std::string Tail;
   } Rows[] = {
       {"a cell that keeps a wrong bit", [&](board::Faults &F) { F.BadCellOffset = DmiStart + 32; },
-       "[qzdmi] The DMI region does not read back as written; ", " not stored.\n"},
+       "[qzdmi] The DMI region does not read back as written; ", " not stored, and the region may be damaged.\n"},
       {"a read-back that fails", [](board::Faults &F) { F.FailReadsFrom = 1; },
        "[qzdmi] Reading back the DMI region failed (flash status 0x05); ", " not known to be stored.\n"},
   };

@@ -302,6 +302,18 @@ TEST_F(FlashCommand, ImagesThatDoNotFitAndUntrustworthyMapsAreRefusedBeforeAnyFl
        "\nError: The flash region map does not end within " + std::to_string(board::kMaxMapEntries) +
            " entries; the flash was not touched.\n",
        EFI_VOLUME_CORRUPTED},
+      {"a DMI region to keep that the map lacks",
+       [&] { Map({{"BIOS", 16, Bios, kFlashSize}, {"NVRAM", 19, Bios + 0x2000, 0x1000}, {"END", 23, 0, 0}}); },
+       {"-w", "-rd", "image.bin"},
+       "\nError: The flash region map has no DMI region to keep; the flash was not touched.\n", EFI_NOT_FOUND},
+      {"regions to keep listed as not present",
+       [&] {
+         Map({{"BIOS", 16, Bios, kFlashSize}, {"NVRAM", 19, Bios + 0x2000, 0x1000}, {"DMI", 18, 0, 0},
+              {"PASSWORD", 21, 0, 0}, {"END", 23, 0, 0}});
+       },
+       {"-w", "-r", "image.bin"},
+       "\nError: The flash region map has no DMI or password region to keep; the flash was not touched.\n",
+       EFI_NOT_FOUND},
       {"no BIOS region", [&] { Map({{"DMI", 18, Bios + 0x1000, 0x1000}, {"END", 23, 0, 0}}); }, {"-w", "image.bin"},
        "\nError: The flash region map has no BIOS region; the flash was not touched.\n", EFI_NOT_FOUND},
       {"backup of a BIOS region near 4 GiB",
@@ -618,7 +630,7 @@ TEST_F(FlashCommand, KeptRegionsStayByteForByteWhereverTheyStartAndEnd) {
       {"two sharing a block",
        {{board::REGION_DMI, 0x5100, 0x100}, {board::REGION_NVRAM, 0x5800, 0x100}},
        {"-rd", "-rn"}},
-      {"over whole blocks and a half", {{board::REGION_NVRAM, 0x9000, 0x2800}}, {"-r"}},
+      {"over whole blocks and a half", {{board::REGION_NVRAM, 0x9000, 0x2800}}, {"-rn"}},
   };
   // Every byte differs from the flash but the board's identification.
   std::vector<uint8_t> Image = Original;

@@ -107,7 +107,7 @@ TEST_F(FlashEngine, EachFrontEndHasItsImageRule) {
   }
 }
 
-TEST_F(FlashEngine, TheRetainSetKeepsEveryPresentRegionItNames) {
+TEST_F(FlashEngine, TheRetainSetKeepsEveryRegionItNamesOrRefusesWhenOneIsAbsent) {
   Map({{board::REGION_BIOS, 0, kPart},
        {board::REGION_DMI, 0x10000, 0x1000},
        {board::REGION_NVRAM, 0x20000, 0},
@@ -115,20 +115,31 @@ TEST_F(FlashEngine, TheRetainSetKeepsEveryPresentRegionItNames) {
   struct {
     UINT8 Retain;
     std::vector<std::pair<uint32_t, uint32_t>> Kept;
+    UINT8 Missing;
   } Rows[] = {
-      {0, {}},
-      {RETAIN_DMI, {{0x10000, 0x1000}}},
-      {RETAIN_NVRAM, {}},  // absent: size 0
-      {RETAIN_DMI | RETAIN_PASSWORD, {{0x10000, 0x1000}, {0x30800, 0x100}}},
-      {RETAIN_ALL | 0xF0, {{0x10000, 0x1000}, {0x30800, 0x100}}},
+      {0, {}, 0},
+      {RETAIN_DMI, {{0x10000, 0x1000}}, 0},
+      {RETAIN_DMI | RETAIN_PASSWORD, {{0x10000, 0x1000}, {0x30800, 0x100}}, 0},
+      {RETAIN_NVRAM, {}, RETAIN_NVRAM},  // listed with size 0
+      {RETAIN_ALL | 0xF0, {}, RETAIN_NVRAM},
   };
   for (auto &Row : Rows) {
     FlashPlan Plan;
-    ASSERT_EQ(FlashPlanOpen(&Plan, Row.Retain), EFI_SUCCESS);
+    EXPECT_EQ(FlashPlanOpen(&Plan, Row.Retain), Row.Missing != 0 ? EFI_NOT_FOUND : EFI_SUCCESS) << int(Row.Retain);
+    EXPECT_EQ(Plan.Fault, Row.Missing != 0 ? FlashPlanKeptRegionMissing : FlashPlanReady) << int(Row.Retain);
+    EXPECT_EQ(Plan.Missing, Row.Missing) << int(Row.Retain);
     std::vector<std::pair<uint32_t, uint32_t>> Kept;
     for (UINTN Index = 0; Index < Plan.KeptCount; ++Index) Kept.push_back({Plan.Kept[Index].Offset, Plan.Kept[Index].Size});
     EXPECT_EQ(Kept, Row.Kept) << int(Row.Retain);
+    if (Row.Missing != 0) {
+      EXPECT_EQ(FlashPlanCheckImageSize(&Plan, FlashImageRuleCommandLine, 4096), EFI_NOT_READY);
+    }
   }
+  Map({{board::REGION_BIOS, 0, kPart}});
+  FlashPlan Bare;
+  EXPECT_EQ(FlashPlanOpen(&Bare, RETAIN_ALL), EFI_NOT_FOUND);
+  EXPECT_EQ(Bare.Missing, RETAIN_ALL);
+  EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes + Machine.Board.Count.Verifies, 0u);
 }
 
 // No write pass without a verified image, and none with a refused one.

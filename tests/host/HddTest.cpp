@@ -603,11 +603,30 @@ TEST_P(Hdd, StopKeepsTheCountsAndAStartBeginsAgain) {
   EXPECT_EQ(SuccessText(), "0 Blocks Read Success");
   Seconds(2);
   EXPECT_EQ(std::vector<uint64_t>(Disk.ReadLog.begin() + 10, Disk.ReadLog.end()), Range(500, 502));
-  // Cycles is read at every tick: 0 ends a Manual run at the next one.
+  // Cycles is read at every tick: 0 ends a Manual run at the next one, short of its range.
   lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
   Seconds(1);
   EXPECT_FALSE(Running());
-  EXPECT_EQ(SuccessText(), "All 2 Blocks Read Diagnostic Success!");
+  EXPECT_EQ(SuccessText(), "Stopped after 2 blocks: Cycles was set to 0.");
+  EXPECT_EQ(Disk.ReadLog.size(), 12u);
+}
+
+TEST_P(Hdd, CyclesZeroClaimsARangeOnlyWhenItWasCovered) {
+  sim::SimDisk &Disk = Disks.AddAhci("M", "S", 49);
+  Open();
+  Start(Run{0, 0, "1", 50, 52});
+  lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
+  Seconds(2);
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(Disk.ReadLog.empty());
+  EXPECT_EQ(SuccessText(), "Stopped after 0 blocks: Cycles was set to 0.");
+  Start(Run{0, 0, "1", 50, 52});
+  Seconds(1);
+  lv_textarea_set_text(OfClass(&lv_textarea_class).front(), "0");
+  Seconds(1);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Disk.ReadLog, Range(25, 26));
+  EXPECT_EQ(SuccessText(), "All 1 Blocks Read Diagnostic Success!");
 }
 
 TEST_P(Hdd, ASecondStartWhileOneRunsIsIgnored) {
@@ -1045,6 +1064,22 @@ TEST_P(Hdd, ATestThePoolCannotServeStopsAndSaysSo) {
     EXPECT_TRUE(Disk.WriteLog.empty());
     Close();
   }
+}
+
+// A shortage of a tick or two is waited out, and costs the random test none of its cycles.
+TEST_P(Hdd, ABriefShortageCostsNoCycle) {
+  sim::SimDisk &Disk = Disks.AddAhci("BIG", "BLOCKS", 99, 65536);
+  Open();
+  Choose(Dropdown(0), 0);
+  Start(Run{0, 1, "5", 0, 100});
+  Seconds(2);
+  Machine.FailAllocationsAbove = 32768;
+  Seconds(2);
+  Machine.FailAllocationsAbove = SIZE_MAX;
+  RunToEnd();
+  EXPECT_EQ(SuccessText(), "All 5 Blocks Read Diagnostic Success!");
+  EXPECT_EQ(Disk.ReadLog.size(), 5u);
+  Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Hdd, gui_support::ToolDisplays(), gui_support::DisplayName);

@@ -403,7 +403,7 @@ TEST_P(SmbiosForms, AnApplyThatDoesNotReadBackIsNoSuccess) {
          ASSERT_TRUE(Sim.Machine->Board.FindRegion(board::REGION_DMI, &Offset, &Size));
          Sim.Machine->Board.Fault.BadCellOffset = Offset + 40;
        },
-       "The DMI region does not read back as written; the values are not stored."},
+       "The DMI region does not read back as written; the values are not stored, and the region may be damaged."},
       {"a read-back that fails", [](Board &Sim) { Sim.Machine->Board.Fault.FailReadsFrom = 1; },
        "Reading back the DMI region failed (flash status 0x05); the values are not known to be stored."},
   };

@@ -565,6 +565,21 @@ INSTANTIATE_TEST_SUITE_P(
                       M.Program();
                     },
                     "Error", "no BIOS region", true},
+        MessageCase{"ARetainedRegionTheMapLacks",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, UpdateTool::kFlashSize);
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.Retain({"Retain DMI"});
+                      M.Program();
+                    },
+                    "Error", "The flash region map has no DMI region to keep; the flash was not touched.", true},
         MessageCase{"ABackupWithoutABiosRegion",
                     [](UpdateTool &T) {
                       board::FlashBoard &Board = T.Machine.Board;
@@ -830,6 +845,49 @@ TEST_P(Explorer, AFolderTooDeepIsNotOpenedAndNoOtherFolderIsListedInItsPlace) {
   Leave();
 }
 
+TEST_P(Explorer, AFolderThatCannotBeReadSaysSoAndOneThatCannotBeOpenedLeavesTheListShown) {
+  std::filesystem::create_directories(Usb.File("locked"));
+  Usb.Write("locked/in.bin", "x");
+  std::filesystem::create_directories(Usb.File("part"));
+  for (const char *Name : {"part/a.bin", "part/b.bin", "part/c.bin"}) Usb.Write(Name, "x");
+  testing_support::TempDir Third;
+  Third.Write("third.txt", "x");
+  Machine.AddVolume(Third.Path(), "THIRD");
+  sim::Volume &Stick = *Machine.VolumeAt(1);
+  Stick.Fail(sim::Volume::FileCall::Open, "locked", EFI_ACCESS_DENIED);
+  Stick.FailReadAt["part"] = 3;
+  const std::vector<std::string> Root = {"images", "locked", "part"};
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("locked");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Access Denied. \\locked\\ cannot be opened; the explorer still "
+                            "shows the folder it showed."),
+              nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\");
+    EXPECT_EQ(EntryNames(Found), Root);
+  });
+  CloseMessageBox();
+  Check([this] { Machine.VolumeAt(2)->FailOpenVolume = true; });
+  ClickLabel("FS2:\\");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Device Error. \\ cannot be opened; the explorer still shows the "
+                            "folder it showed."),
+              nullptr);
+    EXPECT_EQ(EntryNames(Found), Root);
+  });
+  CloseMessageBox();
+  ClickLabel("part");
+  Inspect([&](lv_obj_t *Found) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Device Error. \\part\\ could not be read to its end; only the "
+                            "entries read before are listed."),
+              nullptr);
+    EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\part\\");
+    EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{".", "..", "a.bin"}));
+  });
+  Leave();
+}
+
 TEST_P(Explorer, AFolderNamedPastAsciiListsItsOwnFilesAndTheChoiceNamesItExactly) {
   std::filesystem::create_directories(Usb.File("Caf\u00E9"));
   Usb.Write("Caf\u00E9/in.bin", "x");
@@ -964,6 +1022,26 @@ TEST_P(UpdateWindow, TheChosenImageIsClosedByFileAndByClosingTheWindowAndTheReta
   PressEsc();
   RunShell();
   EXPECT_TRUE(Machine.Flash == Original);
+}
+
+TEST_F(UpdateTool, PickingAnotherImageTakesAnOpenConfirmationAway) {
+  std::vector<uint8_t> Other = MakeImage();
+  Other[3 * kBlock + 9] ^= 0x33;
+  Usb.Write("images/bios/new.bin", MakeImage());
+  Usb.Write("images/bios/other.bin", Other);
+  OpenTool();
+  ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+  ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+  Check([] { EXPECT_NE(LabelOnScreen("Do you want to update firmware ?"), nullptr); });
+  ChooseImage("FS1:\\", {"images", "bios", "other.bin"});
+  Check([] { EXPECT_EQ(LabelOnScreen("Do you want to update firmware ?"), nullptr); });
+  ClickIfThere("Yes");
+  Check([this] { EXPECT_FALSE(Down) << "a Yes was still there"; });
+  PressEsc();
+  RunShell();
+  EXPECT_EQ(Machine.Board.Count.Writes, 0u);
+  EXPECT_TRUE(Machine.Flash == Original);
+  EXPECT_FALSE(Machine.WasReset);
 }
 
 struct SizeCase {

@@ -104,6 +104,7 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
   Dir.Write("big.bin", std::vector<uint8_t>(8192, 2));
   sim::Volume &Volume = *Machine.VolumeAt(0);
   const std::string kReadFailed = "ERROR ! Read File failed!\n";
+  const std::string kInfoFailed = "ERROR ! Get File Info failed!\n";
   struct {
     const char *Name;
     std::function<void()> Arrange;
@@ -121,7 +122,9 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
       // No pool for even the smallest piece (the file information took the last allocation).
       {"big.bin", [&] { Machine.FailAllocationAfter = 1; }, "ERROR ! Not enough memory for the file (0x2000 bytes)!\n",
        EFI_OUT_OF_RESOURCES},
-      {"big.bin", [&] { Machine.FailAllocationAfter = 0; }, kReadFailed, EFI_DEVICE_ERROR},
+      {"big.bin", [&] { Machine.FailAllocationAfter = 0; }, kInfoFailed, EFI_DEVICE_ERROR},
+      {"bad.bin", [&] { Volume.Fail(sim::Volume::FileCall::GetInfo, "bad.bin", EFI_UNSUPPORTED); }, kInfoFailed,
+       EFI_DEVICE_ERROR},
   };
   for (auto &Row : Rows) {
     Machine.ClearConsole();
@@ -133,6 +136,7 @@ TEST_F(CheckSum, FailuresSayWhatFailedAndReturnTheirStatus) {
     Volume.FailRead.clear();
     Volume.FailReadAt.clear();
     Volume.ReportedSize.clear();
+    Volume.Faults.clear();
     Volume.MaxReadBytes = SIZE_MAX;
     Machine.FailAllocationAfter = -1;
   }

@@ -356,4 +356,134 @@ TEST(LvglDrawSw, TasksUnderAClipCornerMaskAreCutWhereTheMaskCuts) {
   }
 }
 
+// Random scenes: shapes of a few sizes drawn in turn (more of them than the renderer keeps),
+// every kind of edge case among them, into a layer placed elsewhere with a wider stride. Each
+// pixel must be what the per-pixel definitions give, and what the renderer leaves with nothing
+// kept from the shapes before.
+void ForgetKept() {
+  for (auto &S : lv_global.shapes) S.valid = false;
+  for (auto &C : lv_global.shadow_corners) C.sw16 = 0;
+  for (auto &C : lv_global.circles) C.r = 0;
+}
+
+TEST(LvglDrawSw, RandomScenesLeaveWhatThePerPixelCoverageGivesWithOrWithoutWhatIsKept) {
+  constexpr lv_area_t All = {0, 0, kW - 1, kH - 1};
+  lvtest::Ui U(kW, kH, kH);
+  uint32_t Seed = 0x9E3779B9u;
+  auto Rand = [&Seed](uint32_t N) {
+    Seed ^= Seed << 13, Seed ^= Seed >> 17, Seed ^= Seed << 5;
+    return N ? Seed % N : 0;
+  };
+  auto Pick = [&Rand](std::initializer_list<int32_t> L) { return L.begin()[Rand((uint32_t)L.size())]; };
+  struct Shape {
+    int32_t W, H, R, Bw;
+  };
+  const Shape Pool[] = {{36, 30, 10, 2}, {36, 30, 10, 3}, {36, 30, 9, 2}, {37, 30, 10, 2},
+                        {60, 24, LV_RADIUS_CIRCLE, 4}, {20, 20, 10, 1}, {1, 1, 3, 1}, {2, 40, 5, 1}};
+  const int32_t Strides[] = {kW, kW + 3, kW + 16};
+  for (int Scene = 0; Scene < 300; Scene++) {
+    SCOPED_TRACE(testing::Message() << "scene " << Scene);
+    int32_t Ox = (int32_t)Rand(61) - 30, Oy = (int32_t)Rand(41) - 20, Stride = Strides[Rand(3)];
+    std::vector<uint32_t> Want(kW * kH), Fresh(kW * kH), Got((size_t)Stride * kH);
+    for (size_t I = 0; I < Want.size(); I++) Want[I] = Fresh[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+    for (int32_t Y = 0; Y < kH; Y++)
+      for (int32_t X = 0; X < kW; X++) Got[(size_t)Y * Stride + X] = Want[(size_t)Y * kW + X];
+    lv_layer_t Lw = LayerOn(Want), Lf = LayerOn(Fresh), Lg = LayerOn(Got);
+    Lg.stride_px = Stride;
+    lv_area_move(&Lg.buf_area, Ox, Oy);
+    // Now and then the scene is a translucent layer's.
+    Lw.opa = Lf.opa = Lg.opa = (lv_opa_t)(Rand(4) ? 255 : Pick({254, 253, 128, 4, 2}));
+    for (int Shot = 0; Shot < 6; Shot++) {
+      Case C = {"random", (Kind)Rand(3), {}, 0, 0, LV_BORDER_SIDE_FULL, 255, All};
+      int32_t W, H;
+      if (Rand(4)) {
+        const Shape &S = Pool[Rand(sizeof(Pool) / sizeof(Pool[0]))];
+        W = S.W, H = S.H, C.Radius = S.R, C.Width = S.Bw;
+      } else {
+        W = 1 + (int32_t)Rand(Pick({2, 5, 40, 120})), H = 1 + (int32_t)Rand(Pick({2, 5, 40, 120}));
+        C.Radius = Pick({0, 1, 2, 3, 5, 8, 15, 40, LV_RADIUS_CIRCLE, (int32_t)Rand(70)});
+        C.Width = 1 + (int32_t)Rand(Pick({2, 6, 30}));
+      }
+      // Shadows of one radius whose widths share a half differ only in their corners' ramp.
+      if (C.K == kShadow) C.Width = Pick({0, 1, 2, 3, 6, 7, 16, 17, 33, (int32_t)Rand(50)});
+      if (C.K == kShadow && Rand(2)) C.Radius = Pick({4, 10, LV_RADIUS_CIRCLE});
+      C.A.x1 = (int32_t)Rand(kW + 60) - 40, C.A.y1 = (int32_t)Rand(kH + 60) - 40;
+      C.A.x2 = C.A.x1 + W - 1, C.A.y2 = C.A.y1 + H - 1;
+      if (C.K == kBorder && Rand(3) == 0) C.Side = 1 + (int)Rand(15);
+      C.Opa = (lv_opa_t)Pick({0, 1, 2, 3, 4, 5, 6, 127, 128, 250, 251, 252, 253, 254, 255, (int32_t)Rand(256)});
+      if (Rand(3) == 0) {
+        lv_area_t Cl = {(int32_t)Rand(kW), (int32_t)Rand(kH), (int32_t)Rand(kW), (int32_t)Rand(kH)};
+        if (Cl.x1 > Cl.x2) std::swap(Cl.x1, Cl.x2);
+        if (Cl.y1 > Cl.y2) std::swap(Cl.y1, Cl.y2);
+        C.Clip = Cl;
+      }
+      C.Spread = Rand(2) ? 0 : (int32_t)Rand(21) - 10;
+      C.OfsX = Rand(2) ? 0 : (int32_t)Rand(31) - 15;
+      C.OfsY = Rand(2) ? 0 : (int32_t)Rand(31) - 15;
+      C.Cover = Rand(2);
+      C.Mask = Rand(8) == 0;
+      uint32_t Colour = Rand(0x1000000);
+      SCOPED_TRACE(testing::Message() << "kind " << C.K << " at " << C.A.x1 << "," << C.A.y1 << " size " << W << "x"
+                                      << H << " radius " << C.Radius << " width " << C.Width << " side " << C.Side
+                                      << " opa " << (int)C.Opa << " clip " << C.Clip.x1 << "," << C.Clip.y1 << ","
+                                      << C.Clip.x2 << "," << C.Clip.y2 << " spread " << C.Spread << " ofs "
+                                      << C.OfsX << "," << C.OfsY << " cover " << C.Cover << " mask " << C.Mask);
+      const lv_area_t MaskBox = {(int32_t)Rand(40), (int32_t)Rand(40), kW - 1 - (int32_t)Rand(40),
+                                 kH - 1 - (int32_t)Rand(40)};
+      int32_t MaskR = (int32_t)Rand(50);
+      // The same case moved with the layer it draws into.
+      Case M = C;
+      lv_area_move(&M.A, Ox, Oy);
+      lv_area_move(&M.Clip, Ox, Oy);
+      lv_area_t MaskMoved = MaskBox;
+      lv_area_move(&MaskMoved, Ox, Oy);
+      Lw._clip_area = Lf._clip_area = C.Clip;
+      Lg._clip_area = M.Clip;
+      if (C.Mask) {
+        lv_draw_layer_push_mask(&Lw, &MaskBox, MaskR);
+        lv_draw_layer_push_mask(&Lf, &MaskBox, MaskR);
+        lv_draw_layer_push_mask(&Lg, &MaskMoved, MaskR);
+      }
+      Draw(Lg, M, Colour);
+      ForgetKept();
+      Draw(Lf, C, Colour);
+      if (C.K != kShadow || C.Width > 0) Reference(Lw, Want, C, Colour);
+      if (C.Mask) lv_draw_layer_pop_mask(&Lw), lv_draw_layer_pop_mask(&Lf), lv_draw_layer_pop_mask(&Lg);
+      size_t BadKept = 0, BadRef = 0, First = 0;
+      for (int32_t Y = 0; Y < kH; Y++)
+        for (int32_t X = 0; X < kW; X++) {
+          size_t I = (size_t)Y * kW + X;
+          if (Got[(size_t)Y * Stride + X] != Fresh[I] && BadKept++ == 0) First = I;
+          if (Fresh[I] != Want[I] && BadRef++ == 0 && !BadKept) First = I;
+        }
+      ASSERT_EQ(BadKept, 0u) << "kept shapes: first at " << First % kW << "," << First / kW;
+      ASSERT_EQ(BadRef, 0u) << "first at " << First % kW << "," << First / kW;
+    }
+  }
+}
+
+// Runs of every length up to two eight-pixel turns and one more, from every start within eight,
+// at the opacities about the thresholds: each pixel of the run as one pixel blends, none beside it.
+TEST(LvglDrawSw, SpansOfEveryLengthAndStartBlendOnlyTheirPixels) {
+  lvtest::Ui U(kW, kH, kH);
+  std::vector<uint32_t> Got(kW * kH), Want;
+  for (size_t I = 0; I < Got.size(); I++) Got[I] = 0xFF000000u | (uint32_t)(I * 2654435761u >> 8);
+  Want = Got;
+  lv_layer_t L = LayerOn(Got);
+  const lv_opa_t Opas[] = {0, 2, 3, 128, 252, 253, 254, 255};
+  int32_t Y = 0;
+  uint32_t Colour = 0x2A5B8C;
+  for (lv_opa_t Opa : Opas)
+    for (int32_t Start = 0; Start < 8; Start++, Y++) {
+      int32_t X = 4 + Start;
+      for (int32_t Len = 0; Len <= 17; Len++) {
+        Colour = (Colour * 1103515245u + 12345u) & 0xFFFFFF;
+        lv_draw_sw_blend_span(&L, Y, X, X + Len - 1, lv_color_hex(Colour), Opa);
+        for (int32_t I = 0; I < Len; I++) Put(L, Want, X + I, Y, Colour, Opa);
+        X += Len + 1 + (Len & 3);
+      }
+    }
+  for (size_t I = 0; I < Got.size(); I++) ASSERT_EQ(Got[I], Want[I]) << "at " << I % kW << "," << I / kW;
+}
+
 }  // namespace

@@ -204,6 +204,81 @@ TEST(LvglObjectAlloc, ALabelMeasuresAgainAfterAnyChangeOfItsTextOrLook) {
   }
 }
 
+// What a label is measured with can change without the label being told: a style it inherits
+// from its parent, a shared style edited, a state that picks other values. After each change it
+// must be as large as a label made then, in the same place with the same styles.
+TEST(LvglObjectAlloc, ALabelMeasuresAgainWhenWhatItInheritsOrItsStateChanges) {
+  lvtest::Ui U;
+  static lv_font_t Tall = lv_font_montserrat_14;
+  Tall.line_height += 7;
+  static lv_style_t Shared, Checked;
+  lv_style_init(&Shared);
+  lv_style_init(&Checked);
+  lv_style_set_text_letter_space(&Checked, 3);
+  lv_style_set_text_font(&Checked, &Tall);
+  lv_obj_t *Parent = lv_obj_create(lv_screen_active());
+  lv_obj_set_size(Parent, 400, 300);
+  // Each change to the label itself, replayed on the label made for comparison.
+  std::vector<std::function<void(lv_obj_t *)>> Own;
+  Own.push_back([](lv_obj_t *L) { lv_label_set_text(L, "several words\nto lay out"); });
+  Own.push_back([](lv_obj_t *L) { lv_obj_add_style(L, &Shared, 0); });
+  Own.push_back([](lv_obj_t *L) { lv_obj_add_style(L, &Checked, LV_STATE_CHECKED); });
+  lv_obj_t *L = lv_label_create(Parent);
+  for (auto &F : Own) F(L);
+  struct {
+    const char *Step;
+    std::function<void()> Parent;            // a change of the parent or of what is shared
+    std::function<void(lv_obj_t *)> Label;  // a change of the label, made to the new one as well
+  } Steps[] = {
+      {"font inherited", [&] { lv_obj_set_style_text_font(Parent, &Tall, 0); }, nullptr},
+      {"letter space inherited", [&] { lv_obj_set_style_text_letter_space(Parent, 4, 0); }, nullptr},
+      {"line space inherited", [&] { lv_obj_set_style_text_line_space(Parent, 6, 0); }, nullptr},
+      {"font inherited again", [&] { lv_obj_set_style_text_font(Parent, &lv_font_montserrat_14, 0); }, nullptr},
+      {"shared style edited",
+       [&] {
+         lv_style_set_text_letter_space(&Shared, 1);
+         lv_obj_report_style_change(&Shared);
+       },
+       nullptr},
+      {"checked", nullptr, [](lv_obj_t *L) { lv_obj_add_state(L, LV_STATE_CHECKED); }},
+      {"checked style edited",
+       [&] {
+         lv_style_set_text_line_space(&Checked, 9);
+         lv_obj_report_style_change(&Checked);
+       },
+       nullptr},
+      {"not checked", nullptr, [](lv_obj_t *L) { lv_obj_remove_state(L, LV_STATE_CHECKED); }},
+      {"max width", nullptr, [](lv_obj_t *L) { lv_obj_set_style_max_width(L, 60, 0); }},
+      {"width", nullptr, [](lv_obj_t *L) { lv_obj_set_width(L, 70); }},
+      {"dots", nullptr, [](lv_obj_t *L) { lv_label_set_long_mode(L, LV_LABEL_LONG_MODE_DOTS); }},
+      {"content width", nullptr, [](lv_obj_t *L) { lv_obj_set_width(L, LV_SIZE_CONTENT); }},
+      {"no max width", nullptr, [](lv_obj_t *L) { lv_obj_set_style_max_width(L, LV_COORD_MAX, 0); }},
+      {"recolor", nullptr, [](lv_obj_t *L) { lv_label_set_recolor(L, true); }},
+      {"coloured text", nullptr, [](lv_obj_t *L) { lv_label_set_text(L, "#ff0000 red# and more"); }},
+      {"parent's font in its checked state",
+       [&] {
+         lv_obj_set_style_text_font(Parent, &Tall, LV_STATE_CHECKED);
+         lv_obj_add_state(Parent, LV_STATE_CHECKED);
+       },
+       nullptr},
+  };
+  for (const auto &Step : Steps) {
+    SCOPED_TRACE(Step.Step);
+    if (Step.Parent) Step.Parent();
+    if (Step.Label) {
+      Step.Label(L);
+      Own.push_back(Step.Label);
+    }
+    lv_obj_update_layout(L);
+    lv_obj_t *New = lv_label_create(Parent);
+    for (auto &F : Own) F(New);
+    lv_obj_update_layout(New);
+    EXPECT_EQ(lv_obj_get_width(L), lv_obj_get_width(New));
+    EXPECT_EQ(lv_obj_get_height(L), lv_obj_get_height(New));
+    lv_obj_delete(New);
+  }
+}
+
 TEST(LvglObjectAlloc, ALabelsDefaultTextIsTextAndEditsLikeItsOwn) {
   lvtest::Ui U;
   struct {

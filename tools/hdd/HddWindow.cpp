@@ -147,15 +147,22 @@ VOID HddTick(BOOLEAN Write) {
       return;
     }
     mHddRandDrawn++;
-  } else if (Cycles == 0 || mHddTestLba >= mHddTestEndLba) {
+  } else if (mHddTestLba >= mHddTestEndLba) {
     FinishTest(Write);
+    return;
+  } else if (Cycles == 0) {
+    // The range was not covered: no closing text may claim it.
+    StopTest();
+    SetCountText(mSuccessLabel, "Stopped after %ld blocks: Cycles was set to 0.", mHddTestSucceeded + mHddTestFailed);
     return;
   }
 
   UINT64 Lost = mHddTestLba;
   HddBlockOutcome Outcome = HddTestBlock(BlockIo, Write, mHddTestLba, &Lost);
   if (Outcome == HDD_BLOCK_SKIPPED) {
-    // Out of memory: this block again at the next tick, a few times.
+    // Out of memory: this block again at the next tick, a few times; a random draw not
+    // tested is no cycle.
+    if (mHddMode == 1) mHddRandDrawn--;
     if (++mSkippedInARow < kSkipsBeforeStop) return;
     StopTest();
     SetCountText(mSuccessLabel, "Out of memory for the blocks: the test stopped after %ld blocks.",

@@ -110,13 +110,14 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
 // nor what follows it.
 EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *DirPath,
                     EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
-  if (EFI_ERROR(Dir->SetPosition(Dir, 0))) return EFI_SUCCESS;
+  EFI_STATUS Rewound = Dir->SetPosition(Dir, 0);
+  if (EFI_ERROR(Rewound)) return Rewound;
   LIST_ENTRY *LastDirectory = &Explorer->entries;
   for (;;) {
     UINTN Size = *InfoCapacity;
     EFI_STATUS Status = Dir->Read(Dir, &Size, *Info);
     if (Status == EFI_BUFFER_TOO_SMALL) {
-      if (Size <= *InfoCapacity) return EFI_SUCCESS;
+      if (Size <= *InfoCapacity) return Status;
       EFI_FILE_INFO *Larger = static_cast<EFI_FILE_INFO *>(AllocatePool(Size));
       if (Larger == nullptr) return EFI_OUT_OF_RESOURCES;
       FreePool(*Info);
@@ -124,7 +125,8 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       *InfoCapacity = Size;
       continue;
     }
-    if (EFI_ERROR(Status) || Size == 0) return EFI_SUCCESS;
+    if (EFI_ERROR(Status)) return Status;
+    if (Size == 0) return EFI_SUCCESS;
     // A record too short for its header and one character names nothing. A name the firmware
     // did not end ends with the record, or with the buffer, so that no read runs past them.
     UINTN Held = Size < *InfoCapacity ? Size : *InfoCapacity;
@@ -163,25 +165,30 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
   }
 }
 
-EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volume, CONST CHAR16 *Path) {
-  FreeEntryList(&Explorer->entries);
-  UINTN InfoCapacity = EXPLORER_INFO_SIZE;
-  EFI_FILE_INFO *Info = static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity));
-  if (Info == nullptr) return EFI_OUT_OF_RESOURCES;
+// The entries of Path, in place of those listed before. A directory that cannot be opened
+// leaves the list as it was, with *Opened FALSE; a read that fails keeps the entries before it.
+EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volume, CONST CHAR16 *Path,
+                                BOOLEAN *Opened) {
+  *Opened = FALSE;
   // The entries remember the directory with exactly one backslash at its end.
   UINTN Length = StrLen(Path);
   while (Length > 0 && Path[Length - 1] == u'\\') --Length;
   UINTN DirChars = Length + 2;
   PoolBuffer<CHAR16> DirPath(static_cast<CHAR16 *>(AllocatePool(DirChars * sizeof(CHAR16))));
-  EFI_FILE_PROTOCOL *Dir = nullptr;
-  EFI_STATUS Status = EFI_OUT_OF_RESOURCES;
-  if (DirPath) {
-    CopyMem(DirPath.Get(), Path, Length * sizeof(CHAR16));
-    DirPath[Length] = u'\\';
-    DirPath[Length + 1] = 0;
-    Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
+  UINTN InfoCapacity = EXPLORER_INFO_SIZE;
+  EFI_FILE_INFO *Info = static_cast<EFI_FILE_INFO *>(AllocatePool(InfoCapacity));
+  if (!DirPath || Info == nullptr) {
+    if (Info != nullptr) FreePool(Info);
+    return EFI_OUT_OF_RESOURCES;
   }
+  CopyMem(DirPath.Get(), Path, Length * sizeof(CHAR16));
+  DirPath[Length] = u'\\';
+  DirPath[Length + 1] = 0;
+  EFI_FILE_PROTOCOL *Dir = nullptr;
+  EFI_STATUS Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   if (!EFI_ERROR(Status)) {
+    *Opened = TRUE;
+    FreeEntryList(&Explorer->entries);
     Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), &Info, &InfoCapacity);
     Dir->Close(Dir);
   }
@@ -205,10 +212,12 @@ VOID SetLabel(lv_obj_t *Label, CONST CHAR8 *Prefix, CONST CHAR16 *Text, CONST CH
 
 VOID on_entry_handler(lv_event_t *Event);
 
-// Shows Path (from the root of the current volume). A path that current_path cannot hold is
-// refused with a message, and the explorer goes on showing the directory it showed: what it
-// lists and lets the user choose is always the directory its label names.
-VOID ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
+// Shows Path (from the root of the current volume); FALSE when it cannot. A path that
+// current_path cannot hold, or a folder that cannot be opened, is refused with a message, and
+// the explorer goes on showing the directory it showed: what it lists and lets the user choose
+// is always the directory its label names. A folder that cannot be read to its end is shown as
+// far as it was read, and says so.
+BOOLEAN ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
   UINTN Length = StrLen(Path);
   if (Length > EXPLORER_PATH_SIZE - 1) {
     CHAR8 Message[160];
@@ -217,9 +226,30 @@ VOID ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
                 "folder it showed.",
                 static_cast<int>(Length), EXPLORER_PATH_SIZE - 1);
     ShowMessageBox("Path too long", Message);
-    return;
+    return FALSE;
   }
+  CHAR16 Dir[EXPLORER_PATH_SIZE];
+  CopyMem(Dir, Path, (Length + 1) * sizeof(CHAR16));
+  if (Length < EXPLORER_PATH_SIZE - 1 && (Length == 0 || Path[Length - 1] != u'\\')) {
+    Dir[Length++] = u'\\';
+    Dir[Length] = 0;
+  }
+  CHAR8 Shown[EXPLORER_PATH_SIZE];
+  ExplorerToAscii(Dir, Shown, sizeof(Shown));
   FileEntry *Volume = Explorer->current_volume;
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (Volume != nullptr) {
+    BOOLEAN Opened = FALSE;
+    Status = ReadDirectoryEntries(Explorer, Volume, Dir, &Opened);
+    if (!Opened) {
+      CHAR8 Message[240];
+      AsciiSPrint(Message, sizeof(Message),
+                  "Cannot read this folder: %r. %a cannot be opened; the explorer still shows the folder it showed.",
+                  Status, Shown);
+      ShowMessageBox("Cannot read this folder", Message);
+      return FALSE;
+    }
+  }
   if (Volume != nullptr && Volume->DevicePath != nullptr) {
     EFI_DEVICE_PATH_TO_TEXT_PROTOCOL *ToText = nullptr;
     if (!EFI_ERROR(gBS->LocateProtocol(&gEfiDevicePathToTextProtocolGuid, nullptr, reinterpret_cast<VOID **>(&ToText))) &&
@@ -230,29 +260,33 @@ VOID ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
       if (Text != nullptr) FreePool(Text);
     }
   }
-  CopyMem(Explorer->current_dir, Path, (Length + 1) * sizeof(CHAR16));
-  if (Length < EXPLORER_PATH_SIZE - 1 && (Length == 0 || Path[Length - 1] != u'\\')) {
-    Explorer->current_dir[Length++] = u'\\';
-    Explorer->current_dir[Length] = 0;
-  }
-  ExplorerToAscii(Explorer->current_dir, Explorer->current_path, sizeof(Explorer->current_path));
+  CopyMem(Explorer->current_dir, Dir, (Length + 1) * sizeof(CHAR16));
+  CopyMem(Explorer->current_path, Shown, sizeof(Shown));
   SetLabel(Explorer->path_label, LV_SYMBOL_EYE_OPEN " ", Path, LV_SYMBOL_EYE_OPEN " ?");
-  if (Volume != nullptr) ReadDirectoryEntries(Explorer, Volume, Explorer->current_dir);
 
   lv_obj_clean(Explorer->entry_list);
   Explorer->selected_button = nullptr;
-  if (Explorer->entry_list == nullptr) return;
-  for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
-       Link = GetNextNode(&Explorer->entries, Link)) {
-    FileEntry *Entry = EntryOf(Link);
-    PoolBuffer<CHAR8> Name(ExplorerAsciiCopy(Entry->FileName));
-    if (!Name) break;
-    lv_obj_t *Button =
-        lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
-    if (Button == nullptr) break;
-    lv_obj_set_user_data(Button, Entry);
-    lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
+  if (Explorer->entry_list != nullptr) {
+    for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
+         Link = GetNextNode(&Explorer->entries, Link)) {
+      FileEntry *Entry = EntryOf(Link);
+      PoolBuffer<CHAR8> Name(ExplorerAsciiCopy(Entry->FileName));
+      if (!Name) break;
+      lv_obj_t *Button =
+          lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name.Get());
+      if (Button == nullptr) break;
+      lv_obj_set_user_data(Button, Entry);
+      lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
+    }
   }
+  if (EFI_ERROR(Status)) {
+    CHAR8 Message[240];
+    AsciiSPrint(Message, sizeof(Message),
+                "Cannot read this folder: %r. %a could not be read to its end; only the entries read before are listed.",
+                Status, Shown);
+    ShowMessageBox("Cannot read this folder", Message);
+  }
+  return TRUE;
 }
 
 lv_obj_t *ButtonLabel(lv_obj_t *Button) {
@@ -266,16 +300,15 @@ void on_volume_handler(lv_event_t *Event) {
   lv_obj_t *Button = static_cast<lv_obj_t *>(lv_event_get_current_target(Event));
   FileEntry *Volume = static_cast<FileEntry *>(lv_obj_get_user_data(Button));
   if (Volume == nullptr || Volume == Explorer->current_volume) return;
+  FileEntry *Before = Explorer->current_volume;
   Explorer->current_volume = Volume;
-  lv_obj_clean(Explorer->entry_list);
-  ShowDirectory(Explorer, u"\\");
+  if (!ShowDirectory(Explorer, u"\\")) Explorer->current_volume = Before;
 }
 
 void on_home_handler(lv_event_t *Event) {
   uefi_file_explorer_t *Explorer = static_cast<uefi_file_explorer_t *>(lv_event_get_user_data(Event));
   lv_obj_t *Label = ButtonLabel(static_cast<lv_obj_t *>(lv_event_get_current_target(Event)));
   if (Label == nullptr || lv_strcmp(lv_label_get_text(Label), kHomeText) != 0) return;
-  lv_obj_clean(Explorer->entry_list);
   ShowDirectory(Explorer, u"\\");
 }
 

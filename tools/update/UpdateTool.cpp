@@ -82,7 +82,9 @@ VOID Refuse(const char *Title, const char *Text) {
   ShowMessageBox(Title, Text);
 }
 
+// An open confirmation goes with the file it was asked for: its Yes would flash another one.
 VOID CloseSelectedFile() {
+  if (mConfirmBox != nullptr) lv_msgbox_close(mConfirmBox);
   if (mSelectedFile != nullptr) mSelectedFile->Close(mSelectedFile);
   mSelectedFile = nullptr;
 }
@@ -310,6 +312,7 @@ VOID OnUpdateStep(VOID *Context, UINT32 Block, UINT32 Blocks) {
 // Why the engine will not let the flash be used, in the window's words; Outcome ends the text.
 VOID RefusePlan(CONST FlashPlan *Plan, const char *Outcome) {
   const char *Why = "The flash cannot be used";
+  char Missing[80];
   switch (Plan->Fault) {
     case FlashPlanNoMemory:
       Why = "Out of memory";
@@ -325,6 +328,18 @@ VOID RefusePlan(CONST FlashPlan *Plan, const char *Outcome) {
     case FlashPlanImageTooLarge:
       Why = "The flash part is larger than the BIOS region of the flash map";
       break;
+    case FlashPlanKeptRegionMissing: {
+      const char *Names[3] = {};
+      UINTN Count = 0;
+      if ((Plan->Missing & RETAIN_DMI) != 0) Names[Count++] = "DMI";
+      if ((Plan->Missing & RETAIN_NVRAM) != 0) Names[Count++] = "NVRAM";
+      if ((Plan->Missing & RETAIN_PASSWORD) != 0) Names[Count++] = "password";
+      lv_snprintf(Missing, sizeof(Missing), "The flash region map has no %s%s%s%s%s region to keep", Names[0],
+                  Count > 1 ? " or " : "", Count > 1 ? Names[1] : "", Count > 2 ? " or " : "",
+                  Count > 2 ? Names[2] : "");
+      Why = Missing;
+      break;
+    }
     case FlashPlanImageRefused:
       Why = "The board firmware refused the image: it is not a BIOS image for this board.";
       break;

@@ -34,7 +34,7 @@ EFI_STATUS ShellAppMain(UINTN Argc, CHAR16 **Argv) {
 
   PoolBuffer<EFI_FILE_INFO> Info(ShellGetFileInfo(File));
   if (!Info) {
-    Print(u"ERROR ! Read File failed!\n");
+    Print(u"ERROR ! Get File Info failed!\n");
     ShellCloseFile(&File);
     return EFI_DEVICE_ERROR;
   }
