@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Input, size_t InputSize) {
     for (LIST_ENTRY *Link = GetFirstNode(&Explorer->entries); !IsNull(&Explorer->entries, Link);
          Link = GetNextNode(&Explorer->entries, Link)) {
       FileEntry *Entry = BASE_CR(Link, FileEntry, Link);
-      FUZZ_CHECK(Entry->FileName != nullptr && Entry->DevicePath != nullptr, "an entry without its name or path");
+      FUZZ_CHECK(Entry->FileName != nullptr && Entry->DirPath != nullptr && Entry->DirPath == Explorer->entries_dir,
+                 "an entry without its name or directory");
       ++Entries;
     }
     FUZZ_CHECK(Entries <= Files.Records.size(), "%zu entries from %zu records", Entries, Files.Records.size());

@@ -186,6 +186,33 @@ TEST(LvglRender, ArgbImageBlendsByItsAlpha) {
   EXPECT_EQ(Rgb(U, 55, 60), kWhite);
 }
 
+// A symbol in an image of fixed size is drawn though no layout asked for its size: centred,
+// the same pixels as the content-sized one.
+TEST(LvglRender, ASymbolImageOfFixedSizeDrawsItsSymbolCentred) {
+  lvtest::Ui U;
+  WhiteScreen();
+  lv_obj_t *Sized = lv_image_create(lv_screen_active());
+  lv_image_set_src(Sized, LV_SYMBOL_DIRECTORY);
+  lv_obj_set_pos(Sized, 20, 20);
+  lv_obj_t *Fixed = lv_image_create(lv_screen_active());
+  lv_obj_set_size(Fixed, 60, 60);
+  lv_obj_set_pos(Fixed, 200, 20);
+  lv_image_set_src(Fixed, LV_SYMBOL_DIRECTORY);
+  U.Refresh();
+  int32_t W = lv_obj_get_width(Sized), H = lv_obj_get_height(Sized);
+  ASSERT_GT(W, 0);
+  ASSERT_GT(H, 0);
+  int Inked = 0;
+  for (int32_t Y = 0; Y < H; Y++) {
+    for (int32_t X = 0; X < W; X++) {
+      uint32_t Want = Rgb(U, 20 + X, 20 + Y);
+      if (Want != kWhite) ++Inked;
+      ASSERT_EQ(Rgb(U, 200 + (60 - W) / 2 + X, 20 + (60 - H) / 2 + Y), Want) << X << "," << Y;
+    }
+  }
+  EXPECT_GT(Inked, 0);
+}
+
 TEST(LvglRender, TextIsMediumWeightAndUsesTheTextColour) {
   lvtest::Ui U;
   WhiteScreen();

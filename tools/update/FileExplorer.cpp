@@ -40,7 +40,8 @@ VOID FreeEntry(FileEntry *Entry) {
   if (Entry->DevicePath != nullptr) FreePool(Entry->DevicePath);
   if (Entry->Root != nullptr) Entry->Root->Close(Entry->Root);
   if (Entry->FileName != nullptr) FreePool(Entry->FileName);
-  if (Entry->DirPath != nullptr) FreePool(Entry->DirPath);
+  // A listed entry shares its directory with the whole listing, which frees it.
+  if (Entry->IsVolume && Entry->DirPath != nullptr) FreePool(Entry->DirPath);
   FreePool(Entry);
 }
 
@@ -108,7 +109,7 @@ EFI_STATUS ScanFileSystems(uefi_file_explorer_t *Explorer) {
 // One pass over an open directory: its directories, then its files, each in the order read.
 // The information buffer grows when an entry needs more, so a long name neither hides itself
 // nor what follows it.
-EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_PROTOCOL *Dir, CONST CHAR16 *DirPath,
+EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_PROTOCOL *Dir, CHAR16 *DirPath,
                     EFI_FILE_INFO **Info, UINTN *InfoCapacity) {
   EFI_STATUS Rewound = Dir->SetPosition(Dir, 0);
   if (EFI_ERROR(Rewound)) return Rewound;
@@ -144,15 +145,10 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
     Entry->Signature = FILE_ENTRY_SIGNATURE;
     Entry->Handle = Volume->Handle;
     Entry->IsDirectory = IsDirectory ? 1 : 0;
+    // The device path is built when the file is chosen, from the same directory and name.
     Entry->FileName = CopyString((*Info)->FileName);
-    Entry->DirPath = CopyString(DirPath);
-    CHAR16 *Joined = Entry->FileName != nullptr && Entry->DirPath != nullptr ? JoinUefiPath(DirPath, Entry->FileName)
-                                                                             : nullptr;
-    if (Joined != nullptr) {
-      Entry->DevicePath = ExplorerFileDevicePath(Volume->Handle, Joined);
-      FreePool(Joined);
-    }
-    if (Entry->DevicePath == nullptr) {
+    Entry->DirPath = DirPath;
+    if (Entry->FileName == nullptr) {
       FreeEntry(Entry);
       return EFI_OUT_OF_RESOURCES;
     }
@@ -163,6 +159,12 @@ EFI_STATUS ReadPass(uefi_file_explorer_t *Explorer, FileEntry *Volume, EFI_FILE_
       InsertTailList(&Explorer->entries, &Entry->Link);
     }
   }
+}
+
+VOID FreeListing(uefi_file_explorer_t *Explorer) {
+  FreeEntryList(&Explorer->entries);
+  if (Explorer->entries_dir != nullptr) FreePool(Explorer->entries_dir);
+  Explorer->entries_dir = nullptr;
 }
 
 // The entries of Path, in place of those listed before. A directory that cannot be opened
@@ -188,8 +190,9 @@ EFI_STATUS ReadDirectoryEntries(uefi_file_explorer_t *Explorer, FileEntry *Volum
   EFI_STATUS Status = OpenVolumeFile(Volume->Handle, Path, EFI_FILE_MODE_READ, &Dir);
   if (!EFI_ERROR(Status)) {
     *Opened = TRUE;
-    FreeEntryList(&Explorer->entries);
-    Status = ReadPass(Explorer, Volume, Dir, DirPath.Get(), &Info, &InfoCapacity);
+    FreeListing(Explorer);
+    Explorer->entries_dir = DirPath.Release();
+    Status = ReadPass(Explorer, Volume, Dir, Explorer->entries_dir, &Info, &InfoCapacity);
     Dir->Close(Dir);
   }
   FreePool(Info);
@@ -328,8 +331,8 @@ void on_entry_handler(lv_event_t *Event) {
     ShowDirectory(Explorer, Dir.Get());
     return;
   }
-  UINTN Size = ExplorerDevicePathSize(Entry->DevicePath);
-  EFI_DEVICE_PATH_PROTOCOL *Copy = static_cast<EFI_DEVICE_PATH_PROTOCOL *>(AllocateCopyPool(Size, Entry->DevicePath));
+  PoolBuffer<CHAR16> Joined(JoinUefiPath(Entry->DirPath, Entry->FileName));
+  EFI_DEVICE_PATH_PROTOCOL *Copy = Joined ? ExplorerFileDevicePath(Entry->Handle, Joined.Get()) : nullptr;
   if (Copy == nullptr) return;
   if (Explorer->selected_button != nullptr) {
     lv_obj_set_style_bg_color(Explorer->selected_button, lv_color_hex(0xFFFFFF), 0);
@@ -460,7 +463,7 @@ void uefi_file_explorer_destructor(const lv_obj_class_t *ClassP, lv_obj_t *Obj) 
   (VOID) ClassP;
   uefi_file_explorer_t *Explorer = ExplorerOf(Obj);
   // A constructor that never ran leaves the heads zeroed.
-  if (Explorer->entries.ForwardLink != nullptr) FreeEntryList(&Explorer->entries);
+  if (Explorer->entries.ForwardLink != nullptr) FreeListing(Explorer);
   if (Explorer->volumes.ForwardLink != nullptr) FreeEntryList(&Explorer->volumes);
   Explorer->current_volume = nullptr;
   if (Explorer->chosen_device_path != nullptr) FreePool(Explorer->chosen_device_path);

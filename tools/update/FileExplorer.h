@@ -20,10 +20,11 @@ struct FileEntry {
   UINT64 Signature;
   LIST_ENTRY Link;
   EFI_HANDLE Handle;                     // the volume that holds the entry
-  EFI_DEVICE_PATH_PROTOCOL *DevicePath;  // the volume's path and a file node with the entry's path
+  EFI_DEVICE_PATH_PROTOCOL *DevicePath;  // a volume's path with a file node for its root; null for listed entries
   EFI_FILE_PROTOCOL *Root;               // a volume's open root; null for directory entries
   CHAR16 *FileName;                      // "FS<n>:\" for a volume
-  CHAR16 *DirPath;                       // the directory that holds it, ending in one backslash
+  CHAR16 *DirPath;                       // the directory that holds it, ending in one backslash; a
+                                         // listed entry shares the listing's entries_dir
   UINT8 IsVolume;
   UINT8 IsDirectory;
 };
@@ -45,6 +46,7 @@ struct uefi_file_explorer_t {
   LIST_ENTRY volumes;
   UINTN volume_count;
   LIST_ENTRY entries;
+  CHAR16 *entries_dir;  // the directory listed in entries, ending in one backslash
   FileEntry *current_volume;
   EFI_DEVICE_PATH_PROTOCOL *chosen_device_path;
   lv_style_t sidebar_button_style;

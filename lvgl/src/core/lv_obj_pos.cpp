@@ -97,8 +97,14 @@ void lv_obj_set_ext_click_area(lv_obj_t *obj, int32_t size) { obj->ext_click_pad
 void lv_obj_mark_layout_as_dirty(lv_obj_t *obj) {
   obj->layout_inv = 1;
   obj->scroll_ext_dirty = 1;
-  // The whole path, even past ancestors already marked: a layout running now clears them.
-  for (lv_obj_t *p = obj->parent; p; p = p->parent) p->layout_sub_inv = 1;
+  // Between layouts a marked object's ancestors are all marked, so the walk stops at the first
+  // one. A layout running clears them from the top down: then the whole path is marked.
+  lv_obj_t *p = obj->parent;
+  if (lv_global.layout_running) {
+    for (; p; p = p->parent) p->layout_sub_inv = 1;
+    return;
+  }
+  for (; p && !p->layout_sub_inv; p = p->parent) p->layout_sub_inv = 1;
 }
 
 static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy) {
