@@ -15,6 +15,9 @@ namespace sim {
 namespace {
 
 constexpr size_t kPoolHead = PoolTable::kHead;
+// Far more than the tools ask of a board at once: a larger request fails, as on a board without
+// that much memory, before malloc is asked (or the head wraps the size round to a small block).
+constexpr size_t kPoolMostBytes = size_t(1) << 30;
 // SMI_CMD: the byte offset of the SMI command port in the ACPI FADT.
 constexpr size_t kFadtSmiCommandOffset = 48;
 
@@ -59,11 +62,15 @@ EFI_STATUS EFIAPI FreePoolService(VOID *Buffer) {
 }
 
 EFI_STATUS EFIAPI CreateEventService(UINT32, EFI_TPL, EFI_EVENT_NOTIFY, VOID *, EFI_EVENT *Event) {
+  if (Event == nullptr) return EFI_INVALID_PARAMETER;
   *Event = M().PoolAllocate(1);
-  return EFI_SUCCESS;
+  return *Event == nullptr ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 EFI_STATUS EFIAPI CloseEventService(EFI_EVENT Event) {
-  M().PoolFree(Event);
+  if (!M().PoolFree(Event)) {
+    std::fprintf(stderr, "sim: CloseEvent of %p, which is not an open event\n", Event);
+    std::abort();
+  }
   return EFI_SUCCESS;
 }
 
@@ -286,6 +293,7 @@ EFI_STATUS EFIAPI GopQueryMode(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 Mode, 
   if (Mode != 0) return EFI_INVALID_PARAMETER;
   *Size = sizeof(EFI_GRAPHICS_OUTPUT_MODE_INFORMATION);
   *Info = static_cast<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION *>(M().PoolAllocate(*Size));
+  if (*Info == nullptr) return EFI_OUT_OF_RESOURCES;
   **Info = *This->Mode->Info;
   return EFI_SUCCESS;
 }
@@ -752,6 +760,7 @@ VOID *Machine::PoolAllocate(size_t Size) {
     NoteFailure();
     return nullptr;
   }
+  if (Size > kPoolMostBytes) return nullptr;
   // Real pool blocks follow the firmware's own pool header, so the bytes just before a block
   // are always readable; keep that, filled with a pattern that is no caller's magic (the pool
   // table keeps the size in the head's first 8 bytes, far from the block).

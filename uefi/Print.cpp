@@ -97,7 +97,9 @@ void EmitString(Sink<CharT> &Out, const SrcT *Text, UINTN Flags, INTN Width, INT
   INTN Length = 0;
   while (Text[Length] != 0 && (!(Flags & FLAG_PRECISION) || Length < Precision)) ++Length;
   if (!(Flags & FLAG_LEFT)) Out.Repeat(' ', Width - Length);
-  for (INTN Index = 0; Index < Length; ++Index) Out.Put(static_cast<UINT32>(Text[Index]) & 0xFFFF);
+  // CHAR8 is signed: a byte past ASCII widens as itself.
+  UINT32 Mask = sizeof(SrcT) == 1 ? 0xFF : 0xFFFF;
+  for (INTN Index = 0; Index < Length; ++Index) Out.Put(static_cast<UINT32>(Text[Index]) & Mask);
   if (Flags & FLAG_LEFT) Out.Repeat(' ', Width - Length);
 }
 

@@ -45,6 +45,11 @@ TEST(Print, AsciiFormatsTheSameDirectives) {
   CHAR16 Wide[] = u"W";
   AsciiSPrint(Buffer, sizeof(Buffer), "%a-%s-%02X-%d", "a", Wide, 0xA, -1);
   EXPECT_STREQ(Buffer, "a-W-0A--1");
+  // An 8-bit byte past ASCII widens to the same code, never sign-extended.
+  CHAR16 Out[4];
+  UnicodeSPrint(Out, sizeof(Out), u"%a", "\xE9\x80");
+  EXPECT_EQ(Out[0], 0x00E9);
+  EXPECT_EQ(Out[1], 0x0080);
 }
 
 TEST(Print, NeverWritesPastTheBuffer) {
