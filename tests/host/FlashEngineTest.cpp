@@ -121,6 +121,7 @@ TEST_F(FlashEngine, TheRetainSetKeepsEveryRegionItNamesOrRefusesWhenOneIsAbsent)
       {RETAIN_DMI, {{0x10000, 0x1000}}, 0},
       {RETAIN_DMI | RETAIN_PASSWORD, {{0x10000, 0x1000}, {0x30800, 0x100}}, 0},
       {RETAIN_NVRAM, {}, RETAIN_NVRAM},  // listed with size 0
+      {RETAIN_DMI | RETAIN_NVRAM, {}, RETAIN_NVRAM},  // one present, one not: nothing is kept
       {RETAIN_ALL | 0xF0, {}, RETAIN_NVRAM},
   };
   for (auto &Row : Rows) {
@@ -140,6 +141,19 @@ TEST_F(FlashEngine, TheRetainSetKeepsEveryRegionItNamesOrRefusesWhenOneIsAbsent)
   EXPECT_EQ(FlashPlanOpen(&Bare, RETAIN_ALL), EFI_NOT_FOUND);
   EXPECT_EQ(Bare.Missing, RETAIN_ALL);
   EXPECT_EQ(Machine.Board.Count.Reads + Machine.Board.Count.Writes + Machine.Board.Count.Verifies, 0u);
+
+  // Without a region to keep, a map that places none of them still takes a whole update.
+  std::vector<uint8_t> Image(Machine.Flash.begin(), Machine.Flash.end());
+  for (uint32_t Offset = 0; Offset < kPart; Offset += 4096) Image[Offset + 0x123] ^= 0x5A;
+  FlashPlan Plain;
+  ASSERT_EQ(FlashPlanOpen(&Plain, 0), EFI_SUCCESS);
+  EXPECT_EQ(Plain.Missing, 0);
+  EXPECT_EQ(Plain.KeptCount, 0u);
+  ASSERT_EQ(FlashPlanVerify(&Plain, FlashImageRuleCommandLine, Image.data(), kPart, nullptr, nullptr), EFI_SUCCESS);
+  FlashOutcome Outcome;
+  EXPECT_EQ(FlashPlanRun(&Plain, nullptr, nullptr, &Outcome), EFI_SUCCESS);
+  EXPECT_EQ(Outcome.Kind, FlashDone);
+  EXPECT_TRUE(Machine.Flash == Image);
 }
 
 // No write pass without a verified image, and none with a refused one.

@@ -580,6 +580,28 @@ INSTANTIATE_TEST_SUITE_P(
                       M.Program();
                     },
                     "Error", "The flash region map has no DMI region to keep; the flash was not touched.", true},
+        MessageCase{"ARetainBoxTickedWhileTheConfirmationIsOpen",
+                    [](UpdateTool &T) {
+                      WriteImage(T, T.MakeImage());
+                      board::FlashBoard &Board = T.Machine.Board;
+                      Board.ClearMap();
+                      Board.AddRegion("BIOS", board::REGION_BIOS, board::kBiosBase, UpdateTool::kFlashSize);
+                      Board.AddRegion("NVRAM", board::REGION_NVRAM, board::kBiosBase + 0x20000, 0x1000);
+                      Board.AddRegion("END", board::REGION_END, 0, 0);
+                    },
+                    [](UpdateTool &T) {
+                      UpdateTool &M = T;
+                      M.ChooseImage("FS1:\\", {"images", "bios", "new.bin"});
+                      M.ClickLabel(LV_SYMBOL_DOWNLOAD " Prog");
+                      M.Retain({"Retain Variable", "Retain BIOS Password"});
+                      // The window came over the box; its Yes is still the one that was asked.
+                      M.Check([] {
+                        lv_obj_t *Yes = LabelOnScreen("Yes");
+                        ASSERT_NE(Yes, nullptr);
+                        lv_obj_send_event(lv_obj_get_parent(Yes), LV_EVENT_CLICKED, nullptr);
+                      });
+                    },
+                    "Error", "The flash region map has no password region to keep; the flash was not touched.", true},
         MessageCase{"ABackupWithoutABiosRegion",
                     [](UpdateTool &T) {
                       board::FlashBoard &Board = T.Machine.Board;
