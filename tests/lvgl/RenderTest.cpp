@@ -213,6 +213,36 @@ TEST(LvglRender, ASymbolImageOfFixedSizeDrawsItsSymbolCentred) {
   EXPECT_GT(Inked, 0);
 }
 
+// A symbol in an image of fixed size is centred by its size in the font it is drawn in, also
+// when the font changes after it was first drawn.
+TEST(LvglRender, ASymbolImageOfFixedSizeFollowsAFontChange) {
+  static lv_font_t Tall = lv_font_montserrat_14;
+  Tall.line_height = 40;
+  lvtest::Ui U;
+  WhiteScreen();
+  lv_obj_t *Fresh = lv_image_create(lv_screen_active());
+  lv_obj_set_size(Fresh, 60, 60);
+  lv_obj_set_pos(Fresh, 20, 20);
+  lv_obj_set_style_text_font(Fresh, &Tall, 0);
+  lv_image_set_src(Fresh, LV_SYMBOL_DIRECTORY);
+  lv_obj_t *Changed = lv_image_create(lv_screen_active());
+  lv_obj_set_size(Changed, 60, 60);
+  lv_obj_set_pos(Changed, 200, 20);
+  lv_image_set_src(Changed, LV_SYMBOL_DIRECTORY);
+  U.Refresh();
+  lv_obj_set_style_text_font(Changed, &Tall, 0);
+  U.Refresh();
+  int Inked = 0;
+  for (int32_t Y = 0; Y < 60; Y++) {
+    for (int32_t X = 0; X < 60; X++) {
+      uint32_t Want = Rgb(U, 20 + X, 20 + Y);
+      if (Want != kWhite) ++Inked;
+      ASSERT_EQ(Rgb(U, 200 + X, 20 + Y), Want) << X << "," << Y;
+    }
+  }
+  EXPECT_GT(Inked, 0);
+}
+
 TEST(LvglRender, TextIsMediumWeightAndUsesTheTextColour) {
   lvtest::Ui U;
   WhiteScreen();

@@ -49,7 +49,6 @@ typedef struct {
   int32_t h;
   uint8_t src_type;
   uint8_t align;
-  uint8_t measured;  // w and h are of src: a symbol waits to be measured until its size is read
 } lv_image_t;
 
 typedef struct {

@@ -21,7 +21,6 @@ lv_obj_t *lv_image_create(lv_obj_t *parent) {
 static void image_measure(lv_obj_t *obj) {
   lv_image_t *img = (lv_image_t *)obj;
   img->w = img->h = 0;
-  img->measured = 1;
   lv_image_src_t t = lv_image_src_get_type(img->src);
   img->src_type = (uint8_t)t;
   if (t == LV_IMAGE_SRC_VARIABLE) {
@@ -45,7 +44,6 @@ void lv_image_set_src(lv_obj_t *obj, const void *src) {
   // A symbol is measured where its size is read, in the font of that moment.
   if (lv_image_src_get_type(src) == LV_IMAGE_SRC_SYMBOL) {
     img->src_type = LV_IMAGE_SRC_SYMBOL;
-    img->measured = 0;
   } else {
     image_measure(obj);
   }
@@ -71,7 +69,8 @@ static void image_event(const lv_obj_class_t *class_p, lv_event_t *e) {
     p->y = LV_MAX(p->y, img->h);
   } else if (code == LV_EVENT_DRAW_MAIN) {
     if (!img->src) return;
-    if (!img->measured) image_measure(obj);
+    // Measured again as drawn: the font may have changed since the size was last read.
+    if (img->src_type == LV_IMAGE_SRC_SYMBOL) image_measure(obj);
     lv_layer_t *layer = lv_event_get_layer(e);
     lv_area_t c;
     lv_obj_get_content_coords(obj, &c);
