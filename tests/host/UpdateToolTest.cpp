@@ -910,6 +910,72 @@ TEST_P(Explorer, AFolderThatCannotBeReadSaysSoAndOneThatCannotBeOpenedLeavesTheL
   Leave();
 }
 
+// What was chosen names the folder it was chosen in, whatever is shown or fails to open after.
+TEST_P(Explorer, AChoiceKeepsTheFolderItWasChosenInThroughNavigationFailuresAndVolumes) {
+  std::filesystem::create_directories(Usb.File("sub"));
+  Usb.Write("sub/pick.bin", "x");
+  std::filesystem::create_directories(Usb.File("other"));
+  Usb.Write("other/pick.bin", "y");
+  std::filesystem::create_directories(Usb.File("sub/locked"));
+  testing_support::TempDir Third;
+  Third.Write("pick.bin", "z");
+  Machine.AddVolume(Third.Path(), "THIRD");
+  Machine.VolumeAt(1)->Fail(sim::Volume::FileCall::Open, "locked", EFI_ACCESS_DENIED);
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("sub");
+  ClickLabel("pick.bin");
+  auto Chosen = [this](const char *Why) {
+    Inspect([this, Why](lv_obj_t *Found) {
+      EXPECT_EQ(ChosenPath(Machine.VolumeAt(1)->DevicePath, uefi_file_explorer_get_choose_file(Found)),
+                "\\sub\\pick.bin")
+          << Why;
+    });
+  };
+  Chosen("chosen");
+  ClickLabel("locked");
+  CloseMessageBox();
+  Chosen("after a folder that cannot be opened");
+  ClickLabel("..");
+  ClickLabel("other");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(PathLabel(Found), LV_SYMBOL_EYE_OPEN " \\other\\"); });
+  Chosen("after another folder is shown");
+  ClickLabel("FS2:\\");
+  Inspect([](lv_obj_t *Found) { EXPECT_EQ(EntryNames(Found), (std::vector<std::string>{"pick.bin"})); });
+  Chosen("after another volume is shown");
+  ClickLabel("pick.bin");
+  Inspect([this](lv_obj_t *Found) {
+    EXPECT_EQ(ChosenPath(Machine.VolumeAt(2)->DevicePath, uefi_file_explorer_get_choose_file(Found)), "\\pick.bin");
+  });
+  Leave();
+}
+
+// A name's label holds it whole on either side of the stack buffer's size, a letter past ASCII
+// shown as one '?' wherever it falls.
+TEST_P(Explorer, NamesAroundSixtyFourCharactersAreListedWhole) {
+  std::filesystem::create_directories(Usb.File("names"));
+  std::vector<std::string> Listed = {".", ".."};
+  for (size_t Length : {62, 63, 64, 65}) {
+    Usb.Write("names/" + std::string(Length - 5, char('a' + Length - 62)) + ".bin", "x");
+    Listed.push_back(std::string(Length - 5, char('a' + Length - 62)) + ".bin");
+  }
+  // Two bytes of UTF-8 at the 64th and 65th: one character, one '?'.
+  Usb.Write("names/" + std::string(63, 'e') + "\u00E9" + "f", "x");
+  Listed.push_back(std::string(63, 'e') + "?f");
+  Usb.Write("names/" + std::string(62, 'g') + "\u00E9", "x");
+  Listed.push_back(std::string(62, 'g') + "?");
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel("names");
+  Inspect([&](lv_obj_t *Found) {
+    std::vector<std::string> Names = EntryNames(Found);
+    std::sort(Names.begin() + 2, Names.end());
+    std::sort(Listed.begin() + 2, Listed.end());
+    EXPECT_EQ(Names, Listed);
+  });
+  Leave();
+}
+
 TEST_P(Explorer, AFolderNamedPastAsciiListsItsOwnFilesAndTheChoiceNamesItExactly) {
   std::filesystem::create_directories(Usb.File("Caf\u00E9"));
   Usb.Write("Caf\u00E9/in.bin", "x");

@@ -2,6 +2,7 @@
 // the result must be the layout of the whole screen done from scratch.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "lvgl/src/lvgl_private.h"
@@ -234,5 +235,83 @@ TEST(LvglLayout, ContentSizedFlexSidesIgnoreTheirAlignment) {
     EXPECT_EQ(lv_area_get_width(&Content), Row ? 100 + lv_obj_get_style_pad_column(Box, 0) : 60);
     EXPECT_EQ(lv_area_get_height(&Content), Row ? 30 : 50 + lv_obj_get_style_pad_row(Box, 0));
     EXPECT_EQ(lv_obj_get_scroll_top(Box) + lv_obj_get_scroll_bottom(Box), 0);
+  }
+}
+
+namespace {
+
+bool IsUnder(lv_obj_t *Obj, lv_obj_t *Ancestor) {
+  for (lv_obj_t *P = Obj; P != nullptr; P = lv_obj_get_parent(P))
+    if (P == Ancestor) return true;
+  return false;
+}
+
+void LabelTheWidth(lv_event_t *E) {
+  lv_obj_t *Obj = static_cast<lv_obj_t *>(lv_event_get_current_target(E));
+  lv_obj_t *Label = static_cast<lv_obj_t *>(lv_event_get_user_data(E));
+  lv_label_set_text_fmt(Label, "w%d", static_cast<int>(lv_obj_get_width(Obj) / 40));
+}
+
+}  // namespace
+
+// Random edits between layouts, with marks made while a layout runs: each time, laying out what
+// was marked gives the coordinates that laying out the whole screen again gives.
+TEST(LvglLayout, RandomEditsLayOutAsTheWholeScreenDoes) {
+  for (uint32_t Seed : {3u, 11u, 2027u}) {
+    SCOPED_TRACE(Seed);
+    lvtest::Ui U(800, 600, 600);
+    std::mt19937 Rng(Seed);
+    auto Pick = [&](size_t N) { return static_cast<size_t>(Rng() % N); };
+    std::vector<lv_obj_t *> Boxes = {lv_screen_active()};
+    std::vector<lv_obj_t *> Labels;
+    auto Size = [&](lv_obj_t *Obj) {
+      auto Side = [&]() -> int32_t { return Pick(3) == 0 ? LV_SIZE_CONTENT : static_cast<int32_t>(20 + Pick(200)); };
+      lv_obj_set_size(Obj, Side(), Side());
+    };
+    for (int I = 0; I < 24; I++) {
+      lv_obj_t *Box = lv_obj_create(Boxes[Pick(Boxes.size())]);
+      Size(Box);
+      lv_obj_set_style_pad_all(Box, static_cast<int32_t>(Pick(8)), 0);
+      if (Pick(2)) lv_obj_set_flex_flow(Box, Pick(2) ? LV_FLEX_FLOW_ROW : LV_FLEX_FLOW_COLUMN_WRAP);
+      Boxes.push_back(Box);
+      if (Pick(2)) {
+        lv_obj_t *Label = lv_label_create(Box);
+        lv_label_set_text(Label, "text");
+        Labels.push_back(Label);
+        if (Pick(3) == 0) lv_obj_add_event_cb(Box, LabelTheWidth, LV_EVENT_SIZE_CHANGED, Label);
+      }
+    }
+    U.Refresh();
+    for (int Step = 0; Step < 300; Step++) {
+      for (size_t Edits = 1 + Pick(3); Edits > 0; Edits--) {
+        lv_obj_t *Box = Boxes[1 + Pick(Boxes.size() - 1)];
+        switch (Pick(7)) {
+          case 0: Size(Box); break;
+          case 1:
+            if (lv_obj_has_flag(Box, LV_OBJ_FLAG_HIDDEN)) lv_obj_remove_flag(Box, LV_OBJ_FLAG_HIDDEN);
+            else lv_obj_add_flag(Box, LV_OBJ_FLAG_HIDDEN);
+            break;
+          case 2: {
+            lv_obj_t *To = Boxes[Pick(Boxes.size())];
+            if (!IsUnder(To, Box)) lv_obj_set_parent(Box, To);
+            break;
+          }
+          case 3: lv_obj_set_flex_grow(Box, static_cast<uint8_t>(Pick(3))); break;
+          case 4: lv_obj_set_style_pad_all(Box, static_cast<int32_t>(Pick(12)), 0); break;
+          case 5:
+            if (!Labels.empty()) lv_label_set_text(Labels[Pick(Labels.size())], Pick(2) ? "a\nlonger text" : "t");
+            break;
+          default: lv_obj_set_pos(Box, static_cast<int32_t>(Pick(50)), static_cast<int32_t>(Pick(50))); break;
+        }
+      }
+      lv_obj_update_layout(lv_screen_active());
+      std::vector<lv_area_t> Incremental, Whole;
+      Collect(lv_screen_active(), Incremental);
+      lv_obj_mark_layout_as_dirty(lv_screen_active());
+      lv_obj_update_layout(lv_screen_active());
+      Collect(lv_screen_active(), Whole);
+      size_t At = 0;
+      ASSERT_TRUE(Same(Incremental, Whole, &At)) << "step " << Step << ", object " << At;
+    }
   }
 }
