@@ -910,6 +910,22 @@ TEST_P(Explorer, AFolderThatCannotBeReadSaysSoAndOneThatCannotBeOpenedLeavesTheL
   Leave();
 }
 
+TEST_P(Explorer, AFolderAtThePathLimitThatCannotBeOpenedIsNamedWhole) {
+  const std::string Long(125, 'd');
+  std::filesystem::create_directories(Usb.File(Long));
+  Machine.VolumeAt(1)->Fail(sim::Volume::FileCall::Open, Long, EFI_INCOMPATIBLE_VERSION);
+  OpenExplorer();
+  ClickLabel("FS1:\\");
+  ClickLabel(Long.c_str());
+  Inspect([&](lv_obj_t *) {
+    EXPECT_NE(LabelOnScreen("Cannot read this folder: Incompatible Version. \\" + Long +
+                            "\\ cannot be opened; the explorer still shows the folder it showed."),
+              nullptr);
+  });
+  CloseMessageBox();
+  Leave();
+}
+
 // What was chosen names the folder it was chosen in, whatever is shown or fails to open after.
 TEST_P(Explorer, AChoiceKeepsTheFolderItWasChosenInThroughNavigationFailuresAndVolumes) {
   std::filesystem::create_directories(Usb.File("sub"));

@@ -215,6 +215,14 @@ VOID SetLabel(lv_obj_t *Label, CONST CHAR8 *Prefix, CONST CHAR16 *Text, CONST CH
 
 VOID on_entry_handler(lv_event_t *Event);
 
+// Room for the whole shown path beside the longest status name and sentence, so the message
+// names the folder whole.
+VOID ShowFolderTrouble(EFI_STATUS Status, CONST CHAR8 *Shown, CONST CHAR8 *What) {
+  CHAR8 Message[EXPLORER_PATH_SIZE + 192];
+  AsciiSPrint(Message, sizeof(Message), "Cannot read this folder: %r. %a %a", Status, Shown, What);
+  ShowMessageBox("Cannot read this folder", Message);
+}
+
 // Shows Path (from the root of the current volume); FALSE when it cannot. A path that
 // current_path cannot hold, or a folder that cannot be opened, is refused with a message, and
 // the explorer goes on showing the directory it showed: what it lists and lets the user choose
@@ -245,11 +253,7 @@ BOOLEAN ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
     BOOLEAN Opened = FALSE;
     Status = ReadDirectoryEntries(Explorer, Volume, Dir, &Opened);
     if (!Opened) {
-      CHAR8 Message[240];
-      AsciiSPrint(Message, sizeof(Message),
-                  "Cannot read this folder: %r. %a cannot be opened; the explorer still shows the folder it showed.",
-                  Status, Shown);
-      ShowMessageBox("Cannot read this folder", Message);
+      ShowFolderTrouble(Status, Shown, "cannot be opened; the explorer still shows the folder it showed.");
       return FALSE;
     }
   }
@@ -278,21 +282,21 @@ BOOLEAN ShowDirectory(uefi_file_explorer_t *Explorer, CONST CHAR16 *Path) {
       UINTN Size = StrLen(Entry->FileName) + 1;
       PoolBuffer<CHAR8> Long(Size > sizeof(Short) ? static_cast<CHAR8 *>(AllocatePool(Size)) : nullptr);
       CHAR8 *Name = Size > sizeof(Short) ? Long.Get() : Short;
-      if (Name == nullptr) break;
-      ExplorerToAscii(Entry->FileName, Name, Size);
-      lv_obj_t *Button =
-          lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name);
-      if (Button == nullptr) break;
+      lv_obj_t *Button = nullptr;
+      if (Name != nullptr) {
+        ExplorerToAscii(Entry->FileName, Name, Size);
+        Button = lv_list_add_button(Explorer->entry_list, Entry->IsDirectory ? LV_SYMBOL_DIRECTORY : LV_SYMBOL_FILE, Name);
+      }
+      if (Button == nullptr) {
+        Status = EFI_OUT_OF_RESOURCES;
+        break;
+      }
       lv_obj_set_user_data(Button, Entry);
       lv_obj_add_event_cb(Button, on_entry_handler, LV_EVENT_CLICKED, Explorer);
     }
   }
   if (EFI_ERROR(Status)) {
-    CHAR8 Message[240];
-    AsciiSPrint(Message, sizeof(Message),
-                "Cannot read this folder: %r. %a could not be read to its end; only the entries read before are listed.",
-                Status, Shown);
-    ShowMessageBox("Cannot read this folder", Message);
+    ShowFolderTrouble(Status, Shown, "could not be read to its end; only the entries read before are listed.");
   }
   return TRUE;
 }
